@@ -1,0 +1,12 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zvl {
+
+// Record numbers in showing order, addressed 1 to 5000 (entry 0 unused).
+constexpr int kOrderSize = 5000;
+using RecordOrder = std::array<int16_t, kOrderSize + 1>;
+
+}  // namespace zvl

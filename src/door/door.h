@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/file_system.h"
+#include "data/record_order.h"
+#include "door/idle_timer.h"
+#include "door/screen_id.h"
+#include "door/settings.h"
+#include "kit/door_kit.h"
+
+namespace zvl {
+
+struct ListOption;
+
+// Which error route is active: the door-wide handler or a record file's trap.
+enum class ErrorRoute { RunTime, StateTrap, HubTrap };
+
+// Why a record file is being opened.
+enum class OpenContext { None, StartUp, Pager };
+
+// Everything the door keeps for the whole run. Screens and steps take it by
+// reference; the kit's shared variables live in `kit`.
+struct Door {
+  Door(DoorKit& doorKit, FileSystem& fileSystem, DoorSettings doorSettings = {})
+      : kit(doorKit), files(fileSystem), settings(std::move(doorSettings)) {}
+
+  DoorKit& kit;
+  FileSystem& files;
+  DoorSettings settings;
+
+  // Error route (see error_route.h).
+  ErrorRoute route = ErrorRoute::RunTime;
+  bool inHandler = false;  // a failure while handling one is not handled again
+
+  IdleTimer idle;
+
+  // Directory data, created at start-up and kept to the end.
+  std::unique_ptr<RecordOrder> stateOrder;
+  std::unique_ptr<RecordOrder> hubOrder;
+  int16_t orderCount = 0;
+  int16_t stateCount = 0;
+  int16_t hubCount = 0;
+  int stateDataOk = 0;
+  int hubDataOk = 0;
+  OpenContext openContext = OpenContext::None;
+  std::unique_ptr<ReadFile> dataChannel;   // STATE.DAT or HUB.DAT
+  std::unique_ptr<ReadFile> indexChannel;  // one sort index file
+
+  // Browsing.
+  const ListOption* option = nullptr;  // the List By option being run
+  int optionNumber = 0;
+  std::string searchKey;
+  std::string compareKey;
+
+  // Where the help menu goes back to.
+  ScreenId helpReturn = ScreenId::MainMenu;
+};
+
+// Runs the door from start-up to its end and returns the exit status.
+int RunDoor(Door& door);
+
+}  // namespace zvl

@@ -1,0 +1,33 @@
+#include "door/error_route.h"
+
+#include "door/database_error.h"
+#include "door/door.h"
+
+namespace zvl {
+namespace {
+
+// Clears the re-entry guard however the handler is left.
+struct HandlerGuard {
+  explicit HandlerGuard(Door& d) : door(d) { door.inHandler = true; }
+  ~HandlerGuard() { door.inHandler = false; }
+  HandlerGuard(const HandlerGuard&) = delete;
+  HandlerGuard& operator=(const HandlerGuard&) = delete;
+  Door& door;
+};
+
+}  // namespace
+
+Outcome ReportFailure(Door& door, int code, int location) {
+  // A failure while a failure is being handled ends the door at once.
+  if (door.inHandler) door.kit.EndRun(kExitFatalError);
+  HandlerGuard guard(door);
+  if (door.route == ErrorRoute::RunTime) return HandleRunTimeError(door, code, location);
+  // A trap catches one failure and hands the route back.
+  door.route = ErrorRoute::RunTime;
+  if (door.openContext == OpenContext::StartUp || door.openContext == OpenContext::Pager) {
+    return Outcome::Abandon;
+  }
+  ShowDatabaseError(door, code, location);
+}
+
+}  // namespace zvl

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <utility>
+
+namespace zvl {
+
+struct Door;
+
+// What the active route makes of a failure. Ends of the door never return.
+enum class Outcome {
+  Skip,     // go on with the step after the failing one
+  Retry,    // perform the failing step again
+  Abandon,  // a record file's trap caught it: the open's caller goes on
+};
+
+// The one entry point for every failing step: hands code and location to
+// the active route (the door-wide handler or a record file's trap).
+Outcome ReportFailure(Door& door, int code, int location);
+
+enum class StepResult { Done, Skipped, Abandoned };
+
+// Runs `step` (returning 0 or an error code), reporting each failure at
+// `location` and repeating just that step while the route says Retry.
+template <class Step>
+StepResult RunStep(Door& door, int location, Step&& step) {
+  for (;;) {
+    const int code = step();
+    if (code == 0) return StepResult::Done;
+    switch (ReportFailure(door, code, location)) {
+      case Outcome::Retry:
+        continue;
+      case Outcome::Skip:
+        return StepResult::Skipped;
+      case Outcome::Abandon:
+        return StepResult::Abandoned;
+    }
+  }
+}
+
+// The door-wide route: absorbs failures the kit announced, otherwise ends
+// the door with the three-line report (status 2).
+Outcome HandleRunTimeError(Door& door, int code, int location);
+
+// Shows the pending outText as one line of the fatal report: through the
+// kit while it can show text, otherwise on the local console.
+void ShowErrorLine(Door& door);
+
+}  // namespace zvl

@@ -1,0 +1,204 @@
+#include "kit/door_kit.h"
+
+#include <cmath>
+
+#include "kit/cp437.h"
+
+namespace zvl {
+namespace {
+
+constexpr int kLineWidth = 80;
+constexpr double kPollWait = 0.05;  // longest a poll waits for a key
+constexpr std::string_view kPausePrompt = "[Press any key]";
+constexpr std::string_view kTimeUp = "Your time is up. Returning you to the BBS.";
+
+// ANSI foreground for each colour number 1..7.
+constexpr char kAnsiDigit[8] = {'7', '4', '2', '6', '1', '5', '3', '7'};
+
+}  // namespace
+
+DoorKit::DoorKit(Channel& channel, Clock& clock, CallerInfo caller)
+    : channel_(channel),
+      clock_(clock),
+      caller_(std::move(caller)),
+      decoder_(caller_.utf8) {}
+
+void DoorKit::KitOpenDoor() {
+  userName = caller_.userName;
+  callerName1 = caller_.callerName1;
+  callerName2 = caller_.callerName2;
+  sysopFirstName = caller_.sysopFirstName;
+  sysopLastName = caller_.sysopLastName;
+  colorOn = caller_.ansi ? 1 : 0;
+  deadline_ = clock_.Now() + caller_.secondsLeft;
+  minutesLeft = static_cast<int>(std::ceil(caller_.secondsLeft / 60.0));
+  kitErrorCode = 0;
+  kitRetryCount = 0;
+  kitReady = 1;
+}
+
+void DoorKit::Emit(std::string_view cp437) {
+  if (caller_.utf8) {
+    out_ += Cp437ToUtf8(cp437);
+  } else {
+    out_.append(cp437);
+  }
+}
+
+void DoorKit::SetColor() {
+  if (!caller_.ansi) return;
+  if (colorOn != 1) {
+    // One reset when colour goes off, then nothing.
+    if (sentColor_ != -1 || sentColorOn_ != 0) out_ += "\x1b[0m";
+    sentColor_ = -1;
+    sentColorOn_ = 0;
+    return;
+  }
+  const int color = (textColor >= 1 && textColor <= 7) ? textColor : 7;
+  if (color == sentColor_) return;
+  out_ += "\x1b[1;3";
+  out_ += kAnsiDigit[color];
+  out_ += 'm';
+  sentColor_ = color;
+  sentColorOn_ = 1;
+}
+
+void DoorKit::Send(std::string_view text, bool centre) {
+  if (gone_) return;
+  if (alertNext == 1) out_ += '\a';
+  if (centre && text.size() < kLineWidth) {
+    out_.append((kLineWidth - text.size()) / 2, ' ');
+  }
+  if (text.find_first_not_of(' ') != std::string_view::npos) SetColor();
+  Emit(text);
+}
+
+void DoorKit::KitShow() {
+  Send(outText, centreNext == 1);
+  outText.clear();
+  centreNext = 0;
+  alertNext = 0;
+}
+
+void DoorKit::KitShowLine() {
+  KitShow();
+  if (!gone_) out_ += "\r\n";
+}
+
+void DoorKit::KitShowInline() {
+  Send(outText, false);
+  outText.clear();
+  centreNext = 0;
+  alertNext = 0;
+}
+
+void DoorKit::KitClearScreen() {
+  if (gone_) return;
+  out_ += caller_.ansi ? "\x1b[2J\x1b[H" : "\f";
+}
+
+void DoorKit::Flush() {
+  if (gone_ || out_.empty()) return;
+  if (!channel_.Write(out_)) {
+    out_.clear();
+    EndRun(kExitCallerGone);
+  }
+  out_.clear();
+}
+
+void DoorKit::CheckTime() {
+  const double left = deadline_ - clock_.Now();
+  if (left <= 0) {
+    minutesLeft = 0;
+    out_ += "\r\n";
+    textColor = 4;
+    outText = kTimeUp;
+    KitShowLine();
+    EndRun(kExitTimeUp);
+  }
+  minutesLeft = static_cast<int>(std::ceil(left / 60.0));
+}
+
+bool DoorKit::Poll(double maxWait) {
+  Flush();
+  std::string got;
+  if (!channel_.Read(maxWait, got)) return false;
+  decoder_.Feed(got, clock_.Now());
+  return true;
+}
+
+bool DoorKit::TakeKey(std::string& key) {
+  return decoder_.Next(key, clock_.Now());
+}
+
+void DoorKit::KitGetChoice() {
+  choiceText.clear();
+  CheckTime();
+  if (TakeKey(choiceText)) return;
+  if (!Poll(kPollWait)) EndRun(kExitCallerGone);
+  TakeKey(choiceText);
+}
+
+void DoorKit::KitGetLine() {
+  KitGetChoice();
+  if (choiceText.empty()) return;
+  const auto b = static_cast<unsigned char>(choiceText[0]);
+  if (choiceText.size() == 1 && (b >= 32 && b != 127)) {
+    typedText += choiceText;
+    // Echo in the colour of the prompt.
+    if (b != ' ') SetColor();
+    Emit(choiceText);
+  } else if (choiceText == "\b") {
+    if (!typedText.empty()) {
+      typedText.pop_back();
+      out_ += "\b \b";
+    }
+  }
+}
+
+void DoorKit::KitPause() {
+  const int savedColor = textColor;
+  Send(kPausePrompt, false);
+  const double start = clock_.Now();
+  std::string key;
+  for (;;) {
+    CheckTime();
+    if (TakeKey(key)) break;
+    if (clock_.Now() - start >= pauseLimit) break;
+    if (!Poll(kPollWait)) EndRun(kExitCallerGone);
+  }
+  // Take the kit's prompt off the screen again.
+  std::string erase;
+  erase.append(kPausePrompt.size(), '\b');
+  erase.append(kPausePrompt.size(), ' ');
+  erase.append(kPausePrompt.size(), '\b');
+  if (!gone_) out_ += erase;
+  textColor = savedColor;
+}
+
+void DoorKit::KitDelay(double seconds) {
+  const double end = clock_.Now() + seconds;
+  for (;;) {
+    const double left = end - clock_.Now();
+    if (left <= 0) return;
+    CheckTime();
+    // Bytes that arrive now wait in the decoder as type-ahead.
+    if (!Poll(left < 0.25 ? left : 0.25)) EndRun(kExitCallerGone);
+  }
+}
+
+void DoorKit::KitReturnToBbs() { EndRun(kExitGoodBye); }
+
+void DoorKit::EndRun(int status) {
+  if (status != kExitCallerGone) {
+    Flush();
+  } else {
+    gone_ = true;
+    out_.clear();
+  }
+  kitReady = 0;
+  exitStatus_ = status;
+  throw KitHandBack{status};
+}
+
+}  // namespace zvl

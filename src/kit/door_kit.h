@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "kit/caller_info.h"
+#include "kit/channel.h"
+#include "kit/clock.h"
+#include "kit/key_decoder.h"
+
+namespace zvl {
+
+// Exit statuses handed back to the BBS.
+enum ExitStatus : int {
+  kExitGoodBye = 0,
+  kExitBadInvocation = 1,
+  kExitFatalError = 2,
+  kExitCallerGone = 3,
+  kExitTimeUp = 4,
+};
+
+// Thrown by the kit's hand-back and caught only by RunDoor at the top of the
+// program: the one way a run ends, so tests can run a door to its end.
+struct KitHandBack {
+  int status;
+};
+
+// The door kit: the door's only way to the caller. The door exchanges every
+// value through the public shared variables below and calls the Kit*
+// operations, which take no arguments (except KitDelay).
+class DoorKit {
+ public:
+  DoorKit(Channel& channel, Clock& clock, CallerInfo caller);
+
+  // --- shared variables -------------------------------------------------
+  std::string outText;   // text to send; every show empties it
+  int textColor = 7;     // colour number 1 to 7
+  int centreNext = 0;    // 1: centre the next show on an 80-column line
+  int alertNext = 0;     // 1: attention signal (BEL) with the next show
+  int attrFlag = 0;      // set by the door before "Press (Y) or (N)"
+  int colorOn = 1;       // 1 colour, 0 plain text
+  std::string userName;  // the name the caller is addressed by
+  std::string callerName1, callerName2, userName2;
+  std::string sysopFirstName, sysopLastName;
+  int minutesLeft = 0;     // whole minutes left, refreshed at every poll
+  std::string choiceText;  // last key (an escape sequence is one key)
+  std::string typedText;   // text typed at a line prompt
+  int kitReady = 0;        // 1 while text can reach the caller
+  int16_t kitErrorCode = 0;
+  int16_t kitRetryCount = 0;
+  std::string doorTitle, doorShortName, doorVersion;
+  int kitStartFlag = 0;
+
+  // --- operations -------------------------------------------------------
+  // Fills the caller's variables and starts the session's time limit.
+  void KitOpenDoor();
+  void KitClearScreen();
+  // Sends outText in textColor, centred when centreNext is 1; no line end.
+  void KitShow();
+  // As KitShow, then CR LF.
+  void KitShowLine();
+  // Sends outText unchanged in textColor, never centred, no line end.
+  void KitShowInline();
+  // Waits for any key (type-ahead counts); the kit's own prompt is erased
+  // afterwards. Also returns after a long silence so no node is held.
+  void KitPause();
+  // Returns at once with the waiting key in choiceText, or waits a few tens
+  // of milliseconds for one and leaves choiceText empty.
+  void KitGetChoice();
+  // As KitGetChoice; printable keys are echoed and appended to typedText,
+  // Backspace takes one off; Enter comes back as "\r" and is not appended.
+  void KitGetLine();
+  // Waits `seconds` while keeping an eye on the line.
+  void KitDelay(double seconds);
+  // Hands the caller back to the BBS with status 0; never returns.
+  [[noreturn]] void KitReturnToBbs();
+
+  // --- for the launcher and the door's own plumbing ---------------------
+  // Ends the run with `status` (caller gone, time up, fatal end).
+  [[noreturn]] void EndRun(int status);
+  // Sends everything queued for the caller.
+  void Flush();
+  Clock& clock() { return clock_; }
+  int exitStatus() const { return exitStatus_; }
+  // Pauses at most this long without a key (seconds).
+  double pauseLimit = 300;
+
+ private:
+  void Send(std::string_view text, bool centre);
+  void Emit(std::string_view cp437);  // translated, colour already handled
+  void SetColor();
+  bool Poll(double maxWait);  // reads into the decoder; false: caller gone
+  void CheckTime();
+  bool TakeKey(std::string& key);
+
+  Channel& channel_;
+  Clock& clock_;
+  CallerInfo caller_;
+  KeyDecoder decoder_;
+  std::string out_;     // bytes waiting to be written
+  std::string in_;      // raw bytes read, not yet decoded
+  int sentColor_ = -1;  // colour the terminal has now; -1 unknown or reset
+  int sentColorOn_ = -1;
+  double deadline_ = 0;
+  int exitStatus_ = 0;
+  bool gone_ = false;
+};
+
+}  // namespace zvl

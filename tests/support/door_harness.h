@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/file_system.h"
+#include "door/door.h"
+#include "kit/door_kit.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/scripted_channel.h"
+#include "tests/support/vterm_screen.h"
+
+namespace zvl::testing {
+
+// A fresh temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  void Write(std::string_view name, std::string_view bytes) const;
+
+ private:
+  std::string path_;
+};
+
+// A whole door on a fake clock and a scripted caller, its screen read
+// through the terminal emulator, its data files in a temporary folder.
+struct DoorHarness {
+  explicit DoorHarness(CallerInfo caller = DefaultCaller());
+  static CallerInfo DefaultCaller();
+
+  // Keys arriving `delay` seconds after the previous scripted keys.
+  void Keys(std::string_view bytes, double delay = 0.5) { channel.After(delay, bytes); }
+  // Runs the door to its end and returns the exit status.
+  int Run();
+
+  FakeClock clock;
+  ScriptedChannel channel{clock};
+  VtermScreen screen;
+  TempDir dir;
+  PosixFileSystem files{dir.path()};
+  std::unique_ptr<DoorKit> kit;
+  std::unique_ptr<Door> door;
+};
+
+}  // namespace zvl::testing

@@ -1,0 +1,58 @@
+#include "tests/support/scripted_channel.h"
+
+#include <algorithm>
+
+namespace zvl::testing {
+
+void ScriptedChannel::At(double at, std::string_view bytes) {
+  events_.push_back({at, std::string(bytes)});
+  std::stable_sort(events_.begin() + static_cast<long>(next_), events_.end(),
+                   [](const Event& a, const Event& b) { return a.at < b.at; });
+}
+
+double ScriptedChannel::LastEventTime() const {
+  return events_.empty() ? clock_.Now() : std::max(events_.back().at, clock_.Now());
+}
+
+void ScriptedChannel::After(double delay, std::string_view bytes) {
+  At(LastEventTime() + delay, bytes);
+}
+
+bool ScriptedChannel::Gone() const {
+  const double now = clock_.Now();
+  if (hangUpAt_ >= 0 && now >= hangUpAt_) return true;
+  if (hangUpAtEnd_ && next_ >= events_.size()) return true;
+  return now - startedAt_ > giveUpAfter;
+}
+
+bool ScriptedChannel::Read(double maxWait, std::string& in) {
+  ++reads_;
+  if (startedAt_ < 0) startedAt_ = clock_.Now();
+  auto deliver = [&] {
+    bool any = false;
+    while (next_ < events_.size() && events_[next_].at <= clock_.Now()) {
+      in += events_[next_].bytes;
+      ++next_;
+      any = true;
+    }
+    return any;
+  };
+  if (deliver()) return true;
+  if (Gone()) return false;
+  double wait = maxWait;
+  if (next_ < events_.size()) wait = std::min(wait, events_[next_].at - clock_.Now());
+  if (hangUpAt_ >= 0) wait = std::min(wait, hangUpAt_ - clock_.Now());
+  clock_.Advance(std::max(wait, 0.0));
+  deliver();
+  if (in.empty() && Gone()) return false;
+  return true;
+}
+
+bool ScriptedChannel::Write(std::string_view bytes) {
+  ++writes_;
+  output_.append(bytes);
+  if (onWrite) onWrite(bytes);
+  return !(hangUpAt_ >= 0 && clock_.Now() >= hangUpAt_);
+}
+
+}  // namespace zvl::testing
