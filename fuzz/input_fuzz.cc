@@ -1,0 +1,57 @@
+// Arbitrary bytes from the caller through the key decoder and the kit's
+// line input: never a crash, keys are never longer than a sequence cap, and
+// typedText only ever holds printable bytes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "kit/door_kit.h"
+#include "kit/key_decoder.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/scripted_channel.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const bool utf8 = (data[0] & 1) != 0;
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  // The decoder alone, fed in uneven pieces.
+  zvl::KeyDecoder decoder(utf8);
+  double now = 0;
+  std::string key;
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t n = 1 + (static_cast<unsigned char>(bytes[i]) % 7);
+    decoder.Feed(std::string_view(bytes).substr(i, n), now);
+    i += n;
+    now += 0.1;
+    while (decoder.Next(key, now)) {
+      if (key.empty() || key.size() > zvl::KeyDecoder::kMaxSequence) __builtin_trap();
+    }
+  }
+  while (decoder.Next(key, now + 10)) {
+  }
+
+  // The kit's line input over a scripted caller who hangs up at the end.
+  zvl::testing::FakeClock clock;
+  zvl::testing::ScriptedChannel channel(clock);
+  for (size_t i = 0; i < bytes.size(); i += 5) {
+    channel.After(0.01 * static_cast<double>(bytes[i] & 0x3F), std::string_view(bytes).substr(i, 5));
+  }
+  channel.HangUpAtEnd();
+  zvl::CallerInfo caller;
+  caller.utf8 = utf8;
+  zvl::DoorKit kit(channel, clock, caller);
+  kit.KitOpenDoor();
+  try {
+    for (int polls = 0; polls < 100000; ++polls) {
+      kit.KitGetLine();
+      for (char c : kit.typedText) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 32 || b == 127) __builtin_trap();
+      }
+      if (kit.typedText.size() > 64) kit.typedText.clear();
+    }
+  } catch (const zvl::KitHandBack&) {
+  }
+  return 0;
+}
