@@ -135,7 +135,7 @@ bool ParseDoor32(Reader& r, DropFile& out) {
       LeadingInt(r.Line(2), handle) ? static_cast<int>(std::clamp(handle, -1L, 1L << 20)) : -1;
   const std::string_view real = r.Line(6);
   const std::string_view alias = r.Line(7);
-  if (real.empty() && alias.empty()) return r.Fail(r.Has(6) ? 6 : r.count() + 1, "no caller name");
+  if (real.empty() && alias.empty()) return r.Fail(6, "no caller name");
   out.caller.userName = std::string(alias.empty() ? real : alias);
   SplitName(real.empty() ? alias : real, out.caller.callerName1, out.caller.callerName2);
   long minutes = 0;
