@@ -3,24 +3,54 @@
 #include "door/door.h"
 #include "door/error_route.h"
 #include "door/good_bye.h"
+#include "door/screen_text.h"
 #include "door/screens.h"
 #include "help/help_menu.h"
 
 namespace zvl {
 
 void StartUp(Door& door) {
-  door.kit.KitOpenDoor();
+  DoorKit& kit = door.kit;
+  kit.KitOpenDoor();
+  if (!kit.callerName1.empty() && !kit.callerName2.empty()) {
+    kit.userName = kit.callerName1;
+    kit.userName2 = kit.callerName2;
+  }
   door.stateOrder = std::make_unique<RecordOrder>();
   door.hubOrder = std::make_unique<RecordOrder>();
+  for (int i = 0; i < 3; ++i) kit.KitShowLine();
+  kit.textColor = 1;
+  kit.outText = std::string(20, ' ') + "\x03" + "  M A R L O W E N   S O F T W A R E  " + "\x03";
+  kit.KitShowLine();
+  kit.KitDelay(3);
 }
 
 ScreenId MainMenu(Door& door) {
-  door.kit.textColor = 2;
-  door.kit.outText = "Zolvane List Door";
-  door.kit.KitShowLine();
+  DoorKit& kit = door.kit;
+  StartScreen(door);
+  kit.textColor = 7;
+  kit.outText = "Zolvane List Main Menu";
+  ShowCentredLineGap(door);
+  kit.outText = "Press Choice  (1 to 5) ";
+  ShowCentredLine(door);
+  EndLineGap(door);
+  ShowTimeLeftPrompt(door);
   for (;;) {
-    door.kit.KitGetChoice();
-    if (!door.kit.choiceText.empty()) ShowGoodBye(door);
+    kit.KitGetChoice();
+    if (kit.choiceText != "5") continue;
+    kit.KitShowLine();
+    kit.outText = "Press (Y) or (N)";
+    ShowCentredLine(door);
+    for (;;) {
+      kit.KitGetChoice();
+      if (kit.choiceText == "N" || kit.choiceText == "n") return ScreenId::MainMenu;
+      if (kit.choiceText != "Y" && kit.choiceText != "y") continue;
+      kit.KitClearScreen();
+      kit.outText = "Good-bye, " + kit.userName + ", have a nice day and a better tomorrow";
+      kit.KitShowLine();
+      kit.KitDelay(3);
+      kit.KitReturnToBbs();
+    }
   }
 }
 ScreenId StateListMenu(Door&) { return ScreenId::MainMenu; }

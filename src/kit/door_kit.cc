@@ -18,10 +18,7 @@ constexpr char kAnsiDigit[8] = {'7', '4', '2', '6', '1', '5', '3', '7'};
 }  // namespace
 
 DoorKit::DoorKit(Channel& channel, Clock& clock, CallerInfo caller)
-    : channel_(channel),
-      clock_(clock),
-      caller_(std::move(caller)),
-      decoder_(caller_.utf8) {}
+    : channel_(channel), clock_(clock), caller_(std::move(caller)), decoder_(caller_.utf8) {}
 
 void DoorKit::KitOpenDoor() {
   userName = caller_.userName;
@@ -127,9 +124,7 @@ bool DoorKit::Poll(double maxWait) {
   return true;
 }
 
-bool DoorKit::TakeKey(std::string& key) {
-  return decoder_.Next(key, clock_.Now());
-}
+bool DoorKit::TakeKey(std::string& key) { return decoder_.Next(key, clock_.Now()); }
 
 void DoorKit::KitGetChoice() {
   choiceText.clear();
@@ -157,23 +152,27 @@ void DoorKit::KitGetLine() {
 }
 
 void DoorKit::KitPause() {
-  const int savedColor = textColor;
-  Send(kPausePrompt, false);
+  // The prompt is the kit's own: it leaves outText, centreNext and
+  // alertNext to the door's next show.
+  if (!gone_) {
+    SetColor();
+    Emit(kPausePrompt);
+  }
   const double start = clock_.Now();
   std::string key;
   for (;;) {
     CheckTime();
     if (TakeKey(key)) break;
+    // A caller who walked away must not hold the node for ever.
     if (clock_.Now() - start >= pauseLimit) break;
     if (!Poll(kPollWait)) EndRun(kExitCallerGone);
   }
-  // Take the kit's prompt off the screen again.
-  std::string erase;
-  erase.append(kPausePrompt.size(), '\b');
-  erase.append(kPausePrompt.size(), ' ');
-  erase.append(kPausePrompt.size(), '\b');
-  if (!gone_) out_ += erase;
-  textColor = savedColor;
+  // Take the prompt off the screen again.
+  if (!gone_) {
+    out_.append(kPausePrompt.size(), '\b');
+    out_.append(kPausePrompt.size(), ' ');
+    out_.append(kPausePrompt.size(), '\b');
+  }
 }
 
 void DoorKit::KitDelay(double seconds) {

@@ -43,7 +43,9 @@ class DoorKit {
   std::string userName;  // the name the caller is addressed by
   std::string callerName1, callerName2, userName2;
   std::string sysopFirstName, sysopLastName;
-  int minutesLeft = 0;     // whole minutes left, refreshed at every poll
+  // Whole minutes left, refreshed at every poll; a started minute counts as
+  // a whole one, so the first screen shows the drop file's minutes.
+  int minutesLeft = 0;
   std::string choiceText;  // last key (an escape sequence is one key)
   std::string typedText;   // text typed at a line prompt
   int kitReady = 0;        // 1 while text can reach the caller
@@ -83,7 +85,8 @@ class DoorKit {
   void Flush();
   Clock& clock() { return clock_; }
   int exitStatus() const { return exitStatus_; }
-  // Pauses at most this long without a key (seconds).
+  // KitPause gives up after this many seconds without a key, so a caller who
+  // walked away never holds the node.
   double pauseLimit = 300;
 
  private:

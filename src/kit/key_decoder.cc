@@ -5,9 +5,11 @@
 namespace zvl {
 namespace {
 
-constexpr char kEsc = 27;
+constexpr unsigned char kEsc = 27;
 
 bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+// Parameter (0x30-0x3F) and intermediate (0x20-0x2F) bytes of a sequence.
+bool IsInner(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
 
 // Length of the UTF-8 sequence that starts with `lead`, 0 when it cannot lead.
 size_t Utf8Length(unsigned char lead) {
@@ -22,98 +24,138 @@ size_t Utf8Length(unsigned char lead) {
 
 void KeyDecoder::Feed(std::string_view bytes, double now) {
   if (bytes.empty()) return;
+  // Taken bytes are dropped only when most of the buffer is spent, so each
+  // byte is moved at most a few times however long the paste.
+  if (pos_ > 0 && pos_ * 2 >= buf_.size()) {
+    buf_.erase(0, pos_);
+    pos_ = 0;
+  }
   buf_.append(bytes);
   lastByteAt_ = now;
 }
 
-size_t KeyDecoder::SequenceLength(bool timedOut) const {
-  // buf_[0] is ESC.
-  const size_t n = buf_.size();
-  if (n == 1) return timedOut ? 1 : 0;
-  const auto second = static_cast<unsigned char>(buf_[1]);
-  if (second == '[') {
-    size_t i = 2;
-    // Linux console function keys: ESC [ [ A .. E.
-    if (i < n && buf_[i] == '[') return i + 2 <= n ? i + 2 : (timedOut ? n : 0);
-    while (i < n && i < kMaxSequence) {
-      const auto b = static_cast<unsigned char>(buf_[i]);
-      if (IsFinal(b)) return i + 1;
-      if (b < 0x20 || b > 0x3F) return i;  // broken: end the sequence here
-      ++i;
-    }
-    if (i >= kMaxSequence) return i;
-    return timedOut ? n : 0;
+void KeyDecoder::Skip(size_t n) {
+  pos_ += n;
+  if (pos_ >= buf_.size()) {
+    buf_.clear();
+    pos_ = 0;
   }
+}
+
+size_t KeyDecoder::SequenceLength(bool timedOut) const {
+  // At(0) is ESC.
+  const size_t n = Left();
+  if (n == 1) return timedOut ? 1 : 0;
+  const unsigned char second = At(1);
   if (second == 'O') return n >= 3 ? 3 : (timedOut ? n : 0);
-  // ESC and some other byte: Escape on its own, the byte comes next.
-  return 1;
+  if (second != '[') return 1;  // Escape on its own; the byte comes next
+  // Linux console function keys: ESC [ [ A .. E.
+  if (n >= 3 && At(2) == '[') return n >= 4 ? 4 : (timedOut ? n : 0);
+  for (size_t i = 2; i < n; ++i) {
+    const unsigned char b = At(i);
+    if (IsFinal(b)) return i + 1;
+    if (!IsInner(b)) return i;  // broken off: what came so far is the key
+  }
+  return timedOut ? n : 0;
+}
+
+bool KeyDecoder::TakeUtf8(std::string& key, bool timedOut, bool& got) {
+  got = false;
+  const size_t len = Utf8Length(At(0));
+  if (len == 0) {  // a stray continuation byte
+    Skip(1);
+    return true;
+  }
+  char32_t ch = At(0) & (0x7F >> len);
+  for (size_t i = 1; i < len; ++i) {
+    if (i >= Left()) {
+      if (!timedOut) return false;
+      Skip(i);  // the rest never came
+      return true;
+    }
+    const unsigned char c = At(i);
+    if ((c & 0xC0) != 0x80) {  // broken: drop the lead, keep the byte
+      Skip(i);
+      return true;
+    }
+    ch = (ch << 6) | (c & 0x3F);
+  }
+  Skip(len);
+  static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (ch < kLeast[len]) return true;  // overlong form: not a real character
+  const int cp = UnicodeToCp437(ch);
+  if (cp < 0) return true;  // no CP437 form: dropped
+  key.assign(1, static_cast<char>(cp));
+  got = true;
+  return true;
 }
 
 bool KeyDecoder::Next(std::string& key, double now) {
-  while (!buf_.empty()) {
-    const auto b = static_cast<unsigned char>(buf_[0]);
+  const bool timedOut = now - lastByteAt_ >= kEscapeWait;
+  while (Left() > 0) {
+    const unsigned char b = At(0);
+    if (dropping_) {
+      if (IsInner(b)) {
+        Skip(1);
+        continue;
+      }
+      dropping_ = false;
+      if (IsFinal(b)) {
+        Skip(1);
+        continue;
+      }
+    }
     if (afterCr_) {
       afterCr_ = false;
       if (b == '\n' || b == 0) {
-        buf_.erase(0, 1);
+        Skip(1);
         continue;
       }
     }
     if (b == 0) {
-      buf_.erase(0, 1);
+      Skip(1);
       continue;
     }
     if (b == '\r' || b == '\n') {
       afterCr_ = (b == '\r');
-      buf_.erase(0, 1);
+      Skip(1);
       key = "\r";
       return true;
     }
     if (b == 8 || b == 127) {
-      buf_.erase(0, 1);
+      Skip(1);
       key = "\b";
       return true;
     }
     if (b == kEsc) {
-      const size_t len = SequenceLength(now - lastByteAt_ >= kEscapeWait);
-      if (len == 0) return false;
-      key.assign(buf_, 0, len);
-      buf_.erase(0, len);
+      size_t len = SequenceLength(timedOut);
+      if (len == 0) {
+        if (Left() < kMaxSequence) return false;
+        len = kMaxSequence;  // still no final byte: overlong
+      }
+      if (len > kMaxSequence) {
+        // Drop it whole, tail included, so no part of it becomes keys.
+        Skip(kMaxSequence);
+        dropping_ = true;
+        continue;
+      }
+      if (len == kMaxSequence && !IsFinal(At(len - 1))) {
+        Skip(len);
+        dropping_ = true;
+        continue;
+      }
+      key.assign(buf_, pos_, len);
+      Skip(len);
       return true;
     }
     if (utf8_ && b >= 0x80) {
-      const size_t len = Utf8Length(b);
-      if (len == 0) {  // a stray continuation byte
-        buf_.erase(0, 1);
-        continue;
-      }
-      if (buf_.size() < len) {
-        if (now - lastByteAt_ < kEscapeWait) return false;
-        buf_.clear();  // the rest never came
-        continue;
-      }
-      char32_t ch = b & (0x7F >> len);
-      bool good = true;
-      for (size_t i = 1; i < len; ++i) {
-        const auto c = static_cast<unsigned char>(buf_[i]);
-        if ((c & 0xC0) != 0x80) {
-          good = false;
-          break;
-        }
-        ch = (ch << 6) | (c & 0x3F);
-      }
-      if (!good) {
-        buf_.erase(0, 1);
-        continue;
-      }
-      buf_.erase(0, len);
-      const int cp = UnicodeToCp437(ch);
-      if (cp < 0) continue;  // no CP437 form: dropped
-      key.assign(1, static_cast<char>(cp));
-      return true;
+      bool got = false;
+      if (!TakeUtf8(key, timedOut, got)) return false;
+      if (got) return true;
+      continue;
     }
     key.assign(1, static_cast<char>(b));
-    buf_.erase(0, 1);
+    Skip(1);
     return true;
   }
   return false;

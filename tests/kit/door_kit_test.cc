@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_channel.h"
 #include "tests/support/vterm_screen.h"
@@ -34,6 +37,288 @@ TEST_F(KitFixture, CentredLineInColour) {
   EXPECT_EQ(screen.Color(1, 38), 2);
   EXPECT_EQ(screen.CursorRow(), 2);
   EXPECT_EQ(screen.CursorCol(), 1);
+}
+
+}  // namespace
+}  // namespace zvl
+
+namespace zvl {
+namespace {
+
+TEST_F(KitFixture, ColourIsSentOnlyWhenItChanges) {
+  for (int color : {3, 3, 3, 5, 5, 3}) {
+    kit.textColor = color;
+    kit.outText = "x";
+    kit.KitShow();
+  }
+  kit.Flush();
+  EXPECT_EQ(channel.output(), "\x1b[1;36mxxx\x1b[1;35mxx\x1b[1;36mx");
+  EXPECT_EQ(screen.Color(1, 1), 3);
+  EXPECT_EQ(screen.Color(1, 4), 5);
+  EXPECT_TRUE(screen.Bold(1, 4));
+}
+
+TEST_F(KitFixture, EachColourNumberIsItsBrightForeground) {
+  for (int color = 1; color <= 7; ++color) {
+    kit.textColor = color;
+    kit.outText = "#";
+    kit.KitShow();
+  }
+  kit.Flush();
+  for (int color = 1; color <= 7; ++color) EXPECT_EQ(screen.Color(1, color), color) << color;
+}
+
+TEST_F(KitFixture, ColourOffSendsOneResetThenPlainText) {
+  kit.textColor = 2;
+  kit.outText = "a";
+  kit.KitShow();
+  kit.colorOn = 0;
+  for (int color : {4, 6}) {
+    kit.textColor = color;
+    kit.outText = "b";
+    kit.KitShow();
+  }
+  kit.Flush();
+  EXPECT_EQ(channel.output(), "\x1b[1;32ma\x1b[0mbb");
+  EXPECT_EQ(screen.Color(1, 2), 0);
+}
+
+TEST(Kit, CallerWithoutAnsiGetsNoEscapeSequences) {
+  FakeClock clock;
+  ScriptedChannel channel{clock};
+  CallerInfo caller;
+  caller.ansi = false;
+  DoorKit kit{channel, clock, caller};
+  kit.KitOpenDoor();
+  EXPECT_EQ(kit.colorOn, 0);
+  kit.colorOn = 1;  // even when the door turns colour on
+  kit.KitClearScreen();
+  kit.textColor = 4;
+  kit.outText = "plain";
+  kit.KitShowLine();
+  kit.Flush();
+  EXPECT_EQ(channel.output(), "\fplain\r\n");
+}
+
+TEST_F(KitFixture, CentringAlertAndFlagsReset) {
+  kit.centreNext = 1;
+  kit.outText = "abc ";  // trailing blank counts: (80 - 4) / 2
+  kit.KitShowLine();
+  kit.centreNext = 1;
+  kit.outText = std::string(80, '=');
+  kit.KitShowLine();
+  kit.outText = "left";  // centreNext was reset by the last show
+  kit.KitShowLine();
+  kit.alertNext = 1;
+  kit.KitShow();  // an empty show still rings
+  EXPECT_EQ(kit.alertNext, 0);
+  EXPECT_EQ(kit.centreNext, 0);
+  EXPECT_EQ(kit.outText, "");
+  kit.Flush();
+  EXPECT_EQ(screen.Text(1, 39, 3), "abc");
+  EXPECT_EQ(screen.Text(2, 1, 1), "=");
+  EXPECT_EQ(screen.Row(3), "left");
+  EXPECT_EQ(screen.Bells(), 1);
+}
+
+TEST_F(KitFixture, ClearScreenHomesTheCursor) {
+  kit.outText = "old";
+  kit.KitShowLine();
+  kit.KitClearScreen();
+  kit.outText = "new";
+  kit.KitShow();
+  kit.Flush();
+  EXPECT_EQ(screen.Row(1), "new");
+  EXPECT_EQ(screen.Row(2), "");
+  EXPECT_NE(channel.output().find("\x1b[2J\x1b[H"), std::string::npos);
+}
+
+TEST(Kit, Utf8TranslatesTheHeartAndKeepsControls) {
+  FakeClock clock;
+  ScriptedChannel channel{clock};
+  VtermScreen screen(/*cp437Terminal=*/false);
+  channel.onWrite = [&](std::string_view b) { screen.Feed(b); };
+  CallerInfo caller;
+  caller.utf8 = true;
+  DoorKit kit{channel, clock, caller};
+  kit.KitOpenDoor();
+  kit.colorOn = 0;
+  kit.alertNext = 1;
+  kit.outText = "\x03 \xC4\xFF";
+  kit.KitShowLine();
+  kit.Flush();
+  EXPECT_EQ(channel.output(), "\a\x1b[0m\xE2\x99\xA5 \xE2\x94\x80\xC2\xA0\r\n");
+  EXPECT_EQ(screen.Text(1, 1, 1), "\u2665");
+  EXPECT_EQ(screen.Text(1, 3, 1), "\u2500");
+}
+
+TEST_F(KitFixture, GetLineEchoesBackspacesAndIgnoresSequences) {
+  channel.After(0.1, "ab");
+  channel.After(0.1, "\x7f");
+  channel.After(0.1, "\x1b[Dc\r\n");
+  std::vector<std::string> keys;
+  while (keys.empty() || keys.back() != "\r") {
+    kit.KitGetLine();
+    if (!kit.choiceText.empty()) keys.push_back(kit.choiceText);
+  }
+  kit.Flush();
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "\b", "\x1b[D", "c", "\r"}));
+  EXPECT_EQ(kit.typedText, "ac");
+  EXPECT_EQ(screen.Row(1), "ac");
+  EXPECT_EQ(screen.CursorCol(), 3);
+  // The CR LF's LF is not a second Enter.
+  kit.KitGetLine();
+  EXPECT_EQ(kit.choiceText, "");
+}
+
+TEST_F(KitFixture, GetChoiceReturnsAtOnceOrWaitsBriefly) {
+  const double start = clock.Now();
+  kit.KitGetChoice();
+  EXPECT_EQ(kit.choiceText, "");
+  const double waited = clock.Now() - start;
+  EXPECT_GT(waited, 0.0);  // long enough that an idle menu costs no CPU
+  EXPECT_LE(waited, 0.1);  // short enough for the idle timer
+  channel.After(0, "1");
+  kit.KitGetChoice();
+  EXPECT_EQ(kit.choiceText, "1");
+}
+
+TEST_F(KitFixture, PasteIsOneKeyPerPollWithoutReadingAhead) {
+  std::string paste;
+  for (int i = 0; i < 5000; ++i) paste += static_cast<char>('0' + i % 10);
+  channel.After(0.1, paste);
+  std::string got;
+  while (got.size() < paste.size()) {
+    kit.KitGetChoice();
+    ASSERT_LE(kit.choiceText.size(), 1u);
+    got += kit.choiceText;
+  }
+  EXPECT_EQ(got, paste);
+  // Waiting keys are taken without another read of the line.
+  EXPECT_LT(channel.reads(), 10);
+}
+
+TEST_F(KitFixture, PauseShowsItsPromptAndErasesIt) {
+  kit.outText = "pending";
+  kit.alertNext = 1;
+  channel.After(2, "x");
+  kit.KitPause();
+  kit.Flush();
+  EXPECT_EQ(screen.Row(1), "");
+  EXPECT_EQ(screen.CursorCol(), 1);
+  EXPECT_NE(channel.output().find("[Press any key]"), std::string::npos);
+  // The door's own pending show is left for it.
+  EXPECT_EQ(kit.outText, "pending");
+  EXPECT_EQ(kit.alertNext, 1);
+  EXPECT_EQ(screen.Bells(), 0);
+}
+
+TEST_F(KitFixture, PauseGivesUpAfterTheLimit) {
+  const double start = clock.Now();
+  kit.KitPause();
+  EXPECT_GE(clock.Now() - start, kit.pauseLimit);
+  EXPECT_LT(clock.Now() - start, kit.pauseLimit + 1);
+}
+
+TEST_F(KitFixture, DelayWaitsOnTheClockAndKeepsTypeAhead) {
+  channel.After(1, "7");
+  const double start = clock.Now();
+  kit.KitDelay(3);
+  EXPECT_NEAR(clock.Now() - start, 3, 0.01);
+  kit.KitGetChoice();
+  EXPECT_EQ(kit.choiceText, "7");
+}
+
+TEST_F(KitFixture, CallerGoneEndsWithStatus3AndKitNotReady) {
+  channel.HangUpAt(clock.Now() + 5);
+  int status = -1;
+  try {
+    for (;;) kit.KitGetChoice();
+  } catch (const KitHandBack& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, kExitCallerGone);
+  EXPECT_EQ(kit.exitStatus(), kExitCallerGone);
+  EXPECT_EQ(kit.kitReady, 0);
+  // Nothing more is sent to a caller who is gone.
+  const int writes = channel.writes();
+  kit.outText = "hello?";
+  kit.KitShowLine();
+  EXPECT_EQ(channel.writes(), writes);
+}
+
+TEST_F(KitFixture, PauseAndDelayNoticeTheCallerGone) {
+  channel.HangUpAt(clock.Now() + 1);
+  EXPECT_THROW(kit.KitPause(), KitHandBack);
+  EXPECT_EQ(kit.exitStatus(), kExitCallerGone);
+}
+
+TEST_F(KitFixture, ReturnToBbsFlushesAndEndsWithStatus0) {
+  kit.outText = "bye";
+  kit.KitShowLine();
+  EXPECT_THROW(kit.KitReturnToBbs(), KitHandBack);
+  EXPECT_EQ(kit.exitStatus(), kExitGoodBye);
+  EXPECT_EQ(screen.Row(1), "bye");
+}
+
+TEST(Kit, MinutesLeftCountsDownAndTimeUpEndsWithStatus4) {
+  FakeClock clock;
+  ScriptedChannel channel{clock};
+  VtermScreen screen;
+  channel.onWrite = [&](std::string_view b) { screen.Feed(b); };
+  CallerInfo caller;
+  caller.secondsLeft = 2 * 60 + 30;
+  DoorKit kit{channel, clock, caller};
+  kit.KitOpenDoor();
+  EXPECT_EQ(kit.minutesLeft, 3);  // rounded up: a part minute counts
+  clock.Advance(31);
+  kit.KitGetChoice();
+  EXPECT_EQ(kit.minutesLeft, 2);
+  clock.Advance(60);
+  kit.KitGetChoice();
+  EXPECT_EQ(kit.minutesLeft, 1);
+  int status = -1;
+  try {
+    for (;;) kit.KitGetChoice();
+  } catch (const KitHandBack& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, kExitTimeUp);
+  EXPECT_EQ(kit.minutesLeft, 0);
+  EXPECT_NE(screen.FindRow("Your time is up."), 0) << screen.Dump();
+  EXPECT_EQ(screen.Color(screen.FindRow("Your time is up."), 1), 4);
+}
+
+TEST(Kit, TimeUpDuringPauseAndDelay) {
+  for (int which = 0; which < 2; ++which) {
+    FakeClock clock;
+    ScriptedChannel channel{clock};
+    CallerInfo caller;
+    caller.secondsLeft = 10;
+    DoorKit kit{channel, clock, caller};
+    kit.KitOpenDoor();
+    int status = -1;
+    try {
+      if (which == 0) kit.KitPause();
+      if (which == 1) kit.KitDelay(30);
+    } catch (const KitHandBack& end) {
+      status = end.status;
+    }
+    EXPECT_EQ(status, kExitTimeUp) << which;
+  }
+}
+
+}  // namespace
+}  // namespace zvl
+
+namespace zvl {
+namespace {
+
+TEST_F(KitFixture, StackStaysLevelAcrossPolls) {
+  kit.KitGetChoice();
+  const uintptr_t first = channel.lowestStack;
+  for (int i = 0; i < 1000; ++i) kit.KitGetChoice();
+  EXPECT_EQ(channel.lowestStack, first);
 }
 
 }  // namespace

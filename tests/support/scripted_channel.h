@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ class ScriptedChannel final : public Channel {
   // Scripted bytes not yet delivered.
   bool Pending() const { return next_ < events_.size(); }
   double LastEventTime() const;
+  // Lowest stack address seen in Read: a door whose screens call each other
+  // instead of returning sinks it visit by visit; a flat loop keeps it level.
+  uintptr_t lowestStack = UINTPTR_MAX;
   // A door that is never ended counts as hung after this much fake time.
   double giveUpAfter = 7 * 24 * 3600.0;
 

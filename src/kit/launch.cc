@@ -1,0 +1,235 @@
+#include "kit/launch.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "kit/drop_file.h"
+#include "kit/fd_channel.h"
+
+namespace zvl {
+namespace {
+
+bool ParsePositive(std::string_view text, long limit, long& value) {
+  if (text.empty() || text.size() > 9) return false;
+  long v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v > limit) return false;
+  value = v;
+  return true;
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& options,
+                      std::string& err) {
+  options = LaunchOptions{};
+  bool haveName = false;
+  bool haveMinutes = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view value;
+    bool inlineValue = false;
+    if (arg.starts_with("--")) {
+      const size_t eq = arg.find('=');
+      if (eq != std::string_view::npos) {
+        value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+        inlineValue = true;
+      }
+    }
+    auto takeValue = [&](std::string_view& out) {
+      if (inlineValue) {
+        out = value;
+        return true;
+      }
+      if (i + 1 >= args.size()) {
+        err = std::string(arg) + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    auto noValue = [&] {
+      if (!inlineValue) return true;
+      err = std::string(arg) + " takes no value";
+      return false;
+    };
+    if (arg == "--local") {
+      if (!noValue()) return false;
+      options.local = true;
+    } else if (arg == "--utf8") {
+      if (!noValue()) return false;
+      options.utf8 = true;
+    } else if (arg == "--stdio") {
+      if (!noValue()) return false;
+      options.stdio = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--name") {
+      std::string_view v;
+      if (!takeValue(v)) return false;
+      options.name = std::string(v);
+      haveName = true;
+    } else if (arg == "--minutes") {
+      std::string_view v;
+      if (!takeValue(v)) return false;
+      long minutes = 0;
+      if (!ParsePositive(v, 99999999, minutes) || minutes == 0) {
+        err = "--minutes needs a whole number of minutes above 0, not \"" + std::string(v) + "\"";
+        return false;
+      }
+      options.minutes = static_cast<int>(std::min<long>(minutes, kMaxMinutes));
+      haveMinutes = true;
+    } else if (arg == "--data") {
+      std::string_view v;
+      if (!takeValue(v)) return false;
+      if (v.empty()) {
+        err = "--data needs a directory";
+        return false;
+      }
+      options.dataDir = std::string(v);
+    } else if (arg == "--sysop") {
+      std::string_view v;
+      if (!takeValue(v)) return false;
+      options.sysop = std::string(v);
+    } else if (arg == "--socket") {
+      std::string_view v;
+      if (!takeValue(v)) return false;
+      long fd = 0;
+      if (!ParsePositive(v, 1 << 20, fd)) {
+        err = "--socket needs a descriptor number, not \"" + std::string(v) + "\"";
+        return false;
+      }
+      options.socketFd = static_cast<int>(fd);
+    } else if (arg.starts_with("-") && arg != "-") {
+      err = "unknown option " + std::string(arg);
+      return false;
+    } else {
+      if (!options.dropPath.empty()) {
+        err = "more than one drop file given (\"" + options.dropPath + "\" and \"" +
+              std::string(arg) + "\")";
+        return false;
+      }
+      options.dropPath = std::string(arg);
+    }
+  }
+  if (options.help || options.version) return true;
+  if (options.socketFd >= 0 && options.stdio) {
+    err = "--socket and --stdio cannot be used together";
+    return false;
+  }
+  if (options.local) {
+    if (!options.dropPath.empty()) {
+      err = "--local takes no drop file (\"" + options.dropPath + "\" given)";
+      return false;
+    }
+    if (options.socketFd >= 0) {
+      err = "--local uses this terminal; --socket cannot be used with it";
+      return false;
+    }
+    return true;
+  }
+  if (haveName || haveMinutes) {
+    err = std::string(haveName ? "--name" : "--minutes") + " is for --local runs only";
+    return false;
+  }
+  if (options.dropPath.empty()) {
+    err = "no drop file or node directory given";
+    return false;
+  }
+  return true;
+}
+
+std::string UsageText() {
+  return "Usage: zvldoor [options] DROPFILE|NODEDIR\n"
+         "       zvldoor --local [--name \"FIRST LAST\"] [--minutes N] [options]\n"
+         "\n"
+         "DROPFILE is DOOR32.SYS, DOOR.SYS or DORINFOn.DEF (names in any case);\n"
+         "NODEDIR is a directory searched for them in that order.\n"
+         "\n"
+         "Options:\n"
+         "  --local           the sysop's own run on this terminal (name: --name,\n"
+         "                    default the login name; time: --minutes, default 60)\n"
+         "  --data DIR        change to DIR first (the data files are looked for in\n"
+         "                    the current directory)\n"
+         "  --utf8            translate CP437 to UTF-8 on output and UTF-8 to CP437\n"
+         "                    on input\n"
+         "  --stdio           talk over standard input/output even if the drop file\n"
+         "                    names a socket\n"
+         "  --socket FD       talk over the inherited socket FD (telnet)\n"
+         "  --sysop \"FIRST LAST\"\n"
+         "                    the sysop's name where the drop file has none\n"
+         "  --help            show this text\n"
+         "  --version         show the version\n"
+         "\n"
+         "Exit status:\n"
+         "  0  the caller left through the good-bye\n"
+         "  1  bad command line or drop file (nothing was sent to the caller)\n"
+         "  2  the door ended on a run-time error it could not get past\n"
+         "  3  the caller is gone (hang-up, broken connection, SIGHUP or SIGTERM)\n"
+         "  4  the caller's time ran out\n";
+}
+
+std::string LoginName() {
+  if (const passwd* pw = getpwuid(geteuid()); pw != nullptr && pw->pw_name[0] != '\0') {
+    return pw->pw_name;
+  }
+  for (const char* var : {"LOGNAME", "USER"}) {
+    if (const char* v = std::getenv(var); v != nullptr && *v != '\0') return v;
+  }
+  return "Sysop";
+}
+
+bool PrepareSession(const LaunchOptions& options, Session& session, std::string& err) {
+  session = Session{};
+  bool hasSysop = false;
+  int commType = 0;
+  int handle = -1;
+  if (options.local) {
+    CallerInfo& c = session.caller;
+    c.userName = options.name.empty() ? LoginName() : options.name;
+    SplitName(c.userName, c.callerName1, c.callerName2);
+    c.secondsLeft = options.minutes * 60.0;
+    c.ansi = true;
+  } else {
+    DropFile drop;
+    if (!LoadDropFile(options.dropPath, drop, err)) return false;
+    session.caller = drop.caller;
+    hasSysop = drop.hasSysop;
+    commType = drop.commType;
+    handle = drop.handle;
+  }
+  session.caller.utf8 = options.utf8;
+  if (!hasSysop) {
+    if (!options.sysop.empty()) {
+      SplitName(options.sysop, session.caller.sysopFirstName, session.caller.sysopLastName);
+    } else {
+      session.caller.sysopFirstName = std::string(kNoSysopFirst);
+      session.caller.sysopLastName = std::string(kNoSysopLast);
+    }
+  }
+  if (options.socketFd >= 0) {
+    if (!IsOpenSocket(options.socketFd)) {
+      err = "--socket " + std::to_string(options.socketFd) + ": descriptor " +
+            std::to_string(options.socketFd) + " is not an open socket";
+      return false;
+    }
+    session.inFd = session.outFd = options.socketFd;
+    session.telnet = true;
+  } else if (!options.stdio && commType == 2 && IsOpenSocket(handle)) {
+    session.inFd = session.outFd = handle;
+    session.telnet = true;
+  }
+  return true;
+}
+
+}  // namespace zvl

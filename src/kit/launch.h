@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/caller_info.h"
+
+namespace zvl {
+
+// The kit's command line:
+//   zvldoor [options] DROPFILE|NODEDIR
+//   zvldoor --local [--name "FIRST LAST"] [--minutes N] [options]
+struct LaunchOptions {
+  bool local = false;
+  bool utf8 = false;
+  bool stdio = false;
+  bool help = false;
+  bool version = false;
+  int socketFd = -1;  // --socket FD
+  std::string name;   // --name, local runs only
+  int minutes = 60;   // --minutes, local runs only
+  std::string dataDir;
+  std::string sysop;
+  std::string dropPath;
+};
+
+// Reads the arguments after the program name. On a fault returns false with
+// one line in `err`.
+bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& options,
+                      std::string& err);
+
+// The --help text, exit statuses included.
+std::string UsageText();
+
+// Who the caller is and which descriptors reach them.
+struct Session {
+  CallerInfo caller;
+  int inFd = 0;
+  int outFd = 1;
+  bool telnet = false;  // inFd == outFd is a socket we speak telnet on
+};
+
+// Reads the drop file (or takes the local run's values), settles the sysop
+// name and picks the connection: --socket, else --stdio, else a DOOR32.SYS
+// comm type 2 whose handle is an open socket of this process, else standard
+// input/output. On a fault returns false with one line in `err` that names
+// the file and line.
+bool PrepareSession(const LaunchOptions& options, Session& session, std::string& err);
+
+// The name of the user running this process, for local runs.
+std::string LoginName();
+
+// Wording used when neither the drop file nor --sysop names the sysop.
+inline constexpr std::string_view kNoSysopFirst = "Your";
+inline constexpr std::string_view kNoSysopLast = "SysOp";
+
+}  // namespace zvl

@@ -1,0 +1,126 @@
+// The real program in a pseudo-terminal, as a stdio BBS runs it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "tests/support/door_harness.h"
+#include "tests/support/pty_door.h"
+
+namespace zvl {
+namespace {
+
+using testing::MonotonicNow;
+using testing::PtyDoor;
+using testing::TempDir;
+
+constexpr std::string_view kBanner = "M A R L O W E N";
+constexpr std::string_view kMenu = "Zolvane List Main Menu";
+
+// A stdio door: comm type 0, no handle, 45 minutes, ANSI.
+std::string Door32(TempDir& dir) {
+  dir.Write("DOOR32.SYS",
+            "0\r\n-1\r\n38400\r\nTest BBS 1.0\r\n12\r\nJane Doe\r\nJdoe\r\n50\r\n45\r\n1\r\n3\r\n");
+  return dir.path() + "/DOOR32.SYS";
+}
+
+TEST(DoorPty, StartsShowsColourReadsKeyAndEndsWithGoodBye) {
+  TempDir dir;
+  PtyDoor door;
+  ASSERT_TRUE(door.Start({Door32(dir)}));
+  ASSERT_TRUE(door.WaitFor(kBanner)) << door.screen.Dump();
+  // Three line ends, then the banner line in blue behind twenty blanks.
+  EXPECT_EQ(door.screen.FindRow(kBanner), 4);
+  EXPECT_EQ(door.screen.Text(4, 21, 1), "\u2665");
+  EXPECT_EQ(door.screen.Color(4, 24), 1);
+  EXPECT_EQ(door.screen.Text(4, 24, 15), kBanner);
+
+  ASSERT_TRUE(door.WaitFor(kMenu)) << door.screen.Dump();
+  EXPECT_NE(door.screen.FindRow(", you have 45 minutes remaining)"), 0) << door.screen.Dump();
+  door.Send("5");
+  ASSERT_TRUE(door.WaitFor("Press (Y) or (N)")) << door.screen.Dump();
+  door.Send("y");
+  ASSERT_TRUE(door.WaitFor("Good-bye, ")) << door.screen.Dump();
+  EXPECT_EQ(door.WaitExit(6), 0);
+}
+
+TEST(DoorPty, ArrowAndFunctionKeysAreOneKeyEach) {
+  TempDir dir;
+  PtyDoor door;
+  ASSERT_TRUE(door.Start({Door32(dir)}));
+  ASSERT_TRUE(door.WaitFor(kMenu, 8)) << door.screen.Dump();
+  // Read byte by byte, Page Down's "5" would ask the exit question and the
+  // "y" would end the door. As keys, they select nothing.
+  door.Send("\x1b[A");  // Up
+  door.Send("\x1b");    // Page Down, split across two reads
+  door.Drain(0.05);
+  door.Send("[5~");
+  door.Send("\x1bOA");  // Up in application cursor mode
+  door.Send("y");
+  door.Send("5");
+  ASSERT_TRUE(door.WaitFor("Press (Y) or (N)")) << door.screen.Dump();
+  EXPECT_EQ(door.screen.FindRow("Good-bye"), 0) << door.screen.Dump();
+  door.Send("Y");
+  ASSERT_TRUE(door.WaitFor("Good-bye, ")) << door.screen.Dump();
+  EXPECT_EQ(door.WaitExit(6), 0);
+}
+
+TEST(DoorPty, HangUpEndsWithinOneSecondWithStatus3) {
+  TempDir dir;
+  PtyDoor door;
+  ASSERT_TRUE(door.Start({Door32(dir)}));
+  ASSERT_TRUE(door.WaitFor(kBanner)) << door.screen.Dump();
+  const double closedAt = MonotonicNow();
+  door.HangUp();
+  EXPECT_EQ(door.WaitExit(2), 3);
+  EXPECT_LT(MonotonicNow() - closedAt, 1.0);
+  EXPECT_NE(kill(door.pid(), 0), 0) << "the door's process is still there";
+}
+
+TEST(DoorPty, SigtermFromTheBbsEndsWithStatus3) {
+  TempDir dir;
+  PtyDoor door;
+  ASSERT_TRUE(door.Start({Door32(dir)}));
+  ASSERT_TRUE(door.WaitFor(kBanner)) << door.screen.Dump();
+  const double sentAt = MonotonicNow();
+  kill(door.pid(), SIGTERM);
+  EXPECT_EQ(door.WaitExit(2), 3);
+  EXPECT_LT(MonotonicNow() - sentAt, 1.0);
+}
+
+TEST(DoorPty, IdleAtTheMenuCostsUnderOnePercentCpu) {
+  TempDir dir;
+  PtyDoor door;
+  ASSERT_TRUE(door.Start({Door32(dir)}));
+  ASSERT_TRUE(door.WaitFor(kMenu, 8)) << door.screen.Dump();
+  const double cpuBefore = door.CpuSeconds();
+  const double wallBefore = MonotonicNow();
+  door.Drain(3);
+  const double cpu = door.CpuSeconds() - cpuBefore;
+  const double wall = MonotonicNow() - wallBefore;
+  EXPECT_LT(cpu / wall, 0.01) << cpu << " s of CPU in " << wall << " s";
+}
+
+TEST(DoorPty, Utf8SendsTheHeartAsUnicode) {
+  TempDir dir;
+  PtyDoor door(/*utf8Screen=*/true);
+  ASSERT_TRUE(door.Start({"--utf8", Door32(dir)}));
+  ASSERT_TRUE(door.WaitFor(kBanner)) << door.screen.Dump();
+  EXPECT_NE(door.output.find("\xE2\x99\xA5  M A R L O W E N"), std::string::npos);
+  EXPECT_EQ(door.output.find('\x03'), std::string::npos);
+  EXPECT_EQ(door.screen.Text(4, 21, 1), "\u2665");
+  EXPECT_EQ(door.screen.Text(4, 59, 1), "\u2665");
+}
+
+TEST(DoorPty, LocalRunUsesTheGivenNameAndMinutes) {
+  PtyDoor door;
+  ASSERT_TRUE(door.Start({"--local", "--name", "Pat Quill", "--minutes", "7"}));
+  ASSERT_TRUE(door.WaitFor(kMenu, 8)) << door.screen.Dump();
+  EXPECT_NE(door.screen.FindRow(", you have 7 minutes remaining)"), 0) << door.screen.Dump();
+  door.Send("5");
+  ASSERT_TRUE(door.WaitFor("Press (Y) or (N)")) << door.screen.Dump();
+  door.Send("y");
+  ASSERT_TRUE(door.WaitFor("Good-bye, Pat")) << door.screen.Dump();
+  EXPECT_EQ(door.WaitExit(6), 0);
+}
+
+}  // namespace
+}  // namespace zvl

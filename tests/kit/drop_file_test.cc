@@ -1,0 +1,310 @@
+#include "kit/drop_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/door_harness.h"
+
+namespace zvl {
+namespace {
+
+using testing::TempDir;
+
+// Joins lines with `eol` after each.
+std::string Lines(const std::vector<std::string>& lines, const std::string& eol = "\r\n") {
+  std::string s;
+  for (const std::string& l : lines) s += l + eol;
+  return s;
+}
+
+std::vector<std::string> Door32Lines() {
+  return {"2", "5", "38400", "Example BBS 1.2", "12", "Jane Doe", "Jdoe", "50", "45", "1", "3"};
+}
+
+std::vector<std::string> DoorSys52() {
+  std::vector<std::string> l(52, "0");
+  l[0] = "COM1:";
+  l[9] = "Jane Doe";
+  l[17] = "2700";
+  l[18] = "45";
+  l[19] = "GR";
+  l[34] = "Sam Sysop";
+  l[35] = "Jdoe";
+  return l;
+}
+
+std::vector<std::string> DorInfo() {
+  return {"EXAMPLE BBS",
+          "SAM",
+          "SYSOP",
+          "COM1",
+          "38400 BAUD,N,8,1",
+          "0",
+          "JANE",
+          "DOE",
+          "SPRINGFIELD, IL",
+          "1",
+          "50",
+          "45",
+          "-1"};
+}
+
+template <typename F>
+std::string Edit(std::vector<std::string> lines, F f, const std::string& eol = "\r\n") {
+  f(lines);
+  return Lines(lines, eol);
+}
+
+struct Good {
+  const char* what;
+  DropKind kind;
+  std::string bytes;
+  std::string userName, first, last, sysopFirst, sysopLast;
+  double minutes;
+  bool ansi;
+  int commType = 0, handle = -1;
+};
+
+TEST(DropFile, GoodFiles) {
+  const double kMax = kMaxMinutes;
+  const std::vector<Good> cases = {
+      {"DOOR32.SYS CR LF", DropKind::Door32, Lines(Door32Lines()), "Jdoe", "Jane", "Doe", "", "",
+       45, true, 2, 5},
+      {"DOOR32.SYS LF, Ctrl-Z, 12th line, blanks", DropKind::Door32,
+       Edit(
+           Door32Lines(),
+           [](auto& l) {
+             l[1] = "  -1";
+             l[8] = "  546 ";
+             l.push_back("");
+           },
+           "\n") +
+           "\x1a garbage",
+       "Jdoe", "Jane", "Doe", "", "", 546 > kMax ? kMax : 546, true, 2, -1},
+      {"DOOR32.SYS no alias, three-word name, ASCII", DropKind::Door32,
+       Edit(Door32Lines(),
+            [](auto& l) {
+              l[5] = "Mary Ann Doe";
+              l[6] = "";
+              l[9] = "0";
+            }),
+       "Mary Ann Doe", "Mary", "Ann Doe", "", "", 45, false, 2, 5},
+      {"DOOR32.SYS one-word name, stops after the time", DropKind::Door32,
+       Edit(Door32Lines(),
+            [](auto& l) {
+              l[0] = "0";
+              l[5] = "Jane";
+              l[6] = "";
+              l.resize(9);
+            }),
+       "Jane", "Jane", "", "", "", 45, true, 0, 5},
+      {"DOOR32.SYS unlimited time", DropKind::Door32,
+       Edit(Door32Lines(), [](auto& l) { l[8] = "32767"; }), "Jdoe", "Jane", "Doe", "", "", kMax,
+       true, 2, 5},
+      {"DOOR32.SYS zero time", DropKind::Door32, Edit(Door32Lines(), [](auto& l) { l[8] = "0"; }),
+       "Jdoe", "Jane", "Doe", "", "", kMax, true, 2, 5},
+      {"DOOR32.SYS negative time", DropKind::Door32,
+       Edit(Door32Lines(), [](auto& l) { l[8] = "-5"; }), "Jdoe", "Jane", "Doe", "", "", kMax, true,
+       2, 5},
+      {"DOOR.SYS 52 lines, seconds preferred", DropKind::DoorSys,
+       Edit(DoorSys52(),
+            [](auto& l) {
+              l[17] = "1530";
+              l[18] = "256";
+            }),
+       "Jdoe", "Jane", "Doe", "Sam", "Sysop", 25.5, true},
+      {"DOOR.SYS 52 lines LF, sysop N/A, no alias", DropKind::DoorSys,
+       Edit(
+           DoorSys52(),
+           [](auto& l) {
+             l[34] = "N/A";
+             l[35] = "";
+             l[19] = "NG";
+           },
+           "\n"),
+       "Jane Doe", "Jane", "Doe", "", "", 45, false},
+      {"DOOR.SYS seconds capped, minutes used", DropKind::DoorSys,
+       Edit(DoorSys52(),
+            [](auto& l) {
+              l[17] = "32767";
+              l[18] = "30";
+            }),
+       "Jdoe", "Jane", "Doe", "Sam", "Sysop", 30, true},
+      {"DOOR.SYS seconds junk, minutes used", DropKind::DoorSys,
+       Edit(DoorSys52(),
+            [](auto& l) {
+              l[17] = "n/a";
+              l[18] = "20 min";
+            }),
+       "Jdoe", "Jane", "Doe", "Sam", "Sysop", 20, true},
+      {"DOOR.SYS 31 lines", DropKind::DoorSys,
+       Edit(DoorSys52(),
+            [](auto& l) {
+              l.resize(31);
+              l[19] = "RIP";
+            }),
+       "Jane Doe", "Jane", "Doe", "", "", 45, true},
+      {"DOOR.SYS DoorWay", DropKind::DoorSys, Lines({"Jane Doe", "1", "2400", "45", "M", "x"}),
+       "Jane Doe", "Jane", "Doe", "", "", 45, false},
+      {"DOOR.SYS DoorWay graphics", DropKind::DoorSys,
+       Lines({"Jane", "0", "2400", "12", "G"}, "\n"), "Jane", "Jane", "", "", "", 12, true},
+      {"DORINFO", DropKind::DorInfo, Lines(DorInfo()), "JANE DOE", "JANE", "DOE", "SAM", "SYSOP",
+       45, true},
+      {"DORINFO 12 lines LF, plain, alias only", DropKind::DorInfo,
+       Edit(
+           DorInfo(),
+           [](auto& l) {
+             l.resize(12);
+             l[7] = "";
+             l[9] = "0";
+             l[6] = "jdoe";
+           },
+           "\n"),
+       "jdoe", "jdoe", "", "SAM", "SYSOP", 45, false},
+      {"DORINFO sysop N/A, whole sysop name on line 2", DropKind::DorInfo,
+       Edit(DorInfo(),
+            [](auto& l) {
+              l[1] = "Sam Q Sysop";
+              l[2] = "";
+            }),
+       "JANE DOE", "JANE", "DOE", "Sam", "Q Sysop", 45, true},
+      {"DORINFO graphics 2", DropKind::DorInfo, Edit(DorInfo(), [](auto& l) { l[9] = "2"; }),
+       "JANE DOE", "JANE", "DOE", "SAM", "SYSOP", 45, true},
+  };
+  for (const Good& c : cases) {
+    DropFile d;
+    std::string err;
+    ASSERT_TRUE(ParseDropFile(c.kind, "X", c.bytes, d, err)) << c.what << ": " << err;
+    EXPECT_EQ(d.caller.userName, c.userName) << c.what;
+    EXPECT_EQ(d.caller.callerName1, c.first) << c.what;
+    EXPECT_EQ(d.caller.callerName2, c.last) << c.what;
+    EXPECT_EQ(d.caller.sysopFirstName, c.sysopFirst) << c.what;
+    EXPECT_EQ(d.caller.sysopLastName, c.sysopLast) << c.what;
+    EXPECT_EQ(d.hasSysop, !c.sysopFirst.empty()) << c.what;
+    EXPECT_DOUBLE_EQ(d.caller.secondsLeft, c.minutes * 60) << c.what;
+    EXPECT_EQ(d.caller.ansi, c.ansi) << c.what;
+    EXPECT_EQ(d.commType, c.commType) << c.what;
+    EXPECT_EQ(d.handle, c.handle) << c.what;
+  }
+}
+
+TEST(DropFile, DorInfoSysopNotAvailable) {
+  DropFile d;
+  std::string err;
+  ASSERT_TRUE(ParseDropFile(DropKind::DorInfo, "X",
+                            Edit(DorInfo(),
+                                 [](auto& l) {
+                                   l[1] = "N/A";
+                                   l[2] = "N/A";
+                                 }),
+                            d, err));
+  EXPECT_FALSE(d.hasSysop);
+}
+
+struct Bad {
+  const char* what;
+  DropKind kind;
+  std::string bytes;
+  std::string err;
+};
+
+TEST(DropFile, BadFiles) {
+  const std::vector<Bad> cases = {
+      {"empty", DropKind::Door32, "", "door32.sys: the file is empty"},
+      {"only blank lines", DropKind::DorInfo, "\r\n\r\n \r\n", "door32.sys: the file is empty"},
+      {"only Ctrl-Z", DropKind::DoorSys, "\x1a", "door32.sys: the file is empty"},
+      {"comm type not a number", DropKind::Door32,
+       Edit(Door32Lines(), [](auto& l) { l[0] = "telnet"; }),
+       "door32.sys line 1: comm type \"telnet\" is not a number"},
+      {"no name", DropKind::Door32, Edit(Door32Lines(), [](auto& l) { l[5] = l[6] = ""; }),
+       "door32.sys line 6: no caller name"},
+      {"stops before the name", DropKind::Door32, Lines({"2", "5", "38400"}),
+       "door32.sys line 6: no caller name"},
+      {"minutes not a number", DropKind::Door32,
+       Edit(Door32Lines(), [](auto& l) { l[8] = "lots"; }),
+       "door32.sys line 9: time left \"lots\" is not a number"},
+      {"minutes missing", DropKind::Door32, Edit(Door32Lines(), [](auto& l) { l.resize(8); }),
+       "door32.sys line 9: time left is missing"},
+      {"DOOR.SYS no name", DropKind::DoorSys, Edit(DoorSys52(), [](auto& l) { l[9] = ""; }),
+       "door32.sys line 10: no caller name"},
+      {"DOOR.SYS short, no time", DropKind::DoorSys, Lines({"COM1:", "38400", "8", "1"}),
+       "door32.sys line 10: no caller name"},
+      {"DOOR.SYS no time at all", DropKind::DoorSys,
+       Edit(DoorSys52(),
+            [](auto& l) {
+              l[17] = "0";
+              l[18] = "x";
+            }),
+       "door32.sys line 19: minutes left \"x\" is not a number"},
+      {"DoorWay minutes missing", DropKind::DoorSys, Lines({"Jane Doe", "1", "2400"}),
+       "door32.sys line 4: minutes left is missing"},
+      {"DORINFO no user", DropKind::DorInfo, Edit(DorInfo(), [](auto& l) { l[6] = ""; }),
+       "door32.sys line 7: no caller name"},
+      {"DORINFO minutes junk", DropKind::DorInfo, Edit(DorInfo(), [](auto& l) { l[11] = "?"; }),
+       "door32.sys line 12: minutes left \"?\" is not a number"},
+  };
+  for (const Bad& c : cases) {
+    DropFile d;
+    std::string err;
+    EXPECT_FALSE(ParseDropFile(c.kind, "door32.sys", c.bytes, d, err)) << c.what;
+    EXPECT_EQ(err, c.err) << c.what;
+  }
+}
+
+TEST(DropFile, KindByNameInAnyCase) {
+  DropKind k;
+  EXPECT_TRUE(DropKindOf("/bbs/node1/door32.sys", k));
+  EXPECT_EQ(k, DropKind::Door32);
+  EXPECT_TRUE(DropKindOf("Door.Sys", k));
+  EXPECT_EQ(k, DropKind::DoorSys);
+  for (const char* name : {"DORINFO1.DEF", "dorinfoA.def", "DORINFO0.DEF", "dorinfoz.DEF"}) {
+    EXPECT_TRUE(DropKindOf(name, k)) << name;
+    EXPECT_EQ(k, DropKind::DorInfo) << name;
+  }
+  for (const char* name : {"DORINFO.DEF", "DORINFO12.DEF", "DOOR32.TXT", "chain.txt", ""}) {
+    EXPECT_FALSE(DropKindOf(name, k)) << name;
+  }
+}
+
+TEST(DropFile, NodeDirectoryIsSearchedInOrder) {
+  TempDir dir;
+  std::string file, err;
+  DropKind kind;
+  EXPECT_FALSE(FindDropFile(dir.path(), file, kind, err));
+  EXPECT_EQ(err, dir.path() + ": no DOOR32.SYS, DOOR.SYS or DORINFOn.DEF in this directory");
+
+  const std::pair<const char*, DropKind> steps[] = {{"dorinfo1.def", DropKind::DorInfo},
+                                                    {"DORINFO3.DEF", DropKind::DorInfo},
+                                                    {"door.sys", DropKind::DoorSys},
+                                                    {"Door32.Sys", DropKind::Door32}};
+  for (const auto& [name, want] : steps) {
+    dir.Write(name, "x\n");
+    ASSERT_TRUE(FindDropFile(dir.path(), file, kind, err)) << err;
+    EXPECT_EQ(file, dir.path() + "/" + name);
+    EXPECT_EQ(kind, want);
+  }
+}
+
+TEST(DropFile, LoadNamesTheFileOnFaults) {
+  TempDir dir;
+  DropFile d;
+  std::string err;
+  EXPECT_FALSE(LoadDropFile(dir.path() + "/DOOR32.SYS", d, err));
+  EXPECT_EQ(err, dir.path() + "/DOOR32.SYS: cannot read: No such file or directory");
+  dir.Write("drop.txt", "x\n");
+  EXPECT_FALSE(LoadDropFile(dir.path() + "/drop.txt", d, err));
+  EXPECT_EQ(err, dir.path() +
+                     "/drop.txt: not a drop file name (DOOR32.SYS, DOOR.SYS or DORINFOn.DEF "
+                     "expected)");
+  dir.Write("DORINFO2.DEF", Edit(DorInfo(), [](auto& l) { l[11] = "soon"; }));
+  EXPECT_FALSE(LoadDropFile(dir.path(), d, err));
+  EXPECT_EQ(err, dir.path() + "/DORINFO2.DEF line 12: minutes left \"soon\" is not a number");
+  dir.Write("DORINFO2.DEF", Lines(DorInfo()));
+  EXPECT_TRUE(LoadDropFile(dir.path(), d, err)) << err;
+  EXPECT_EQ(d.caller.userName, "JANE DOE");
+}
+
+}  // namespace
+}  // namespace zvl

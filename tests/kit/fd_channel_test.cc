@@ -1,0 +1,155 @@
+#include "kit/fd_channel.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "kit/raw_terminal.h"
+#include "kit/signals.h"
+
+namespace zvl {
+namespace {
+
+struct SocketPair : ::testing::Test {
+  int sv[2] = {-1, -1};
+  void SetUp() override { ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0); }
+  void TearDown() override {
+    if (sv[0] >= 0) close(sv[0]);
+    if (sv[1] >= 0) close(sv[1]);
+  }
+};
+
+TEST_F(SocketPair, ReadsWhatArrivedAndNothingWhenQuiet) {
+  FdChannel ch(sv[0], sv[0], false);
+  std::string in;
+  EXPECT_TRUE(ch.Read(0, in));
+  EXPECT_EQ(in, "");
+  ASSERT_EQ(write(sv[1], "ab", 2), 2);
+  EXPECT_TRUE(ch.Read(1, in));
+  EXPECT_EQ(in, "ab");
+  EXPECT_TRUE(ch.Write("hello"));
+  char buf[8];
+  EXPECT_EQ(read(sv[1], buf, sizeof buf), 5);
+}
+
+TEST_F(SocketPair, PeerClosingIsCallerGoneAndStaysGone) {
+  FdChannel ch(sv[0], sv[0], true);
+  close(sv[1]);
+  sv[1] = -1;
+  std::string in;
+  EXPECT_FALSE(ch.Read(1, in));
+  EXPECT_TRUE(ch.gone());
+  // Never polled again: even a 1-hour wait returns at once.
+  EXPECT_FALSE(ch.Read(3600, in));
+  EXPECT_FALSE(ch.Write("x"));
+}
+
+TEST_F(SocketPair, WriteToAClosedPeerIsCallerGoneNotSigpipe) {
+  InstallDoorSignals();  // SIGPIPE ignored, or this test would die
+  FdChannel ch(sv[0], sv[0], false);
+  close(sv[1]);
+  sv[1] = -1;
+  EXPECT_FALSE(ch.Write("hello"));
+  EXPECT_TRUE(ch.gone());
+}
+
+TEST_F(SocketPair, BlockingModeIsLeftAsFoundAndNoShutdown) {
+  fcntl(sv[0], F_SETFL, fcntl(sv[0], F_GETFL) | O_NONBLOCK);
+  const int before = fcntl(sv[0], F_GETFL);
+  {
+    FdChannel ch(sv[0], sv[0], true);
+    std::string in;
+    EXPECT_TRUE(ch.Read(0, in));
+    // Fills the socket buffer of a non-blocking socket and keeps going once
+    // the peer drains it.
+    EXPECT_TRUE(ch.Write("x"));
+  }
+  EXPECT_EQ(fcntl(sv[0], F_GETFL), before);
+  // Still usable both ways: nobody shut it down.
+  ASSERT_EQ(write(sv[0], "k", 1), 1);
+  char c;
+  EXPECT_EQ(read(sv[1], &c, 1), 1);
+  ASSERT_EQ(write(sv[1], "m", 1), 1);
+  EXPECT_EQ(read(sv[0], &c, 1), 1);
+}
+
+TEST(FdChannel, EndOfFileOnAPipeIsCallerGone) {
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  close(p[1]);
+  FdChannel ch(p[0], 1, false);
+  std::string in;
+  EXPECT_FALSE(ch.Read(1, in));
+  close(p[0]);
+}
+
+TEST(FdChannel, ClosedPtyIsCallerGone) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  FdChannel ch(slave, slave, false);
+  ASSERT_EQ(write(master, "z\n", 2), 2);  // a whole line: the pty is still cooked
+  std::string in;
+  EXPECT_TRUE(ch.Read(1, in));
+  close(master);
+  EXPECT_FALSE(ch.Read(1, in));  // EIO or POLLHUP
+  close(slave);
+}
+
+TEST(FdChannel, EndingSignalIsCallerGone) {
+  struct sigaction oldHup {};
+  sigaction(SIGHUP, nullptr, &oldHup);
+  InstallDoorSignals();
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  FdChannel ch(sv[0], sv[0], false);
+  std::string in;
+  EXPECT_TRUE(ch.Read(0, in));
+  raise(SIGHUP);
+  EXPECT_TRUE(HangUpRequested());
+  EXPECT_FALSE(ch.Read(3600, in));
+  EXPECT_FALSE(ch.Write("x"));
+  ClearHangUp();
+  sigaction(SIGHUP, &oldHup, nullptr);
+  close(sv[0]);
+  close(sv[1]);
+}
+
+TEST(RawTerminal, SetsRawModeAndRestoresIt) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  ASSERT_TRUE(before.c_lflag & ICANON);
+  {
+    RawTerminal raw(slave);
+    EXPECT_TRUE(raw.active());
+    termios now{};
+    ASSERT_EQ(tcgetattr(slave, &now), 0);
+    EXPECT_FALSE(now.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_FALSE(now.c_iflag & ICRNL);
+    EXPECT_FALSE(now.c_oflag & OPOST);
+  }
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  close(master);
+  close(slave);
+}
+
+TEST(RawTerminal, LeavesANonTerminalAlone) {
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  RawTerminal raw(p[0]);
+  EXPECT_FALSE(raw.active());
+  close(p[0]);
+  close(p[1]);
+}
+
+}  // namespace
+}  // namespace zvl

@@ -1,0 +1,225 @@
+#include "kit/launch.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/drop_file.h"
+#include "tests/support/door_harness.h"
+#include "tests/support/pty_door.h"
+
+namespace zvl {
+namespace {
+
+using testing::TempDir;
+
+bool Parse(std::vector<std::string_view> args, LaunchOptions& o, std::string& err) {
+  return ParseCommandLine(args, o, err);
+}
+
+TEST(CommandLine, GoodLines) {
+  LaunchOptions o;
+  std::string err;
+  ASSERT_TRUE(Parse({"/bbs/node1/DOOR32.SYS"}, o, err)) << err;
+  EXPECT_EQ(o.dropPath, "/bbs/node1/DOOR32.SYS");
+  EXPECT_FALSE(o.local || o.utf8 || o.stdio);
+  EXPECT_EQ(o.socketFd, -1);
+
+  ASSERT_TRUE(
+      Parse({"--data", "/srv/zvl", "--utf8", "--socket", "5", "--sysop", "Sam Sysop", "/bbs/node1"},
+            o, err))
+      << err;
+  EXPECT_EQ(o.dataDir, "/srv/zvl");
+  EXPECT_TRUE(o.utf8);
+  EXPECT_EQ(o.socketFd, 5);
+  EXPECT_EQ(o.sysop, "Sam Sysop");
+  EXPECT_EQ(o.dropPath, "/bbs/node1");
+
+  ASSERT_TRUE(Parse({"--local"}, o, err)) << err;
+  EXPECT_TRUE(o.local);
+  EXPECT_EQ(o.minutes, 60);
+  EXPECT_EQ(o.name, "");
+
+  ASSERT_TRUE(Parse({"--local", "--name=Pat Quill", "--minutes", "7", "--stdio"}, o, err)) << err;
+  EXPECT_EQ(o.name, "Pat Quill");
+  EXPECT_EQ(o.minutes, 7);
+
+  ASSERT_TRUE(Parse({"--local", "--minutes", "100000"}, o, err)) << err;
+  EXPECT_EQ(o.minutes, kMaxMinutes);
+
+  ASSERT_TRUE(Parse({"--help"}, o, err));
+  EXPECT_TRUE(o.help);
+  ASSERT_TRUE(Parse({"--version"}, o, err));
+  EXPECT_TRUE(o.version);
+}
+
+TEST(CommandLine, BadLines) {
+  const std::pair<std::vector<std::string_view>, std::string> cases[] = {
+      {{}, "no drop file or node directory given"},
+      {{"--frobnicate", "DOOR.SYS"}, "unknown option --frobnicate"},
+      {{"DOOR.SYS", "DOOR32.SYS"},
+       "more than one drop file given (\"DOOR.SYS\" and \"DOOR32.SYS\")"},
+      {{"--data"}, "--data needs a value"},
+      {{"--socket", "five", "x"}, "--socket needs a descriptor number, not \"five\""},
+      {{"--socket", "-3", "x"}, "--socket needs a descriptor number, not \"-3\""},
+      {{"--socket", "4", "--stdio", "x"}, "--socket and --stdio cannot be used together"},
+      {{"--local", "--minutes", "0"},
+       "--minutes needs a whole number of minutes above 0, not \"0\""},
+      {{"--local", "--minutes", "ten"},
+       "--minutes needs a whole number of minutes above 0, not \"ten\""},
+      {{"--local", "DOOR.SYS"}, "--local takes no drop file (\"DOOR.SYS\" given)"},
+      {{"--name", "Pat", "DOOR.SYS"}, "--name is for --local runs only"},
+      {{"--minutes", "5", "DOOR.SYS"}, "--minutes is for --local runs only"},
+      {{"--utf8=yes", "DOOR.SYS"}, "--utf8 takes no value"},
+  };
+  for (const auto& [args, want] : cases) {
+    LaunchOptions o;
+    std::string err;
+    EXPECT_FALSE(Parse(args, o, err)) << want;
+    EXPECT_EQ(err, want);
+  }
+}
+
+TEST(CommandLine, HelpListsEveryExitStatus) {
+  const std::string help = UsageText();
+  for (const char* s : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "--local", "--data DIR",
+                        "--utf8", "--stdio", "--socket FD", "--sysop", "--version"}) {
+    EXPECT_NE(help.find(s), std::string::npos) << s;
+  }
+}
+
+std::string Door32(int commType, int handle) {
+  return std::to_string(commType) + "\n" + std::to_string(handle) +
+         "\n38400\nBBS\n1\nJane Doe\nJdoe\n50\n45\n1\n1\n";
+}
+
+struct SessionFixture : ::testing::Test {
+  TempDir dir;
+  LaunchOptions options;
+  Session session;
+  std::string err;
+  int sv[2] = {-1, -1};
+  int pipeFds[2] = {-1, -1};
+  void SetUp() override {
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    ASSERT_EQ(pipe(pipeFds), 0);
+  }
+  void TearDown() override {
+    for (int fd : {sv[0], sv[1], pipeFds[0], pipeFds[1]}) close(fd);
+  }
+  bool Prepare(const std::string& door32) {
+    dir.Write("DOOR32.SYS", door32);
+    options.dropPath = dir.path();
+    return PrepareSession(options, session, err);
+  }
+};
+
+TEST_F(SessionFixture, SocketHandleSelectsTheSocket) {
+  ASSERT_TRUE(Prepare(Door32(2, sv[0]))) << err;
+  EXPECT_EQ(session.inFd, sv[0]);
+  EXPECT_EQ(session.outFd, sv[0]);
+  EXPECT_TRUE(session.telnet);
+  EXPECT_EQ(session.caller.userName, "Jdoe");
+}
+
+TEST_F(SessionFixture, AnythingElseIsStandardInputOutput) {
+  const std::pair<int, int> cases[] = {{0, -1},         {0, sv[0]}, {2, -1},
+                                       {2, pipeFds[0]}, {2, 999},   {1, sv[0]}};
+  for (const auto& [type, handle] : cases) {
+    ASSERT_TRUE(Prepare(Door32(type, handle))) << err;
+    EXPECT_EQ(session.inFd, 0) << type << " " << handle;
+    EXPECT_EQ(session.outFd, 1) << type << " " << handle;
+    EXPECT_FALSE(session.telnet) << type << " " << handle;
+  }
+  options.stdio = true;
+  ASSERT_TRUE(Prepare(Door32(2, sv[0]))) << err;
+  EXPECT_EQ(session.inFd, 0);
+}
+
+TEST_F(SessionFixture, SocketOption) {
+  options.socketFd = sv[1];
+  ASSERT_TRUE(Prepare(Door32(0, -1))) << err;
+  EXPECT_EQ(session.inFd, sv[1]);
+  EXPECT_TRUE(session.telnet);
+  options.socketFd = pipeFds[1];
+  EXPECT_FALSE(Prepare(Door32(0, -1)));
+  EXPECT_EQ(err, "--socket " + std::to_string(pipeFds[1]) + ": descriptor " +
+                     std::to_string(pipeFds[1]) + " is not an open socket");
+}
+
+TEST_F(SessionFixture, SysopNameFallbacks) {
+  ASSERT_TRUE(Prepare(Door32(0, -1))) << err;
+  EXPECT_EQ(session.caller.sysopFirstName, "Your");
+  EXPECT_EQ(session.caller.sysopLastName, "SysOp");
+  options.sysop = "Sam Q Sysop";
+  ASSERT_TRUE(Prepare(Door32(0, -1))) << err;
+  EXPECT_EQ(session.caller.sysopFirstName, "Sam");
+  EXPECT_EQ(session.caller.sysopLastName, "Q Sysop");
+  // A drop file that names the sysop wins over the option.
+  dir.Write("DORINFO1.DEF", "BBS\nDORA\nSYSOP\nCOM1\n0\n0\nJANE\nDOE\nX\n1\n50\n45\n");
+  options.dropPath = dir.path() + "/DORINFO1.DEF";
+  ASSERT_TRUE(PrepareSession(options, session, err)) << err;
+  EXPECT_EQ(session.caller.sysopFirstName, "DORA");
+}
+
+TEST_F(SessionFixture, LocalRun) {
+  options.local = true;
+  options.name = "Pat Quill";
+  options.minutes = 7;
+  options.utf8 = true;
+  ASSERT_TRUE(PrepareSession(options, session, err)) << err;
+  EXPECT_EQ(session.caller.userName, "Pat Quill");
+  EXPECT_EQ(session.caller.callerName1, "Pat");
+  EXPECT_EQ(session.caller.callerName2, "Quill");
+  EXPECT_DOUBLE_EQ(session.caller.secondsLeft, 7 * 60);
+  EXPECT_TRUE(session.caller.utf8);
+  EXPECT_EQ(session.inFd, 0);
+  options.name.clear();
+  ASSERT_TRUE(PrepareSession(options, session, err)) << err;
+  EXPECT_EQ(session.caller.userName, LoginName());
+  EXPECT_FALSE(session.caller.userName.empty());
+}
+
+// The program itself on a bad drop file: one line on stderr naming the file
+// and line, status 1, nothing on standard output (the caller).
+TEST(Program, BadDropFileIsOneLineOnStderrAndStatus1) {
+  TempDir dir;
+  dir.Write("door32.sys", "0\n-1\n38400\nBBS\n1\nJane Doe\nJdoe\n50\nplenty\n1\n1\n");
+  int out[2], errPipe[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(errPipe), 0);
+  const std::string binary = testing::DoorBinary();
+  const std::string drop = dir.path() + "/door32.sys";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(errPipe[1], 2);
+    execl(binary.c_str(), binary.c_str(), drop.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  close(errPipe[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  auto slurp = [](int fd) {
+    std::string s;
+    char buf[512];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<size_t>(n));
+    close(fd);
+    return s;
+  };
+  EXPECT_EQ(slurp(out[0]), "");
+  EXPECT_EQ(slurp(errPipe[0]),
+            "zvldoor: " + drop + " line 9: time left \"plenty\" is not a number\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace zvl

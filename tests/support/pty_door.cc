@@ -1,0 +1,125 @@
+#include "tests/support/pty_door.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+namespace zvl::testing {
+
+double MonotonicNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+PtyDoor::~PtyDoor() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+bool PtyDoor::Start(const std::vector<std::string>& args, const std::string& program) {
+  std::vector<std::string> all{program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+  if (pid_ < 0) return false;
+  if (pid_ == 0) {
+    // A BBS starts the door with default signal handling.
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return true;
+}
+
+void PtyDoor::Send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(master_, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+}
+
+bool PtyDoor::ReadSome(int timeoutMs) {
+  if (master_ < 0) return false;
+  pollfd p{master_, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return true;
+  char buf[4096];
+  const ssize_t got = read(master_, buf, sizeof buf);
+  if (got <= 0) return false;  // EIO: the door's side is closed
+  output.append(buf, static_cast<size_t>(got));
+  screen.Feed(std::string_view(buf, static_cast<size_t>(got)));
+  return true;
+}
+
+bool PtyDoor::WaitFor(std::string_view text, double timeout) {
+  const double end = MonotonicNow() + timeout;
+  for (;;) {
+    if (screen.FindRow(text) != 0) return true;
+    if (MonotonicNow() >= end) return false;
+    if (!ReadSome(20)) return screen.FindRow(text) != 0;
+  }
+}
+
+void PtyDoor::Drain(double seconds) {
+  const double end = MonotonicNow() + seconds;
+  while (MonotonicNow() < end && ReadSome(20)) {
+  }
+}
+
+int PtyDoor::WaitExit(double timeout) {
+  const double end = MonotonicNow() + timeout;
+  for (;;) {
+    int status = 0;
+    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      reaped_ = true;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (MonotonicNow() >= end) return -1;
+    // Keep the terminal drained so the door never blocks on a full buffer.
+    if (master_ < 0 || !ReadSome(10)) {
+      timespec ts{0, 5 * 1000 * 1000};
+      nanosleep(&ts, nullptr);
+    }
+  }
+}
+
+void PtyDoor::HangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
+double PtyDoor::CpuSeconds() const {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t paren = all.rfind(')');
+  if (paren == std::string::npos) return -1;
+  std::istringstream fields(all.substr(paren + 2));
+  // After the name: state, then fields 4..13, then utime and stime.
+  std::string skip;
+  for (int i = 3; i <= 13; ++i) fields >> skip;
+  long utime = 0, stime = 0;
+  fields >> utime >> stime;
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace zvl::testing

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/vterm_screen.h"
+
+namespace zvl::testing {
+
+// Path of the built door (ZVL_BINARY_DIR is set for the test binary only,
+// so this is resolved where the tests are compiled).
+inline std::string DoorBinary() {
+#ifdef ZVL_BINARY_DIR
+  return std::string(ZVL_BINARY_DIR) + "/zvldoor";
+#else
+  return "zvldoor";
+#endif
+}
+
+// The real zvldoor binary in a fresh 80x25 pseudo-terminal, its output fed
+// to a terminal emulator. Waits are bounded and watch for text, never a fixed
+// sleep. The destructor kills and reaps a door still running.
+class PtyDoor {
+ public:
+  explicit PtyDoor(bool utf8Screen = false) : screen(!utf8Screen) {}
+  ~PtyDoor();
+  PtyDoor(const PtyDoor&) = delete;
+  PtyDoor& operator=(const PtyDoor&) = delete;
+
+  // Starts `program` with these arguments (program name not included).
+  bool Start(const std::vector<std::string>& args, const std::string& program = DoorBinary());
+  void Send(std::string_view bytes);
+  // Reads output until `text` shows on the screen; false after `timeout`.
+  bool WaitFor(std::string_view text, double timeout = 8);
+  // Reads what arrives for up to `seconds` (stops early once the door ended).
+  void Drain(double seconds);
+  // Waits for the door to end: its exit status, or -1 on timeout or when a
+  // signal ended it.
+  int WaitExit(double timeout);
+  // Closes our side of the terminal: the caller hangs up.
+  void HangUp();
+  pid_t pid() const { return pid_; }
+  // Seconds of CPU the door used so far (user + system).
+  double CpuSeconds() const;
+
+  VtermScreen screen;
+  std::string output;  // every byte the door sent
+
+ private:
+  bool ReadSome(int timeoutMs);
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+};
+
+// Seconds on the monotonic clock.
+double MonotonicNow();
+
+}  // namespace zvl::testing
