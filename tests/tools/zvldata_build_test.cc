@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/tools/zvldata_fixture.h"
+#include "zvldata/records.h"
+
+namespace zvldata {
+namespace {
+
+using testing::BuildFrom;
+using testing::kFixtureCsv;
+using testing::ReadDir;
+using zvl::testing::TempDir;
+
+std::string Pad(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string Entries(const std::vector<int>& numbers) {
+  std::string bytes;
+  for (int n : numbers)
+    bytes += Pad(std::string(4 - std::to_string(n).size(), ' ') + std::to_string(n), 4);
+  return bytes;
+}
+
+struct BuiltFixture : ::testing::Test {
+  TempDir scratch;
+  std::string dir = scratch.path() + "/data";
+  std::map<std::string, std::string> files;
+  void SetUp() override {
+    std::string err;
+    ASSERT_EQ(BuildFrom(scratch, kFixtureCsv, dir, &err), 0) << err;
+    files = ReadDir(dir);
+  }
+};
+
+TEST_F(BuiltFixture, WritesThirteenFilesAndNothingElse) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) names.push_back(name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"BAUD.HDX", "BBSNAME.HDX", "BBSNAME.SDX", "CITY.SDX",
+                                      "HUB.DAT", "HUB.HDX", "HUB.SDX", "NODEID.HDX", "NODEID.SDX",
+                                      "PHONE.HDX", "PHONE.SDX", "STATE.DAT", "STATE.SDX"}));
+  EXPECT_EQ(files["STATE.DAT"].size(), 5u * 126);
+  EXPECT_EQ(files["HUB.DAT"].size(), 5u * 103);
+}
+
+TEST_F(BuiltFixture, StateRecordBytes) {
+  // Record 4: a CP437 city (O with diaeresis is byte 0x99), blank unread bytes.
+  const std::string expected = Pad("ZZ", 5) + Pad("\x99stenby", 15) + Pad("900", 8) +
+                               Pad("900/1", 8) + Pad("Copper lantern", 30) + "(555) 010-1999" +
+                               Pad("Iris Vikholt", 29) + std::string(17, ' ');
+  EXPECT_EQ(files["STATE.DAT"].substr(3 * 126, 126), expected);
+  // Record 3: empty city and phone are runs of "z" over their width.
+  const std::string third = files["STATE.DAT"].substr(2 * 126, 126);
+  EXPECT_EQ(third.substr(5, 15), std::string(15, 'z'));
+  EXPECT_EQ(third.substr(66, 14), std::string(14, 'z'));
+}
+
+TEST_F(BuiltFixture, HubRecordBytes) {
+  // Record 2: its own hub, an empty sysop.
+  const std::string expected = Pad("200", 8) + Pad("200", 8) + Pad("amber Relay", 30) +
+                               Pad("555-010-2001", 14) + Pad("19200", 10) + std::string(29, 'z') +
+                               std::string(4, ' ');
+  EXPECT_EQ(files["HUB.DAT"].substr(103, 103), expected);
+  // Record 5: quotes and a comma come through unquoted.
+  const std::string fifth = files["HUB.DAT"].substr(4 * 103, 103);
+  EXPECT_EQ(fifth.substr(16, 30), Pad("Zephyr, West", 30));
+  EXPECT_EQ(fifth.substr(70, 29), Pad("Kit \"Dra\"", 29));
+  // Record 4: empty baud.
+  EXPECT_EQ(files["HUB.DAT"].substr(3 * 103 + 60, 10), std::string(10, 'z'));
+}
+
+TEST_F(BuiltFixture, IndexesInTheirOrderTiesByRecordNumber) {
+  const struct {
+    const char* file;
+    std::vector<int> order;
+  } cases[] = {
+      {"STATE.SDX", {2, 5, 1, 3, 4}},    // OK, ok, TX, TX, ZZ
+      {"CITY.SDX", {1, 5, 2, 3, 4}},     // Turkey, Turkey, turn key, zzz, then byte 0x99
+      {"HUB.SDX", {3, 5, 1, 2, 4}},      // 150, 150, 200, 200, 900
+      {"NODEID.SDX", {5, 3, 2, 1, 4}},   // "150" before "150/1": a blank sorts first
+      {"BBSNAME.SDX", {2, 3, 1, 4, 5}},  // amber, Blue, Copper Lantern = Copper lantern
+      {"PHONE.SDX", {4, 1, 5, 2, 3}},    // "(" before digits, empty (zzz) last
+      {"HUB.HDX", {3, 5, 1, 2, 4}},     {"NODEID.HDX", {5, 3, 2, 1, 4}},
+      {"BBSNAME.HDX", {2, 3, 1, 4, 5}}, {"PHONE.HDX", {4, 1, 5, 2, 3}},
+      {"BAUD.HDX", {5, 3, 1, 2, 4}},  // 300, 2400, 9600, 19200 by number; no number last
+  };
+  for (const auto& c : cases) EXPECT_EQ(files[c.file], Entries(c.order)) << c.file;
+}
+
+TEST(IndexEntryText, WrittenRightAlignedReadAsTheDoorReadsIt) {
+  EXPECT_EQ(IndexEntry(17), "  17");
+  EXPECT_EQ(IndexEntry(5000), "5000");
+  const struct {
+    const char* entry;
+    int number;
+    bool plain;
+  } cases[] = {
+      {"  17", 17, true},  {"17  ", 17, true}, {"0017", 17, true}, {"    ", 0, true},
+      {"1 7 ", 17, false}, {"1x7 ", 1, false}, {"x17 ", 0, false},
+  };
+  for (const auto& c : cases) {
+    const EntryValue v = ReadEntry(c.entry);
+    EXPECT_EQ(v.number, c.number) << '"' << c.entry << '"';
+    EXPECT_EQ(v.plain, c.plain) << '"' << c.entry << '"';
+  }
+}
+
+TEST(ZvldataBuild, RefusesBadInputWithLineAndColumnAndLeavesDirAlone) {
+  const std::string header = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
+  const std::string good = "TX,Turkey,200,200/1,Copper Lantern,555-010-2000,9600,Ann Orvley\n";
+  std::string tooMany = header;
+  for (int i = 0; i < 5001; ++i) tooMany += good;
+  const struct {
+    std::string csv;
+    std::string where;  // fixture.csv:LINE:COLUMN
+    std::string what;
+  } cases[] = {
+      {header + good + "TX,Willowcrestgates,200,200/2,B,555-010-2001,9600,Bo\n",
+       ":3:4:", "is 16 characters; the field holds 15"},
+      {header + "TX,Turkey,200,200/1,Copper Lantern,555-010-2000,9600,Ann Kl\xC3\x98vik\n",
+       ":2:60:", "\"\xC3\x98\" (U+00D8) has no CP437 form"},
+      {header + "TX,Tur\tkey,200,200/1,C,555-010-2000,9600,Ann\n", ":2:7:", "a control character"},
+      {"state,city,hub_id,node_id,bbs_name,phone,sysop\n" + good,
+       ":1:1:", "missing column \"baud\""},
+      {"state,city,hub_id,node,bbs_name,phone,baud,sysop\n" + good,
+       ":1:19:", "unknown column \"node\""},
+      {"state,city,city,hub_id,node_id,bbs_name,phone,baud,sysop\n", ":1:12:", "named twice"},
+      {header + "TX,\"Tur\"key,200,200/1,C,555-010-2000,9600,Ann\n",
+       ":2:9:", "after a closing quote"},
+      {header + "TX,Tur\"key,200,200/1,C,555-010-2000,9600,Ann\n", ":2:7:", "quote inside"},
+      {header + good + "TX,\"Turkey,200,200/1,C,555-010-2000,9600,Ann\n", ":3:4:", "never closed"},
+      {header + "TX,Turkey,200,200/1,C,555-010-2000,9600\n",
+       ":2:40:", "row has 7 values; the header names 8"},
+      {header + "TX,Turkey,200,200/1,C,555-010-2000,9600,Ann,x\n", ":2:45:", "row has 9 values"},
+      {tooMany, ":5002:1:", "more than 5000 rows"},
+      {header + "TX,Tur\xFFkey,200,200/1,C,555-010-2000,9600,Ann\n", ":2:7:", "not valid UTF-8"},
+      // A quoted line break still counts as a line of the file.
+      {header + "TX,\"Turn\nKey\",200,200/1,C,555-010-2000,9600,Ann\n" +
+           "TX,Turkey,200,200/1,C,555-010-2000,96000000000,Ann\n",
+       ":4:36:", "baud: \"96000000000\" is 11 characters; the field holds 10"},
+  };
+  for (const auto& c : cases) {
+    TempDir scratch;
+    const std::string dir = scratch.path() + "/data";
+    ASSERT_EQ(BuildFrom(scratch, kFixtureCsv, dir), 0);
+    const auto before = ReadDir(dir);
+    std::string err;
+    EXPECT_EQ(BuildFrom(scratch, c.csv, dir, &err), 1) << c.what;
+    EXPECT_NE(err.find("fixture.csv" + c.where + " "), std::string::npos) << err;
+    EXPECT_NE(err.find(c.what), std::string::npos) << err;
+    EXPECT_EQ(ReadDir(dir), before) << c.what;
+  }
+}
+
+TEST(ZvldataBuild, RefusedInputCreatesNoDir) {
+  TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  EXPECT_EQ(BuildFrom(scratch, "state\n", dir), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+TEST(ZvldataBuild, AcceptsCrlfBomAndBlankLinesAndFullWidthValues) {
+  TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  const std::string csv =
+      "\xEF\xBB\xBFstate,city,hub_id,node_id,bbs_name,phone,baud,sysop\r\n"
+      "\r\n"
+      "WA,Willowcrestgate,279,279/9999,The Restless Switchboard Forum,(555) 019-9999,"
+      "1234567890,Zelda Quenquistmontwickardell\r\n";
+  std::string err;
+  ASSERT_EQ(BuildFrom(scratch, csv, dir, &err), 0) << err;
+  const auto files = ReadDir(dir);
+  EXPECT_EQ(files.at("STATE.DAT"),
+            "WA   Willowcrestgate279     279/9999The Restless Switchboard Forum(555) 019-9999"
+            "Zelda Quenquistmontwickardell" +
+                std::string(17, ' '));
+  EXPECT_EQ(files.at("BAUD.HDX"), "   1");
+}
+
+TEST(ZvldataBuild, ReplacesAnEarlierDirectoryAndLeavesOtherFiles) {
+  TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  ASSERT_EQ(BuildFrom(scratch, kFixtureCsv, dir), 0);
+  std::ofstream(dir + "/ZVLDOOR.CFG") << "keep";
+  ASSERT_EQ(BuildFrom(scratch,
+                      "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n"
+                      "TX,Turkey,200,200/1,C,555-010-2000,9600,Ann\n",
+                      dir),
+            0);
+  const auto files = ReadDir(dir);
+  EXPECT_EQ(files.size(), 14u);  // no temporary file left behind
+  EXPECT_EQ(files.at("ZVLDOOR.CFG"), "keep");
+  EXPECT_EQ(files.at("STATE.DAT").size(), 126u);
+  EXPECT_EQ(files.at("CITY.SDX"), "   1");
+}
+
+TEST(ZvldataCommandLine, UsageErrorsExitTwoHelpExitsZero) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"frob"},
+      {"build", "x.csv"},
+      {"check"},
+      {"check", "a", "b"},
+      {"dump"},
+      {"dump", "d", "--list"},
+      {"dump", "d", "--list", "both"},
+      {"dump", "d", "--x"},
+  };
+  for (const auto& args : bad) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunZvldata(args, out, err), kExitUsage) << ::testing::PrintToString(args);
+    EXPECT_NE(err.str().find("Usage: zvldata build NODES.csv DIR"), std::string::npos);
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(RunZvldata({"--help"}, out, err), kExitOk);
+  EXPECT_EQ(out.str(), kUsage);
+  EXPECT_EQ(RunZvldata({"build", "/nonexistent/nodes.csv", "/nonexistent/dir"}, out, err),
+            kExitRefused);
+}
+
+}  // namespace
+}  // namespace zvldata

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "tests/tools/zvldata_fixture.h"
+#include "zvldata/check.h"
+
+namespace zvldata {
+namespace {
+
+using testing::BuildFrom;
+using testing::kFixtureCsv;
+using zvl::testing::TempDir;
+
+// The fixture built into a fresh folder, ready to be damaged.
+struct DataDir {
+  TempDir scratch;
+  std::string dir = scratch.path() + "/data";
+  DataDir() { EXPECT_EQ(BuildFrom(scratch, kFixtureCsv, dir), 0); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+};
+
+TEST(ZvldataCheck, SoundDirectoryExitsZero) {
+  const DataDir d;
+  const std::string& dir = d.dir;
+  std::ostringstream out;
+  EXPECT_EQ(RunCheck(dir, out), kExitOk);
+  EXPECT_EQ(out.str(), dir + ": sound; 5 State records, 5 Hub records\n");
+}
+
+TEST(ZvldataCheck, TiesInAnotherOrderAreStillSound) {
+  const DataDir d;
+  d.Write("BBSNAME.SDX", "   2   3   4   1   5");  // the two Copper Lanterns swapped
+  EXPECT_TRUE(CheckDirectory(d.dir).findings.empty());
+}
+
+TEST(ZvldataCheck, ReportsEachProblem) {
+  const struct {
+    const char* what;
+    std::function<void(DataDir&)> damage;
+    Severity severity;
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"partial record", [](DataDir& f) { f.Write("STATE.DAT", f.Read("STATE.DAT") + "xyz"); },
+       Severity::Error, "STATE.DAT",
+       "633 bytes is not a whole number of 126-byte records (5 records and 3 bytes over)"},
+      {"too many records", [](DataDir& f) { f.Write("HUB.DAT", std::string(5001 * 103, ' ')); },
+       Severity::Error, "HUB.DAT", "5001 records; a list holds at most 5000"},
+      {"missing record file", [](DataDir& f) { std::filesystem::remove(f.dir + "/HUB.DAT"); },
+       Severity::Error, "HUB.DAT", "missing; the Hub list will show no data"},
+      {"missing index", [](DataDir& f) { std::filesystem::remove(f.dir + "/CITY.SDX"); },
+       Severity::Error, "CITY.SDX", "missing; listing all records by City will fail"},
+      {"partial entry", [](DataDir& f) { f.Write("CITY.SDX", f.Read("CITY.SDX") + "  "); },
+       Severity::Error, "CITY.SDX", "22 bytes is not a whole number of 4-byte entries"},
+      {"entry 0", [](DataDir& f) { f.Write("CITY.SDX", "   1   5   2   3    "); }, Severity::Error,
+       "CITY.SDX", "1 entry reads as 0, which names no record: entry 5"},
+      {"past the end", [](DataDir& f) { f.Write("HUB.HDX", "   3   5   1   2   9"); },
+       Severity::Error, "HUB.HDX",
+       "1 entry names a record past the end of HUB.DAT (5 records): entry 5"},
+      {"out of order", [](DataDir& f) { f.Write("BAUD.HDX", "   5   3   2   1   4"); },
+       Severity::Warning, "BAUD.HDX",
+       "not in Baud Rate order (1 place): entry 4 (record 1, \"9600\") comes after entry 3 "
+       "(record 2, \"19200\")"},
+      {"record left out", [](DataDir& f) { f.Write("PHONE.SDX", "   4   1   5   2"); },
+       Severity::Warning, "PHONE.SDX", "does not name 1 record of STATE.DAT: record 3"},
+      {"record twice", [](DataDir& f) { f.Write("NODEID.SDX", "   5   3   2   1   1"); },
+       Severity::Warning, "NODEID.SDX", "names 1 record more than once: record 1"},
+      {"odd entry", [](DataDir& f) { f.Write("BBSNAME.HDX", "   2   3   1   4  5x"); },
+       Severity::Warning, "BBSNAME.HDX", "1 entry is not a plain right-aligned number: entry 5"},
+      {"empty list",
+       [](DataDir& f) {
+         f.Write("STATE.DAT", "");
+         for (const char* n :
+              {"STATE.SDX", "CITY.SDX", "HUB.SDX", "NODEID.SDX", "BBSNAME.SDX", "PHONE.SDX"}) {
+           f.Write(n, "");
+         }
+       },
+       Severity::Warning, "STATE.DAT", "holds no records"},
+  };
+  for (const auto& c : cases) {
+    DataDir f;
+    c.damage(f);
+    const CheckResult result = CheckDirectory(f.dir);
+    bool found = false;
+    for (const Finding& finding : result.findings) {
+      if (finding.file == c.file && finding.message == c.message &&
+          finding.severity == c.severity) {
+        found = true;
+      }
+    }
+    std::ostringstream out;
+    const int status = RunCheck(f.dir, out);
+    EXPECT_TRUE(found) << c.what << "\n" << out.str();
+    EXPECT_EQ(status, c.severity == Severity::Error ? kExitRefused : kExitOk) << c.what;
+    const std::string line = std::string(c.severity == Severity::Error ? "error: " : "warning: ") +
+                             c.file + ": " + c.message + "\n";
+    EXPECT_NE(out.str().find(line), std::string::npos) << c.what << "\n" << out.str();
+  }
+}
+
+TEST(ZvldataCheck, ManyBadEntriesAreSummedUp) {
+  const DataDir d;
+  const std::string& dir = d.dir;
+  d.Write("STATE.SDX", std::string(20, ' '));
+  std::ostringstream out;
+  EXPECT_EQ(RunCheck(dir, out), kExitRefused);
+  EXPECT_NE(out.str().find("error: STATE.SDX: 5 entries read as 0, which names no record: "
+                           "entry 1, 2, 3, 4, 5\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("warning: STATE.SDX: does not name 5 records of STATE.DAT"),
+            std::string::npos);
+  EXPECT_NE(out.str().find(dir + ": 1 error, 1 warning\n"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace zvldata

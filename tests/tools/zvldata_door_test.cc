@@ -1,0 +1,102 @@
+// The door on a directory that zvldata built: what a sysop gets is what a
+// caller can browse.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browse/list_options.h"
+#include "data/record_order.h"
+#include "door/screens.h"
+#include "tests/support/door_harness.h"
+#include "tests/tools/zvldata_fixture.h"
+
+namespace zvldata {
+namespace {
+
+using zvl::ListKind;
+using zvl::testing::DoorHarness;
+using zvl::testing::TempDir;
+
+// Runs one List By option from its sub-menu on the fixture directory with
+// `keys`, and returns the BBS names of the records the pager showed, in the
+// order shown.
+std::vector<std::string> NamesShown(ListKind list, int option,
+                                    const std::vector<std::string>& keys) {
+  DoorHarness h;
+  TempDir scratch;
+  EXPECT_EQ(testing::BuildFrom(scratch, testing::kFixtureCsv, h.dir.path()), 0);
+
+  // The pager's lines so far, taken at each of its prompts: records follow
+  // each other down the screen until the list menu clears it.
+  std::vector<std::string> pagerLines;
+  h.channel.onWrite = [&](std::string_view bytes) {
+    h.screen.Feed(bytes);
+    const int row = h.screen.CursorRow();
+    if (h.screen.Row(row).find("(M)enu") != std::string::npos) pagerLines = h.screen.AllLines();
+  };
+  for (const std::string& k : keys) h.Keys(k);
+  h.channel.HangUpAtEnd();
+
+  h.kit->KitOpenDoor();
+  h.door->stateOrder = std::make_unique<zvl::RecordOrder>();
+  h.door->hubOrder = std::make_unique<zvl::RecordOrder>();
+  h.door->option = &zvl::ListOptionFor(list, option);
+  try {
+    zvl::RunScreens(*h.door, zvl::ScreenId::ListOption);
+  } catch (const zvl::KitHandBack&) {
+  }
+
+  const std::string header = list == ListKind::State ? "BBS Name" : "HUB       Node ID   BBS Name";
+  const size_t column = list == ListKind::State ? 0 : 20;
+  std::vector<std::string> names;
+  for (size_t i = 0; i + 1 < pagerLines.size(); ++i) {
+    if (pagerLines[i].rfind(header, 0) != 0) continue;
+    std::string name = pagerLines[i + 1].substr(column, 30);
+    name.erase(name.find_last_not_of(' ') + 1);
+    names.push_back(name);
+  }
+  return names;
+}
+
+const std::vector<std::string> kNames = {"",         "Copper Lantern", "amber Relay",
+                                         "Blue Den", "Copper lantern", "Zephyr, West"};
+
+std::vector<std::string> NamesOf(const std::vector<int>& records) {
+  std::vector<std::string> names;
+  for (int r : records) names.push_back(kNames[static_cast<size_t>(r)]);
+  return names;
+}
+
+// Enable once the browsing code (list options, search, pager) replaces its
+// placeholders.
+TEST(ZvldataDoor, DISABLED_DoorFindsARowBySearchAndThroughEachIndex) {
+  // List All files: every index shows its records in its order.
+  const struct {
+    ListKind list;
+    int option;
+    std::vector<int> order;
+  } indexes[] = {
+      {ListKind::State, 1, {2, 5, 1, 3, 4}}, {ListKind::State, 2, {1, 5, 2, 3, 4}},
+      {ListKind::State, 3, {3, 5, 1, 2, 4}}, {ListKind::State, 4, {5, 3, 2, 1, 4}},
+      {ListKind::State, 5, {2, 3, 1, 4, 5}}, {ListKind::State, 6, {4, 1, 5, 2, 3}},
+      {ListKind::Hub, 1, {3, 5, 1, 2, 4}},   {ListKind::Hub, 2, {5, 3, 2, 1, 4}},
+      {ListKind::Hub, 3, {2, 3, 1, 4, 5}},   {ListKind::Hub, 4, {4, 1, 5, 2, 3}},
+      {ListKind::Hub, 5, {5, 3, 1, 2, 4}},
+  };
+  for (const auto& c : indexes) {
+    EXPECT_EQ(NamesShown(c.list, c.option, {"1", "n", "n", "n", "n", "m"}), NamesOf(c.order))
+        << (c.list == ListKind::State ? "State" : "Hub") << " option " << c.option;
+  }
+
+  // Pick A Specific City: "tur" finds Turkey, turn key and Turkey, by record.
+  EXPECT_EQ(NamesShown(ListKind::State, 2, {"2", "t", "u", "r", "\r", "n", "n", "m"}),
+            NamesOf({1, 2, 5}));
+  // Pick A Specific Phone Number on the Hub list: "(555" finds both styles.
+  EXPECT_EQ(NamesShown(ListKind::Hub, 4, {"2", "(", "5", "5", "5", "\r", "n", "n", "n", "n", "m"}),
+            NamesOf({1, 2, 4, 5}));
+}
+
+}  // namespace
+}  // namespace zvldata

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/tools/zvldata_fixture.h"
+#include "zvldata/dump.h"
+
+namespace zvldata {
+namespace {
+
+using testing::BuildFrom;
+using testing::kFixtureCsv;
+using testing::ReadDir;
+using zvl::testing::TempDir;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Builds `csv`, dumps it, builds the dump: both directories must hold the
+// same bytes. Returns the dump.
+std::string RoundTrip(const std::string& csv) {
+  TempDir scratch;
+  const std::string first = scratch.path() + "/first";
+  const std::string second = scratch.path() + "/second";
+  std::string err;
+  EXPECT_EQ(BuildFrom(scratch, csv, first, &err), 0) << err;
+  const DumpResult dump = DumpDirectory(first, DumpWhat::Nodes);
+  EXPECT_TRUE(dump.ok) << dump.error;
+  EXPECT_EQ(BuildFrom(scratch, dump.csv, second, &err), 0) << err << dump.csv;
+  EXPECT_EQ(ReadDir(first), ReadDir(second));
+  return dump.csv;
+}
+
+TEST(ZvldataDump, SampleDirectoryRebuildsByteIdentical) {
+  const std::string sample = ReadText(ZVL_SOURCE_DIR "/sample/nodes.csv");
+  ASSERT_FALSE(sample.empty());
+  // The sample is written the way dump writes, so the dump gives it back.
+  EXPECT_EQ(RoundTrip(sample), sample);
+}
+
+TEST(ZvldataDump, AwkwardValuesComeBackTheSame) {
+  const std::string csv =
+      "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n"
+      // blanks only, leading blanks, a run of z shorter than the field,
+      // a picture of a low byte (heart), the picture of byte 127, byte 255
+      "\" \",\"  Turkey\",zzz,zzzzzzzz,\"\xE2\x99\xA5 Relay \xE2\x8C\x82\",\" \","
+      "\"96,00\",\"Ann \xC2\xA0\"\n";
+  const std::string dump = RoundTrip(csv);
+  EXPECT_NE(dump.find("\" \",\"  Turkey\",zzz,,"), std::string::npos) << dump;
+}
+
+TEST(ZvldataDump, FixtureDumpsBothListsAndEachAlone) {
+  TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  ASSERT_EQ(BuildFrom(scratch, kFixtureCsv, dir), 0);
+  const DumpResult nodes = DumpDirectory(dir, DumpWhat::Nodes);
+  ASSERT_TRUE(nodes.ok);
+  EXPECT_EQ(nodes.csv.substr(0, nodes.csv.find('\n', 60) + 1),
+            "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n"
+            "TX,Turkey,200,200/2,Copper Lantern,(555) 010-2000,9600,Ann Orvley\n");
+  EXPECT_NE(nodes.csv.find("ZZ,\xC3\x96stenby,900,900/1,Copper lantern,(555) 010-1999,,Iris"),
+            std::string::npos);
+  const DumpResult hub = DumpDirectory(dir, DumpWhat::Hub);
+  EXPECT_EQ(hub.csv.substr(0, hub.csv.find('\n') + 1),
+            "hub_id,node_id,bbs_name,phone,baud,sysop\n");
+  const DumpResult state = DumpDirectory(dir, DumpWhat::State);
+  EXPECT_EQ(state.csv.substr(0, state.csv.find('\n') + 1),
+            "state,city,hub_id,node_id,bbs_name,phone,sysop\n");
+}
+
+TEST(ZvldataDump, RefusesWhatOneNodesFileCannotHold) {
+  TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  ASSERT_EQ(BuildFrom(scratch, kFixtureCsv, dir), 0);
+  std::string hub = ReadText(dir + "/HUB.DAT");
+
+  // The two lists disagree: only --list can dump them.
+  std::string renamed = hub;
+  renamed[103 + 16] = 'A';
+  std::ofstream(dir + "/HUB.DAT", std::ios::binary) << renamed;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunDump(dir, "", out, err), kExitRefused);
+  EXPECT_EQ(err.str(),
+            "zvldata: record 2 differs in BBS Name between STATE.DAT and HUB.DAT; dump each "
+            "list with --list state or --list hub\n");
+  EXPECT_EQ(RunDump(dir, "hub", out, err), kExitOk);
+
+  // A bell in a value has no CSV text that builds back to it.
+  std::string bell = hub;
+  bell[16] = '\a';
+  std::ofstream(dir + "/HUB.DAT", std::ios::binary) << bell;
+  const DumpResult withBell = DumpDirectory(dir, DumpWhat::Hub);
+  EXPECT_FALSE(withBell.ok);
+  EXPECT_EQ(withBell.error,
+            "HUB.DAT record 1: BBS Name holds a control byte that CSV text "
+            "cannot carry");
+}
+
+TEST(ZvldataDump, WarnsThatUnreadBytesBecomeBlanks) {
+  TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  ASSERT_EQ(BuildFrom(scratch, kFixtureCsv, dir), 0);
+  std::string state = ReadText(dir + "/STATE.DAT");
+  state[125] = '!';
+  std::ofstream(dir + "/STATE.DAT", std::ios::binary) << state;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunDump(dir, "", out, err), kExitOk);
+  EXPECT_EQ(err.str(),
+            "zvldata: warning: STATE.DAT: the unread bytes of 1 record(s) are not blank; a "
+            "rebuild writes blanks there\n");
+}
+
+}  // namespace
+}  // namespace zvldata

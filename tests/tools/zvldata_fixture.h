@@ -1,0 +1,47 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "tests/support/door_harness.h"
+#include "zvldata/app.h"
+
+namespace zvldata::testing {
+
+// Five BBSes with ties, empty values, mixed letter case, a non-ASCII city
+// and the columns in an unusual order.
+inline constexpr const char* kFixtureCsv =
+    "sysop,baud,phone,bbs_name,node_id,hub_id,city,state\n"
+    "Ann Orvley,9600,(555) 010-2000,Copper Lantern,200/2,200,Turkey,TX\n"
+    ",19200,555-010-2001,amber Relay,200,200,turn key,OK\n"
+    "Bert Kelson,2400,,Blue Den,150/1,150,,TX\n"
+    "Iris Vikholt,,(555) 010-1999,Copper lantern,900/1,900,\xC3\x96stenby,ZZ\n"
+    "\"Kit \"\"Dra\"\"\",300,555-010-0500,\"Zephyr, West\",150,150,Turkey,ok\n";
+
+// Every file of a directory, by name.
+inline std::map<std::string, std::string> ReadDir(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[entry.path().filename().string()] = bytes.str();
+  }
+  return files;
+}
+
+// Runs `zvldata build` on `csv`, written to fixture.csv in `scratch`;
+// returns the exit status, and what it printed to standard error in `err`.
+inline int BuildFrom(const zvl::testing::TempDir& scratch, const std::string& csv,
+                     const std::string& dir, std::string* err = nullptr) {
+  scratch.Write("fixture.csv", csv);
+  std::ostringstream out, errors;
+  const int status = RunBuild(scratch.path() + "/fixture.csv", dir, out, errors);
+  if (err != nullptr) *err = errors.str();
+  return status;
+}
+
+}  // namespace zvldata::testing

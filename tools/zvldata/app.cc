@@ -1,0 +1,145 @@
+#include "zvldata/app.h"
+
+#include <cstring>
+
+#include "zvldata/check.h"
+#include "zvldata/dump.h"
+#include "zvldata/files.h"
+#include "zvldata/nodes.h"
+#include "zvldata/records.h"
+
+namespace zvldata {
+
+const char* const kUsage =
+    "Usage: zvldata build NODES.csv DIR\n"
+    "       zvldata check DIR\n"
+    "       zvldata dump DIR [--list state|hub]\n"
+    "       zvldata --help\n"
+    "\n"
+    "Makes and checks the node directory that Zolvane List Door reads.\n"
+    "\n"
+    "  build  Writes STATE.DAT, HUB.DAT and the eleven index files (STATE.SDX,\n"
+    "         CITY.SDX, HUB.SDX, NODEID.SDX, BBSNAME.SDX, PHONE.SDX, HUB.HDX,\n"
+    "         NODEID.HDX, BBSNAME.HDX, PHONE.HDX, BAUD.HDX) into DIR, creating\n"
+    "         DIR if needed. NODES.csv has a header row naming the columns\n"
+    "         state, city, hub_id, node_id, bbs_name, phone, baud, sysop (any\n"
+    "         order) and one row per BBS, at most 5000; UTF-8 text, stored as\n"
+    "         CP437. An empty value is stored as a run of \"z\". Bad input is\n"
+    "         reported as NODES.csv:LINE:COLUMN and nothing in DIR changes.\n"
+    "  check  Validates the files in DIR. Prints each problem as an error\n"
+    "         (the door would fail or lose records) or a warning (the door\n"
+    "         reads it but shows it wrongly). Exit status 0 when there is no\n"
+    "         error.\n"
+    "  dump   Writes the records of DIR to standard output as CSV. Without\n"
+    "         --list, both files as one NODES.csv that build turns back into\n"
+    "         the same files; with --list, one list and only its own columns.\n"
+    "\n"
+    "Field widths: state 5, city 15, hub_id 8, node_id 8, bbs_name 30,\n"
+    "phone 14, baud 10, sysop 29.\n"
+    "\n"
+    "Exit status: 0 success, 1 refused input or unsound directory, 2 usage.\n";
+
+int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& out,
+             std::ostream& err) {
+  std::string csv;
+  int error = 0;
+  if (!ReadWholeFile(csvPath, csv, error)) {
+    err << "zvldata: " << csvPath << ": " << std::strerror(error) << "\n";
+    return kExitRefused;
+  }
+  std::vector<Node> nodes;
+  std::vector<Problem> problems;
+  if (!ReadNodes(csv, nodes, problems)) {
+    constexpr size_t kShown = 20;
+    for (size_t i = 0; i < problems.size() && i < kShown; ++i) {
+      err << csvPath << ":" << problems[i].at.line << ":" << problems[i].at.column << ": "
+          << problems[i].message << "\n";
+    }
+    if (problems.size() > kShown) err << "... and " << problems.size() - kShown << " more\n";
+    err << "zvldata: nothing written to " << dir << "\n";
+    return kExitRefused;
+  }
+  std::string failure;
+  if (!WriteDataFiles(dir, MakeDataFiles(nodes), failure)) {
+    err << "zvldata: " << failure << "; nothing changed in " << dir << "\n";
+    return kExitRefused;
+  }
+  out << "zvldata: " << nodes.size() << " BBSes written to " << dir << "\n";
+  return kExitOk;
+}
+
+int RunCheck(const std::string& dir, std::ostream& out) {
+  const CheckResult result = CheckDirectory(dir);
+  int errors = 0, warnings = 0;
+  for (const Finding& f : result.findings) {
+    const bool error = f.severity == Severity::Error;
+    (error ? errors : warnings)++;
+    out << (error ? "error: " : "warning: ") << f.file << ": " << f.message << "\n";
+  }
+  if (result.findings.empty()) {
+    out << dir << ": sound; " << result.stateRecords << " State records, " << result.hubRecords
+        << " Hub records\n";
+  } else {
+    out << dir << ": " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
+        << (warnings == 1 ? " warning\n" : " warnings\n");
+  }
+  return result.Sound() ? kExitOk : kExitRefused;
+}
+
+int RunDump(const std::string& dir, const std::string& list, std::ostream& out, std::ostream& err) {
+  DumpWhat what = DumpWhat::Nodes;
+  if (list == "state") what = DumpWhat::State;
+  if (list == "hub") what = DumpWhat::Hub;
+  const DumpResult result = DumpDirectory(dir, what);
+  for (const std::string& w : result.warnings) err << "zvldata: warning: " << w << "\n";
+  if (!result.ok) {
+    err << "zvldata: " << result.error << "\n";
+    return kExitRefused;
+  }
+  out << result.csv;
+  return kExitOk;
+}
+
+int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  auto usage = [&](const std::string& why) {
+    err << "zvldata: " << why << "\n" << kUsage;
+    return kExitUsage;
+  };
+  if (args.empty()) return usage("no command");
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      out << kUsage;
+      return kExitOk;
+    }
+  }
+  const std::string& command = args[0];
+  if (command == "build") {
+    if (args.size() != 3) return usage("build takes NODES.csv and DIR");
+    return RunBuild(args[1], args[2], out, err);
+  }
+  if (command == "check") {
+    if (args.size() != 2) return usage("check takes DIR");
+    return RunCheck(args[1], out);
+  }
+  if (command == "dump") {
+    std::string dir, list;
+    for (size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "--list") {
+        if (i + 1 >= args.size()) return usage("--list takes state or hub");
+        list = args[++i];
+        if (list != "state" && list != "hub") return usage("--list takes state or hub");
+      } else if (args[i].rfind("--", 0) == 0) {
+        return usage("unknown option " + args[i]);
+      } else if (dir.empty()) {
+        dir = args[i];
+      } else {
+        return usage("dump takes one DIR");
+      }
+    }
+    if (dir.empty()) return usage("dump takes DIR");
+    return RunDump(dir, list, out, err);
+  }
+  return usage("unknown command " + command);
+}
+
+}  // namespace zvldata

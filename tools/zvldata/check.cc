@@ -1,0 +1,217 @@
+#include "zvldata/check.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "zvldata/files.h"
+#include "zvldata/layout.h"
+#include "zvldata/records.h"
+#include "zvldata/text.h"
+
+namespace zvldata {
+namespace {
+
+// At most this many lines for one kind of problem in one file.
+constexpr int kShown = 5;
+
+std::string Path(const std::string& dir, std::string_view name) {
+  std::string path = dir;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + std::string(name);
+}
+
+std::string Quoted(std::string_view stored) {
+  std::string text(stored.substr(0, stored.find_last_not_of(' ') + 1));
+  std::optional<std::string> utf8 = StoredToUtf8(text);
+  return "\"" + (utf8 ? *utf8 : text) + "\"";
+}
+
+std::string Plural(int n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+struct Reporter {
+  CheckResult& result;
+  void Add(Severity s, std::string_view file, std::string message) {
+    result.findings.push_back({s, std::string(file), std::move(message)});
+  }
+};
+
+// Lists numbers as "7, 9, 12" with at most kShown of them.
+std::string Numbers(const std::vector<int>& numbers) {
+  std::string out;
+  for (size_t i = 0; i < numbers.size() && i < static_cast<size_t>(kShown); ++i) {
+    if (i > 0) out += ", ";
+    out += std::to_string(numbers[i]);
+  }
+  if (numbers.size() > static_cast<size_t>(kShown)) {
+    out += " and " + std::to_string(numbers.size() - kShown) + " more";
+  }
+  return out;
+}
+
+struct RecordFile {
+  bool usable = false;  // read, and entries can be checked against it
+  int count = 0;        // whole records
+  std::string bytes;
+};
+
+RecordFile CheckRecordFile(const std::string& dir, const RecordLayout& layout, Reporter& report) {
+  RecordFile file;
+  int error = 0;
+  if (!ReadWholeFile(Path(dir, layout.file), file.bytes, error)) {
+    report.Add(Severity::Error, layout.file,
+               std::string(error == ENOENT ? "missing" : std::strerror(error)) + "; the " +
+                   std::string(layout.listName) + " list will show no data");
+    return file;
+  }
+  file.usable = true;
+  const size_t length = file.bytes.size();
+  file.count = static_cast<int>(length / static_cast<size_t>(layout.length));
+  const size_t over = length % static_cast<size_t>(layout.length);
+  if (over != 0) {
+    report.Add(Severity::Error, layout.file,
+               std::to_string(length) + " bytes is not a whole number of " +
+                   std::to_string(layout.length) + "-byte records (" +
+                   Plural(file.count, "record", "records") + " and " + std::to_string(over) +
+                   " bytes over)");
+  }
+  if (file.count > kMaxRecords) {
+    report.Add(Severity::Error, layout.file,
+               Plural(file.count, "record", "records") + "; a list holds at most " +
+                   std::to_string(kMaxRecords));
+  }
+  if (file.count == 0 && over == 0) {
+    report.Add(Severity::Warning, layout.file, "holds no records");
+  }
+  return file;
+}
+
+void CheckIndex(const std::string& dir, const IndexInfo& index, const RecordFile& records,
+                Reporter& report) {
+  const RecordLayout& layout = LayoutOf(index.list);
+  std::string bytes;
+  int error = 0;
+  if (!ReadWholeFile(Path(dir, index.file), bytes, error)) {
+    report.Add(Severity::Error, index.file,
+               std::string(error == ENOENT ? "missing" : std::strerror(error)) +
+                   "; listing all records by " + std::string(InfoOf(index.field).label) +
+                   " will fail");
+    return;
+  }
+  if (bytes.size() % kIndexEntryLength != 0) {
+    report.Add(Severity::Error, index.file,
+               std::to_string(bytes.size()) + " bytes is not a whole number of 4-byte entries");
+  }
+  const int entries = static_cast<int>(bytes.size() / kIndexEntryLength);
+  if (entries > kMaxRecords) {
+    report.Add(Severity::Error, index.file,
+               Plural(entries, "entry", "entries") + "; a list holds at most " +
+                   std::to_string(kMaxRecords) + " records");
+  }
+
+  std::vector<int> zero, past, odd;
+  std::vector<int> seen(static_cast<size_t>(records.count) + 1, 0);
+  std::vector<int> twice;
+  int previous = 0, previousEntry = 0;  // last entry naming a record
+  int outOfOrder = 0;
+  std::string firstOutOfOrder;
+  for (int i = 1; i <= entries; ++i) {
+    const std::string_view raw = std::string_view(bytes).substr(
+        static_cast<size_t>(i - 1) * kIndexEntryLength, kIndexEntryLength);
+    const EntryValue entry = ReadEntry(raw);
+    if (!entry.plain) odd.push_back(i);
+    if (entry.number == 0) {
+      zero.push_back(i);
+      continue;
+    }
+    if (!records.usable) continue;
+    if (entry.number > records.count) {
+      past.push_back(i);
+      continue;
+    }
+    if (seen[static_cast<size_t>(entry.number)]++ == 1) twice.push_back(entry.number);
+    if (previous != 0) {
+      auto value = [&](int number) {
+        return FieldOf(std::string_view(records.bytes)
+                           .substr(static_cast<size_t>(number - 1) * layout.length,
+                                   static_cast<size_t>(layout.length)),
+                       layout, index.field);
+      };
+      if (CompareValues(index.field, value(previous), value(entry.number)) > 0) {
+        if (outOfOrder++ == 0) {
+          firstOutOfOrder = "entry " + std::to_string(i) + " (record " +
+                            std::to_string(entry.number) + ", " + Quoted(value(entry.number)) +
+                            ") comes after entry " + std::to_string(previousEntry) + " (record " +
+                            std::to_string(previous) + ", " + Quoted(value(previous)) + ")";
+        }
+      }
+    }
+    previous = entry.number;
+    previousEntry = i;
+  }
+
+  if (!zero.empty()) {
+    report.Add(Severity::Error, index.file,
+               Plural(static_cast<int>(zero.size()), "entry reads", "entries read") +
+                   " as 0, which names no record: entry " + Numbers(zero));
+  }
+  if (!past.empty()) {
+    report.Add(Severity::Error, index.file,
+               Plural(static_cast<int>(past.size()), "entry names", "entries name") +
+                   " a record past the end of " + std::string(layout.file) + " (" +
+                   Plural(records.count, "record", "records") + "): entry " + Numbers(past));
+  }
+  if (!odd.empty()) {
+    report.Add(Severity::Warning, index.file,
+               Plural(static_cast<int>(odd.size()), "entry is", "entries are") +
+                   " not a plain right-aligned number: entry " + Numbers(odd));
+  }
+  if (outOfOrder > 0) {
+    report.Add(Severity::Warning, index.file,
+               "not in " + std::string(InfoOf(index.field).label) + " order (" +
+                   Plural(outOfOrder, "place", "places") + "): " + firstOutOfOrder);
+  }
+  if (!twice.empty()) {
+    report.Add(Severity::Warning, index.file,
+               "names " + Plural(static_cast<int>(twice.size()), "record", "records") +
+                   " more than once: record " + Numbers(twice));
+  }
+  if (records.usable) {
+    std::vector<int> missing;
+    for (int k = 1; k <= records.count; ++k) {
+      if (seen[static_cast<size_t>(k)] == 0) missing.push_back(k);
+    }
+    if (!missing.empty()) {
+      report.Add(Severity::Warning, index.file,
+                 "does not name " + Plural(static_cast<int>(missing.size()), "record", "records") +
+                     " of " + std::string(layout.file) + ": record " + Numbers(missing));
+    }
+  }
+}
+
+}  // namespace
+
+bool CheckResult::Sound() const {
+  for (const Finding& f : findings) {
+    if (f.severity == Severity::Error) return false;
+  }
+  return true;
+}
+
+CheckResult CheckDirectory(const std::string& dir) {
+  CheckResult result;
+  Reporter report{result};
+  const RecordFile state = CheckRecordFile(dir, kStateLayout, report);
+  const RecordFile hub = CheckRecordFile(dir, kHubLayout, report);
+  result.stateRecords = state.count;
+  result.hubRecords = hub.count;
+  for (const IndexInfo& index : kIndexes) {
+    CheckIndex(dir, index, index.list == List::State ? state : hub, report);
+  }
+  return result;
+}
+
+}  // namespace zvldata

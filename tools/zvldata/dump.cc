@@ -1,0 +1,147 @@
+#include "zvldata/dump.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "zvldata/csv.h"
+#include "zvldata/files.h"
+#include "zvldata/layout.h"
+#include "zvldata/records.h"
+#include "zvldata/text.h"
+
+namespace zvldata {
+namespace {
+
+std::string Path(const std::string& dir, std::string_view name) {
+  std::string path = dir;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + std::string(name);
+}
+
+struct Records {
+  const RecordLayout* layout = nullptr;
+  std::string bytes;
+  int count = 0;
+  std::string_view Record(int k) const {
+    return std::string_view(bytes).substr(static_cast<size_t>(k - 1) * layout->length,
+                                          static_cast<size_t>(layout->length));
+  }
+};
+
+bool Load(const std::string& dir, const RecordLayout& layout, Records& records,
+          DumpResult& result) {
+  records.layout = &layout;
+  int error = 0;
+  if (!ReadWholeFile(Path(dir, layout.file), records.bytes, error)) {
+    result.error = Path(dir, layout.file) + ": " + std::strerror(error);
+    return false;
+  }
+  if (records.bytes.size() % static_cast<size_t>(layout.length) != 0) {
+    result.error = Path(dir, layout.file) + ": " + std::to_string(records.bytes.size()) +
+                   " bytes is not a whole number of " + std::to_string(layout.length) +
+                   "-byte records";
+    return false;
+  }
+  records.count = static_cast<int>(records.bytes.size() / static_cast<size_t>(layout.length));
+  int unblank = 0;
+  for (int k = 1; k <= records.count; ++k) {
+    const std::string_view unread =
+        records.Record(k).substr(static_cast<size_t>(layout.unreadOffset));
+    if (unread.find_first_not_of(' ') != std::string_view::npos) ++unblank;
+  }
+  if (unblank > 0) {
+    result.warnings.push_back(std::string(layout.file) + ": the unread bytes of " +
+                              std::to_string(unblank) + " record(s) are not blank; a rebuild " +
+                              "writes blanks there");
+  }
+  return true;
+}
+
+// One stored field as a CSV value, or nothing when it holds a byte that no
+// CSV text can carry back.
+std::optional<std::string> Value(std::string_view stored, Field field) {
+  if (stored == std::string(static_cast<size_t>(InfoOf(field).width), 'z')) return "";
+  const size_t last = stored.find_last_not_of(' ');
+  if (last == std::string_view::npos) return CsvValue(" ");
+  const std::optional<std::string> utf8 = StoredToUtf8(stored.substr(0, last + 1));
+  if (!utf8) return std::nullopt;
+  return CsvValue(*utf8);
+}
+
+}  // namespace
+
+DumpResult DumpDirectory(const std::string& dir, DumpWhat what) {
+  DumpResult result;
+  Records state, hub;
+  if (what != DumpWhat::Hub && !Load(dir, kStateLayout, state, result)) return result;
+  if (what != DumpWhat::State && !Load(dir, kHubLayout, hub, result)) return result;
+
+  // Which file each column comes from.
+  struct Column {
+    Field field;
+    const Records* from;
+  };
+  std::vector<Column> columns;
+  for (const FieldInfo& info : kFields) {
+    const Records* from = nullptr;
+    if (what == DumpWhat::State) {
+      from = info.field == Field::Baud ? nullptr : &state;
+    } else if (what == DumpWhat::Hub) {
+      from = info.field == Field::State || info.field == Field::City ? nullptr : &hub;
+    } else {
+      from = info.field == Field::State || info.field == Field::City ? &state : &hub;
+    }
+    if (from != nullptr) columns.push_back({info.field, from});
+  }
+
+  int count = what == DumpWhat::Hub ? hub.count : state.count;
+  if (what == DumpWhat::Nodes) {
+    // Both files hold the same BBSes in the same order, or there is no one
+    // NODES.csv for them.
+    const std::string_view both = "; dump each list with --list state or --list hub";
+    if (state.count != hub.count) {
+      result.error = "STATE.DAT holds " + std::to_string(state.count) + " records and HUB.DAT " +
+                     std::to_string(hub.count) + std::string(both);
+      return result;
+    }
+    for (int k = 1; k <= count; ++k) {
+      for (Field f : {Field::HubId, Field::NodeId, Field::BbsName, Field::Phone, Field::Sysop}) {
+        if (FieldOf(state.Record(k), kStateLayout, f) != FieldOf(hub.Record(k), kHubLayout, f)) {
+          result.error = "record " + std::to_string(k) + " differs in " +
+                         std::string(InfoOf(f).label) + " between STATE.DAT and HUB.DAT" +
+                         std::string(both);
+          return result;
+        }
+      }
+    }
+  }
+
+  std::string csv;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    csv += (c > 0 ? "," : "") + std::string(InfoOf(columns[c].field).column);
+  }
+  csv += '\n';
+  for (int k = 1; k <= count; ++k) {
+    for (size_t c = 0; c < columns.size(); ++c) {
+      const Records& from = *columns[c].from;
+      const std::optional<std::string> value =
+          Value(FieldOf(from.Record(k), *from.layout, columns[c].field), columns[c].field);
+      if (!value) {
+        result.error = std::string(from.layout->file) + " record " + std::to_string(k) + ": " +
+                       std::string(InfoOf(columns[c].field).label) +
+                       " holds a control byte that CSV text cannot carry";
+        return result;
+      }
+      if (c > 0) csv += ',';
+      csv += *value;
+    }
+    csv += '\n';
+  }
+  result.csv = std::move(csv);
+  result.ok = true;
+  return result;
+}
+
+}  // namespace zvldata

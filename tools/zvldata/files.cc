@@ -1,0 +1,114 @@
+#include "zvldata/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace zvldata {
+namespace {
+
+// Closes the descriptor however we leave.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& error) {
+  Descriptor file;
+  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file.fd < 0) {
+    error = errno;
+    return false;
+  }
+  bytes.clear();
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(file.fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  struct stat st {};
+  if (::fstat(file.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+    return false;
+  }
+  return true;
+}
+
+bool WriteDataFiles(const std::string& dir, const DataFiles& files, std::string& error) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) {
+    if (errno != ENOENT || ::mkdir(dir.c_str(), 0777) != 0) {
+      error = dir + ": " + std::strerror(errno);
+      return false;
+    }
+  } else if (!S_ISDIR(st.st_mode)) {
+    error = dir + ": not a directory";
+    return false;
+  }
+
+  std::vector<std::string> temporary;
+  auto removeTemporary = [&] {
+    for (const std::string& path : temporary) ::unlink(path.c_str());
+  };
+  const std::string suffix = ".zvldata-" + std::to_string(::getpid());
+  for (const auto& [name, bytes] : files) {
+    const std::string path = Join(dir, "." + name + suffix);
+    Descriptor file;
+    // 0666 and the umask: a door running as another user must read these.
+    file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file.fd < 0) {
+      error = path + ": " + std::strerror(errno);
+      removeTemporary();
+      return false;
+    }
+    temporary.push_back(path);
+    if (!WriteAll(file.fd, bytes) || ::fsync(file.fd) != 0) {
+      error = path + ": " + std::strerror(errno);
+      removeTemporary();
+      return false;
+    }
+  }
+  // Every file is complete before the first rename, and the renames follow
+  // each other at once, so no door reads a file that is half written.
+  for (size_t k = 0; k < files.size(); ++k) {
+    if (::rename(temporary[k].c_str(), Join(dir, files[k].first).c_str()) != 0) {
+      error = Join(dir, files[k].first) + ": " + std::strerror(errno);
+      for (size_t j = k; j < files.size(); ++j) ::unlink(temporary[j].c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace zvldata

@@ -1,0 +1,159 @@
+#include "zvldata/nodes.h"
+
+#include <optional>
+
+#include "zvldata/text.h"
+
+namespace zvldata {
+namespace {
+
+std::string Utf8(const std::u32string& text) {
+  std::string out;
+  for (char32_t ch : text) {
+    if (ch < 0x80) {
+      out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+      out += static_cast<char>(0xC0 | (ch >> 6));
+      out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+      out += static_cast<char>(0xE0 | (ch >> 12));
+      out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (ch >> 18));
+      out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string HeaderName(const std::u32string& text) {
+  std::string name;
+  for (char32_t ch : text) {
+    if (ch >= 'A' && ch <= 'Z') ch = ch - 'A' + 'a';
+    name += ch < 0x80 ? static_cast<char>(ch) : '?';
+  }
+  const size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+std::optional<Field> FieldNamed(std::string_view name) {
+  for (const FieldInfo& info : kFields) {
+    if (info.column == name) return info.field;
+  }
+  return std::nullopt;
+}
+
+// Turns one cell into its stored bytes, or adds a problem.
+bool StoreCell(const CsvCell& cell, const FieldInfo& info, std::string& stored,
+               std::vector<Problem>& problems) {
+  std::string bytes;
+  for (size_t k = 0; k < cell.text.size(); ++k) {
+    const char32_t ch = cell.text[k];
+    const std::optional<unsigned char> b = StoredByte(ch);
+    if (!b) {
+      std::string shown =
+          ch < 0x20 || ch == 0x7F ? "a control character" : "\"" + Utf8({ch}) + "\"";
+      problems.push_back({cell.at[k], std::string(info.column) + ": " + shown + " (" +
+                                          CodePointName(ch) + ") has no CP437 form to store"});
+      return false;
+    }
+    bytes += static_cast<char>(*b);
+  }
+  if (static_cast<int>(bytes.size()) > info.width) {
+    problems.push_back({cell.start, std::string(info.column) + ": \"" + Utf8(cell.text) + "\" is " +
+                                        std::to_string(bytes.size()) +
+                                        " characters; the field holds " +
+                                        std::to_string(info.width)});
+    return false;
+  }
+  stored = StoredValue(bytes, info.width);
+  return true;
+}
+
+}  // namespace
+
+std::string StoredValue(std::string_view bytes, int width) {
+  if (bytes.empty()) return std::string(static_cast<size_t>(width), 'z');
+  std::string out(bytes);
+  out.resize(static_cast<size_t>(width), ' ');
+  return out;
+}
+
+bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Problem>& problems) {
+  std::vector<CsvRow> rows;
+  Problem problem;
+  if (!ReadCsv(csv, rows, problem)) {
+    problems.push_back(problem);
+    return false;
+  }
+  if (rows.empty()) {
+    problems.push_back({{1, 1}, "no header row"});
+    return false;
+  }
+
+  // The header: which field each column holds.
+  const CsvRow& header = rows.front();
+  std::vector<Field> columns;
+  std::array<bool, kFieldCount> seen{};
+  for (const CsvCell& cell : header.cells) {
+    const std::string name = HeaderName(cell.text);
+    const std::optional<Field> field = FieldNamed(name);
+    if (!field) {
+      problems.push_back({cell.start, "unknown column \"" + Utf8(cell.text) +
+                                          "\"; the columns are state, city, hub_id, node_id, "
+                                          "bbs_name, phone, baud, sysop"});
+      return false;
+    }
+    if (seen[static_cast<int>(*field)]) {
+      problems.push_back({cell.start, "column \"" + name + "\" named twice"});
+      return false;
+    }
+    seen[static_cast<int>(*field)] = true;
+    columns.push_back(*field);
+  }
+  for (const FieldInfo& info : kFields) {
+    if (!seen[static_cast<int>(info.field)]) {
+      problems.push_back({header.start, "missing column \"" + std::string(info.column) + "\""});
+      return false;
+    }
+  }
+
+  const size_t dataRows = rows.size() - 1;
+  if (dataRows > static_cast<size_t>(kMaxRecords)) {
+    problems.push_back({rows[kMaxRecords + 1].start, "more than " + std::to_string(kMaxRecords) +
+                                                         " rows (" + std::to_string(dataRows) +
+                                                         "); a list holds at most " +
+                                                         std::to_string(kMaxRecords) + " records"});
+    return false;
+  }
+
+  std::vector<Node> read;
+  read.reserve(dataRows);
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const CsvRow& row = rows[r];
+    if (row.cells.size() != columns.size()) {
+      const Position at =
+          row.cells.size() < columns.size() ? row.end : row.cells[columns.size()].start;
+      problems.push_back({at, "row has " + std::to_string(row.cells.size()) +
+                                  " values; the header names " + std::to_string(columns.size())});
+      continue;
+    }
+    Node node;
+    bool good = true;
+    for (size_t k = 0; k < columns.size(); ++k) {
+      good = StoreCell(row.cells[k], InfoOf(columns[k]), node[static_cast<int>(columns[k])],
+                       problems) &&
+             good;
+    }
+    if (good) read.push_back(std::move(node));
+  }
+  if (!problems.empty()) return false;
+  nodes = std::move(read);
+  return true;
+}
+
+}  // namespace zvldata

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "zvldata/layout.h"
+#include "zvldata/nodes.h"
+
+namespace zvldata {
+
+// One record of `layout` for a BBS; the unread bytes are blanks.
+std::string MakeRecord(const Node& node, const RecordLayout& layout);
+
+// The bytes of `field` in a record of `layout`; empty when the layout has
+// no such field.
+std::string_view FieldOf(std::string_view record, const RecordLayout& layout, Field field);
+
+// Orders two stored values the way their index promises: letter case
+// ignored (a to z only), bytes unsigned, the whole width; baud rates by the
+// number they start with, values without a number after all numbers.
+// Negative, zero or positive.
+int CompareValues(Field field, std::string_view a, std::string_view b);
+
+// Record numbers 1..n in index order, ties by record number.
+std::vector<int> SortedRecordNumbers(const std::vector<std::string_view>& values, Field field);
+
+// A record number as an index entry: right-aligned decimal in 4 bytes.
+std::string IndexEntry(int number);
+
+// What the door reads from an index entry: blanks are skipped wherever they
+// stand, digits are taken up to the first other byte, no digit reads 0.
+struct EntryValue {
+  int number = 0;
+  bool plain = true;  // one run of digits, blanks only around it
+};
+EntryValue ReadEntry(std::string_view entry);
+
+// The thirteen files of a directory, name and bytes, data files first.
+using DataFiles = std::vector<std::pair<std::string, std::string>>;
+DataFiles MakeDataFiles(const std::vector<Node>& nodes);
+
+}  // namespace zvldata
