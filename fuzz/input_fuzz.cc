@@ -7,6 +7,7 @@
 
 #include "kit/door_kit.h"
 #include "kit/key_decoder.h"
+#include "kit/telnet.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_channel.h"
 
@@ -30,6 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   while (decoder.Next(key, now + 10)) {
   }
+
+  // The telnet layer: data never carries a command, 255s come back whole.
+  zvl::TelnetReader telnet;
+  std::string clean;
+  for (size_t i = 0; i < bytes.size(); i += 3) telnet.Feed(std::string_view(bytes).substr(i, 3), clean);
+  zvl::TelnetReader again;
+  std::string back;
+  again.Feed(zvl::TelnetEscape(clean), back);
+  if (back != clean) __builtin_trap();
 
   // The kit's line input over a scripted caller who hangs up at the end.
   zvl::testing::FakeClock clock;
