@@ -27,6 +27,8 @@ bool ScriptedChannel::Gone() const {
 
 bool ScriptedChannel::Read(double maxWait, std::string& in) {
   ++reads_;
+  volatile char probe = 0;
+  lowestStack = std::min(lowestStack, reinterpret_cast<uintptr_t>(&probe));
   if (startedAt_ < 0) startedAt_ = clock_.Now();
   auto deliver = [&] {
     bool any = false;

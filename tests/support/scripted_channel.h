@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,8 @@ class ScriptedChannel final : public Channel {
   double LastEventTime() const;
   // A door that is never ended counts as hung after this much fake time.
   double giveUpAfter = 7 * 24 * 3600.0;
+  // Lowest stack address seen in Read, to show the door's depth stays flat.
+  uintptr_t lowestStack = UINTPTR_MAX;
 
  private:
   struct Event {
