@@ -27,8 +27,8 @@ bool ScriptedChannel::Gone() const {
 
 bool ScriptedChannel::Read(double maxWait, std::string& in) {
   ++reads_;
-  volatile char probe = 0;
-  lowestStack = std::min(lowestStack, reinterpret_cast<uintptr_t>(&probe));
+  // The frame address stays on the real stack even under AddressSanitizer.
+  lowestStack = std::min(lowestStack, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
   if (startedAt_ < 0) startedAt_ = clock_.Now();
   auto deliver = [&] {
     bool any = false;
