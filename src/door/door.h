@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "data/file_system.h"
 #include "data/record_order.h"
@@ -34,6 +36,9 @@ struct Door {
   // Error route (see error_route.h).
   ErrorRoute route = ErrorRoute::RunTime;
   bool inHandler = false;  // a failure while handling one is not handled again
+  // The local console for the fatal report when the kit cannot show text:
+  // one call per line, no line end. Empty: standard error.
+  std::function<void(std::string_view)> consoleLine;
 
   IdleTimer idle;
 

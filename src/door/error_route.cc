@@ -2,6 +2,7 @@
 
 #include "door/database_error.h"
 #include "door/door.h"
+#include "door/screen_text.h"
 
 namespace zvl {
 namespace {
@@ -18,8 +19,15 @@ struct HandlerGuard {
 }  // namespace
 
 Outcome ReportFailure(Door& door, int code, int location) {
-  // A failure while a failure is being handled ends the door at once.
-  if (door.inHandler) door.kit.EndRun(kExitFatalError);
+  // A failure while a failure is being handled is not handled again: the
+  // kit may be what fails, so only the console hears of it, then the door
+  // ends as a fatal end would.
+  if (door.inHandler) {
+    WriteConsoleLine(door, "Error # " + NumberText(code) + "in line " + NumberText(location));
+    door.kit.kitErrorCode = static_cast<int16_t>(code);
+    door.kit.kitRetryCount = -1;
+    door.kit.EndRun(kExitFatalError);
+  }
   HandlerGuard guard(door);
   if (door.route == ErrorRoute::RunTime) return HandleRunTimeError(door, code, location);
   // A trap catches one failure and hands the route back.

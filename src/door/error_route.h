@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <utility>
 
 namespace zvl {
@@ -44,5 +45,8 @@ Outcome HandleRunTimeError(Door& door, int code, int location);
 // Shows the pending outText as one line of the fatal report: through the
 // kit while it can show text, otherwise on the local console.
 void ShowErrorLine(Door& door);
+
+// Writes one line to the local console (door.consoleLine, or standard error).
+void WriteConsoleLine(Door& door, std::string_view text);
 
 }  // namespace zvl

@@ -20,7 +20,9 @@ constexpr int kPathFileAccess = 75;      // a directory, or anything else
 constexpr int kPathNotFound = 76;
 }  // namespace err
 
-// Location numbers: each step of the door that can fail has its own.
+// Location numbers: each step of the door that can fail has its own. The
+// hundreds name the part of the door: 100s door control (kit, start-up,
+// menus), 200s the record files, 300s the sort index files.
 namespace loc {
 constexpr int kOpenKit = 100;
 constexpr int kOpenStateFile = 200;

@@ -27,10 +27,12 @@ TEST(DoorPty, StartsShowsColourReadsKeyAndEndsWithGoodBye) {
   PtyDoor door;
   ASSERT_TRUE(door.Start({Door32(dir)}));
   ASSERT_TRUE(door.WaitFor(kBanner)) << door.screen.Dump();
-  // Three line ends, then the banner line in blue behind twenty blanks.
+  // Three line ends, then the banner behind twenty blanks: blue hearts
+  // around the maker's name in green.
   EXPECT_EQ(door.screen.FindRow(kBanner), 4);
   EXPECT_EQ(door.screen.Text(4, 21, 1), "\u2665");
-  EXPECT_EQ(door.screen.Color(4, 24), 1);
+  EXPECT_EQ(door.screen.Color(4, 21), 1);
+  EXPECT_EQ(door.screen.Color(4, 24), 2);
   EXPECT_EQ(door.screen.Text(4, 24, 15), kBanner);
 
   ASSERT_TRUE(door.WaitFor(kMenu)) << door.screen.Dump();
@@ -104,7 +106,7 @@ TEST(DoorPty, Utf8SendsTheHeartAsUnicode) {
   PtyDoor door(/*utf8Screen=*/true);
   ASSERT_TRUE(door.Start({"--utf8", Door32(dir)}));
   ASSERT_TRUE(door.WaitFor(kBanner)) << door.screen.Dump();
-  EXPECT_NE(door.output.find("\xE2\x99\xA5  M A R L O W E N"), std::string::npos);
+  EXPECT_NE(door.output.find("\xE2\x99\xA5"), std::string::npos);
   EXPECT_EQ(door.output.find('\x03'), std::string::npos);
   EXPECT_EQ(door.screen.Text(4, 21, 1), "\u2665");
   EXPECT_EQ(door.screen.Text(4, 59, 1), "\u2665");

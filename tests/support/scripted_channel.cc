@@ -5,9 +5,10 @@
 namespace zvl::testing {
 
 void ScriptedChannel::At(double at, std::string_view bytes) {
-  events_.push_back({at, std::string(bytes)});
-  std::stable_sort(events_.begin() + static_cast<long>(next_), events_.end(),
-                   [](const Event& a, const Event& b) { return a.at < b.at; });
+  // Keep events in time order; scripts mostly append, so this is cheap.
+  auto pos = std::upper_bound(events_.begin() + static_cast<long>(next_), events_.end(), at,
+                              [](double t, const Event& e) { return t < e.at; });
+  events_.insert(pos, Event{at, std::string(bytes)});
 }
 
 double ScriptedChannel::LastEventTime() const {
@@ -27,8 +28,8 @@ bool ScriptedChannel::Gone() const {
 
 bool ScriptedChannel::Read(double maxWait, std::string& in) {
   ++reads_;
-  char here = 0;
-  lowestStack = std::min(lowestStack, reinterpret_cast<uintptr_t>(&here));
+  // The frame address stays on the real stack even under AddressSanitizer.
+  lowestStack = std::min(lowestStack, reinterpret_cast<uintptr_t>(__builtin_frame_address(0)));
   if (startedAt_ < 0) startedAt_ = clock_.Now();
   auto deliver = [&] {
     bool any = false;

@@ -1,0 +1,26 @@
+#include "door/database_error.h"
+
+#include "door/door.h"
+#include "door/good_bye.h"
+#include "door/screen_text.h"
+
+namespace zvl {
+
+void ShowDatabaseError(Door& door, int code, int location) {
+  DoorKit& kit = door.kit;
+  EndLineGap(door);
+  kit.textColor = 1;
+  kit.outText = "Error in " + NumberText(code) + "in line " + NumberText(location);
+  kit.alertNext = 1;
+  kit.KitShowLine();
+  kit.textColor = 2;
+  kit.outText = "An unknown internal error has occured with the database";
+  kit.KitShowLine();
+  kit.textColor = 7;
+  kit.outText = "Please notify you sysop of the error!";
+  EndLineGap(door);
+  kit.KitPause();
+  ShowGoodBye(door);
+}
+
+}  // namespace zvl

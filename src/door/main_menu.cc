@@ -1,0 +1,68 @@
+#include <array>
+#include <string_view>
+
+#include "door/choice_value.h"
+#include "door/door.h"
+#include "door/screen_text.h"
+#include "door/screens.h"
+
+namespace zvl {
+namespace {
+
+// 27 characters each, so the centred items line up.
+constexpr std::array<std::string_view, 5> kItems = {
+    "(1) Zolvane State List Menu", "(2) Zolvane Hub List Menu  ", "(3) The Help Menu          ",
+    "(4) Turn Color ON/OFF      ", "(5) Return To Calling BBS  ",
+};
+
+void DrawMainMenu(Door& door) {
+  DoorKit& kit = door.kit;
+  StartScreen(door);
+  kit.textColor = 7;
+  kit.outText = "Zolvane List Main Menu";
+  ShowCentredLineGap(door);
+  for (size_t i = 0; i < kItems.size(); ++i) {
+    kit.outText = kItems[i];
+    if (i + 1 < kItems.size()) {
+      ShowCentredLine(door);
+    } else {
+      ShowCentredLineGap(door);
+    }
+  }
+  kit.textColor = 7;
+  kit.outText = "Press Choice  (1 to 5) ";
+  ShowCentredLine(door);
+  EndLineGap(door);
+  ShowTimeLeftPrompt(door);
+  StartWaiting(door);
+}
+
+}  // namespace
+
+ScreenId MainMenu(Door& door) {
+  DoorKit& kit = door.kit;
+  DrawMainMenu(door);
+  for (;;) {
+    kit.KitGetChoice();
+    if (!kit.choiceText.empty()) NoteActivity(door);
+    switch (ChoiceValue(kit.choiceText)) {
+      case 1:
+        return ScreenId::StateMenu;
+      case 2:
+        return ScreenId::HubMenu;
+      case 3:
+        door.helpReturn = ScreenId::MainMenu;
+        return ScreenId::HelpMenu;
+      case 4:
+        ToggleColor(door);
+        return ScreenId::MainMenu;
+      case 5:
+        return ScreenId::ConfirmExit;
+      default:
+        CheckIdle(door);
+        break;
+    }
+  }
+}
+
+}  // namespace zvl

@@ -1,0 +1,118 @@
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include "door/door.h"
+#include "door/error_route.h"
+#include "door/errors.h"
+#include "door/screen_text.h"
+
+namespace zvl {
+namespace {
+
+struct ErrorMessage {
+  int code;
+  std::string_view text;
+};
+constexpr std::array<ErrorMessage, 5> kMessages = {{
+    {err::kFileNotFound, "File not found"},
+    {err::kCommIo, "Comm Port I/O Error"},
+    {err::kBadRecordNumber, "Bad record number"},
+    {err::kBadFileName, "Bad file name specified"},
+    {err::kPermissionDenied, "Permission denied"},
+}};
+
+constexpr int16_t kSkipLimit = 10;   // absorbed comm-port errors
+constexpr int16_t kRetryLimit = 50;  // retries of a locked file
+constexpr double kRetryWait = 3;
+
+// The three-line report, the code left for the kit, and the end (status 2).
+[[noreturn]] void FatalEnd(Door& door, int code, int location) {
+  DoorKit& kit = door.kit;
+  // An unlisted code reports whatever was pending as its first line.
+  for (const ErrorMessage& m : kMessages) {
+    if (m.code == code) kit.outText = m.text;
+  }
+  ShowErrorLine(door);
+  kit.outText = "Please notify SysOp: Pgm failure in Main Module of " + kit.doorTitle;
+  ShowErrorLine(door);
+  kit.outText = "Error # " + NumberText(code) + "in line " + NumberText(location);
+  ShowErrorLine(door);
+  kit.kitErrorCode = static_cast<int16_t>(code);
+  kit.kitRetryCount = -1;
+  kit.EndRun(kExitFatalError);
+}
+
+}  // namespace
+
+Outcome HandleRunTimeError(Door& door, int code, int location) {
+  DoorKit& kit = door.kit;
+  switch (code) {
+    case err::kFileNotFound:
+      if (kit.kitErrorCode == err::kFileNotFound) {
+        kit.KitShowLine();
+        kit.kitErrorCode = 1;
+        return Outcome::Skip;
+      }
+      break;
+    case err::kCommIo:
+      if (kit.kitErrorCode == err::kCommIo && kit.kitRetryCount < kSkipLimit) {
+        ++kit.kitRetryCount;
+        kit.kitErrorCode = 1;
+        return Outcome::Skip;
+      }
+      break;
+    case err::kBadRecordNumber:
+      // Under a lock a bad record number is a read that saw the lock.
+      if (kit.kitErrorCode == err::kPermissionDenied && kit.kitRetryCount < kRetryLimit) {
+        ++kit.kitRetryCount;
+        kit.KitDelay(kRetryWait);
+        return Outcome::Retry;
+      }
+      break;
+    case err::kPermissionDenied:
+      if (kit.kitErrorCode == err::kPermissionDenied && kit.kitRetryCount < kRetryLimit) {
+        kit.KitDelay(kRetryWait);
+        ++kit.kitRetryCount;
+        return Outcome::Retry;
+      }
+      break;
+    default:
+      break;
+  }
+  FatalEnd(door, code, location);
+}
+
+void ShowErrorLine(Door& door) {
+  DoorKit& kit = door.kit;
+  if (kit.kitReady == 1) {
+    kit.KitShowLine();
+    return;
+  }
+  WriteConsoleLine(door, kit.outText);
+  kit.outText.clear();
+}
+
+void WriteConsoleLine(Door& door, std::string_view text) {
+  if (door.consoleLine) {
+    door.consoleLine(text);
+    return;
+  }
+  // One write per line so the report's lines never interleave with others.
+  std::string line(text);
+  line += '\n';
+  const char* p = line.data();
+  size_t left = line.size();
+  while (left > 0) {
+    const ssize_t n = write(STDERR_FILENO, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // nowhere left to tell
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+}  // namespace zvl

@@ -1,0 +1,58 @@
+#include <memory>
+
+#include "data/record_files.h"
+#include "door/door.h"
+#include "door/good_bye.h"
+#include "door/screens.h"
+#include "door/title_screens.h"
+
+namespace zvl {
+
+void StartUp(Door& door) {
+  DoorKit& kit = door.kit;
+  kit.doorTitle = "Zolvane List";
+  kit.doorShortName = "ZVLDOOR";
+  kit.doorVersion = "2.00";
+  kit.kitStartFlag = 1;
+
+  // Armed first, so a failure while the kit opens already has a route.
+  door.route = ErrorRoute::RunTime;
+  kit.KitOpenDoor();
+  // The data channel is the door's file number 1: nothing of the kit's may
+  // be left open on it.
+  CloseDataChannel(door);
+
+  if (!kit.callerName1.empty() && !kit.callerName2.empty()) {
+    kit.userName = kit.callerName1;
+    kit.userName2 = kit.callerName2;
+  }
+
+  // Both orders at full size, once; nothing later allocates them again.
+  if (!door.stateOrder) door.stateOrder = std::make_unique<RecordOrder>();
+  if (!door.hubOrder) door.hubOrder = std::make_unique<RecordOrder>();
+  door.stateDataOk = 0;
+  door.hubDataOk = 0;
+
+  // The title goes under whatever the BBS left on the screen.
+  kit.outText.clear();
+  for (int i = 0; i < 3; ++i) kit.KitShowLine();
+  ShowTitleBanner(door);
+  kit.KitShowLine();
+  ShowVersionScreen(door);
+  kit.KitShowLine();
+  WaitThreeSeconds(door);
+
+  // Probe both record files; a file that fails leaves its flag at 0.
+  door.openContext = OpenContext::StartUp;
+  OpenStateFile(door);
+  CloseDataChannel(door);
+  door.openContext = OpenContext::StartUp;
+  OpenHubFile(door);
+  door.openContext = OpenContext::None;
+  CloseDataChannel(door);
+
+  // The opens leave their own trap armed.
+  door.route = ErrorRoute::RunTime;
+}
+
+}  // namespace zvl
