@@ -3,6 +3,7 @@
 #include "door/door.h"
 #include "door/error_route.h"
 #include "door/good_bye.h"
+#include "door/screen_text.h"
 #include "door/screens.h"
 #include "help/help_menu.h"
 
@@ -35,7 +36,22 @@ void ToggleColor(Door& door) {
 }
 void ShowGoodBye(Door& door) { door.kit.KitReturnToBbs(); }
 void WaitThreeSeconds(Door& door) { door.kit.KitDelay(3); }
-void ShowDatabaseError(Door& door, int, int) { ShowGoodBye(door); }
+void ShowDatabaseError(Door& door, int code, int location) {
+  DoorKit& kit = door.kit;
+  EndLineGap(door);
+  kit.textColor = 1;
+  kit.outText = "Error in " + NumberText(code) + "in line " + NumberText(location);
+  kit.alertNext = 1;
+  kit.KitShowLine();
+  kit.textColor = 2;
+  kit.outText = "An unknown internal error has occured with the database";
+  kit.KitShowLine();
+  kit.textColor = 7;
+  kit.outText = "Please notify you sysop of the error!";
+  EndLineGap(door);
+  kit.KitPause();
+  ShowGoodBye(door);
+}
 Outcome HandleRunTimeError(Door& door, int, int) { door.kit.EndRun(kExitFatalError); }
 void ShowErrorLine(Door& door) { door.kit.KitShowLine(); }
 ScreenId ShowHelpMenu(Door& door) { return door.helpReturn; }
