@@ -17,13 +17,13 @@ namespace zvl::testing {
 
 // A door opened for a caller, its orders created and both lists usable, its
 // files in a temporary folder behind a file system that can fail on demand.
-struct DoorTest : ::testing::Test {
+struct DoorRig {
   DoorHarness h;
   FaultFileSystem files{h.files};
   DoorKit& kit = *h.kit;
   Door door{kit, files};
 
-  DoorTest() {
+  DoorRig() {
     kit.KitOpenDoor();
     door.stateOrder = std::make_unique<RecordOrder>();
     door.hubOrder = std::make_unique<RecordOrder>();
@@ -69,5 +69,8 @@ struct DoorTest : ::testing::Test {
     return n;
   }
 };
+
+// The rig as a test fixture.
+struct DoorTest : ::testing::Test, DoorRig {};
 
 }  // namespace zvl::testing
