@@ -42,7 +42,8 @@ struct ListOption {
   bool baudRateLines;  // the no-match message adds the baud-rate lines
 };
 
-// The option row for key number `number` (1-based) of a list menu.
+// The option row for key number `number` (1-based) of a list menu; a number
+// outside the list gives its first row.
 const ListOption& ListOptionFor(ListKind list, int number);
 
 // Runs the option in door.option: sub-menu, list all, pick, pager. Returns
