@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "data/record_order.h"
 
@@ -9,7 +10,17 @@ namespace zvl {
 
 struct Door;
 
+// Bytes in one index entry.
+constexpr int kIndexEntryLength = 4;
+
+// The record number an entry names: blanks are skipped wherever they stand,
+// digits are read up to the first other byte; no digit reads as 0.
+int16_t ReadIndexEntry(std::string_view entry);
+
 // Loads a sort index into `order` (entries 1..count) and returns the count.
+// An index longer than the order keeps its first kOrderSize entries. A
+// missing or unreadable file goes to the active error route; 0 when the
+// route skipped the failure.
 int16_t LoadIndex(Door& door, const std::string& name, RecordOrder& order);
 // Closes the index channel; nothing happens when it is closed.
 void CloseIndexChannel(Door& door);

@@ -8,6 +8,7 @@ namespace zvl {
 
 namespace err {
 constexpr int kOverflow = 6;             // a count that does not fit 16 bits
+constexpr int kBadFileNumber = 52;       // a read with no file open
 constexpr int kFileNotFound = 53;
 constexpr int kCommIo = 57;              // I/O error talking to the caller
 constexpr int kDiskFull = 61;

@@ -150,7 +150,8 @@ TEST(ListMenusTest, ListWithoutDataGoesToTheNoticeAndMainMenu) {
   MenuRun run;
   run.door().hubDataOk = 0;
   run.KeyAt(1, "G");  // from the State list to the Hub list
-  run.HangUpAt(2);
+  run.KeyAt(2, "x");  // the notice's pause
+  run.HangUpAt(3);
   EXPECT_EQ(run.Drive(ScreenId::StateMenu), kExitCallerGone);
   EXPECT_EQ(run.screen().Row(2), Centred("Zolvane List Main Menu")) << run.screen().Dump();
 }

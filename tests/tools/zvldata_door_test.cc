@@ -69,9 +69,7 @@ std::vector<std::string> NamesOf(const std::vector<int>& records) {
   return names;
 }
 
-// Enable once the browsing code (list options, search, pager) replaces its
-// placeholders.
-TEST(ZvldataDoor, DISABLED_DoorFindsARowBySearchAndThroughEachIndex) {
+TEST(ZvldataDoor, DoorFindsARowBySearchAndThroughEachIndex) {
   // List All files: every index shows its records in its order.
   const struct {
     ListKind list;
@@ -94,7 +92,7 @@ TEST(ZvldataDoor, DISABLED_DoorFindsARowBySearchAndThroughEachIndex) {
   EXPECT_EQ(NamesShown(ListKind::State, 2, {"2", "t", "u", "r", "\r", "n", "n", "m"}),
             NamesOf({1, 2, 5}));
   // Pick A Specific Phone Number on the Hub list: "(555" finds both styles.
-  EXPECT_EQ(NamesShown(ListKind::Hub, 4, {"2", "(", "5", "5", "5", "\r", "n", "n", "n", "n", "m"}),
+  EXPECT_EQ(NamesShown(ListKind::Hub, 4, {"2", "(", "5", "5", "5", "\r", "n", "n", "n", "m"}),
             NamesOf({1, 2, 4, 5}));
 }
 

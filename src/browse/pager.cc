@@ -1,0 +1,134 @@
+#include "browse/pager.h"
+
+#include <memory>
+#include <string>
+
+#include "browse/record_screens.h"
+#include "data/record_files.h"
+#include "data/record_order.h"
+#include "data/records.h"
+#include "door/door.h"
+#include "door/errors.h"
+#include "door/field_tables.h"
+#include "door/idle_timer.h"
+#include "door/screen_text.h"
+
+namespace zvl {
+namespace {
+
+void ShowStateBytes(Door& door, std::string_view bytes) {
+  ShowStateRecord(door, DecodeStateRecord(bytes));
+}
+
+void ShowHubBytes(Door& door, std::string_view bytes) {
+  ShowHubRecord(door, DecodeHubRecord(bytes));
+}
+
+// The two pagers differ only in these values.
+struct PagerRow {
+  std::unique_ptr<RecordOrder> Door::*order;
+  void (*open)(Door&);
+  int recordLength;
+  int readLocation;
+  void (*show)(Door&, std::string_view);
+  int16_t Door::*count;  // limits Previous
+};
+
+constexpr PagerRow kStatePager = {&Door::stateOrder,    OpenStateFile,  kStateRecordLength,
+                                  loc::kPagerReadState, ShowStateBytes, &Door::stateCount};
+constexpr PagerRow kHubPager = {&Door::hubOrder,    OpenHubFile,  kHubRecordLength,
+                                loc::kPagerReadHub, ShowHubBytes, &Door::hubCount};
+
+// A wrap message waits in outText until the next record's first line end.
+void QueueWrapMessage(Door& door, const char* text) {
+  EndLineGap(door);
+  door.kit.textColor = 4;
+  door.kit.outText = text;
+  door.kit.alertNext = 1;
+}
+
+}  // namespace
+
+PagerResult RecordPager(Door& door, ListKind list) {
+  const PagerRow& row = list == ListKind::State ? kStatePager : kHubPager;
+  DoorKit& kit = door.kit;
+  const RecordOrder& order = *(door.*row.order);
+
+  kit.KitClearScreen();
+  CloseDataChannel(door);
+  door.openContext = OpenContext::Pager;
+  row.open(door);
+  door.openContext = OpenContext::None;
+
+  // An empty order names no record; there is nothing to page.
+  if (door.orderCount < 1) return PagerResult::Exit;
+  const int last = std::min<int>(door.orderCount, kOrderSize);
+  int position = 1;
+  std::string bytes;
+  for (;;) {
+    ReadRecord(door, order[static_cast<size_t>(position)], row.recordLength, row.readLocation,
+               bytes);
+    EndLineGap(door);
+    row.show(door, bytes);
+    kit.KitShowLine();
+    kit.outText = "(" + MinutesText(kit.minutesLeft) +
+                  " min.), (N)ext, (P)revious, (R)estart, (E)xit, (M)enu ";
+    kit.KitShow();
+    StartWaiting(door);
+
+    for (;;) {
+      kit.KitGetChoice();
+      const std::string& choice = kit.choiceText;
+      if (!choice.empty()) NoteActivity(door);
+      if (choice == "N" || choice == "n") {
+        if (++position > last) {
+          QueueWrapMessage(door, ">>> end of search data <<<");
+          position = 1;
+        }
+        break;
+      }
+      if (choice == "P" || choice == "p") {
+        if (--position < 1) {
+          QueueWrapMessage(door, ">>> start of search data <<<");
+          position = last;
+        }
+        // An index longer than its file steps back to the file's last
+        // record; an empty file leaves the position alone rather than at 0.
+        const int records = door.*row.count;
+        if (records >= 1 && position > records) position = records;
+        break;
+      }
+      if (choice == "R" || choice == "r") {
+        position = 1;
+        break;
+      }
+      if (choice == "E" || choice == "e") return PagerResult::Exit;
+      if (choice == "M" || choice == "m") {
+        CloseDataChannel(door);
+        return PagerResult::Menu;
+      }
+      CheckIdle(door);
+    }
+  }
+}
+
+void ShowListHeader(Door& door, ListKind list) {
+  StartScreen(door);
+  const bool state = list == ListKind::State;
+  const auto number = static_cast<size_t>(door.optionNumber);
+  const std::string_view name =
+      state ? stateListFields.at(number).name : hubListFields.at(number).name;
+  door.kit.outText =
+      std::string(state ? "( Zolvane State List - By " : "( Zolvane Hub List - By ") +
+      std::string(name) + " )";
+  ShowCentredLineGap(door);
+}
+
+void ShowWorkingNotice(Door& door) {
+  EndLineGap(door);
+  door.kit.textColor = 2;
+  door.kit.outText = "Working! Please Wait!";
+  ShowCentredLine(door);
+}
+
+}  // namespace zvl

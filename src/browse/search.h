@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "browse/list_options.h"
+
+namespace zvl {
+
+struct Door;
+
+// Changes a to z into A to Z and leaves every other byte alone.
+std::string UpperCaseAscii(std::string_view text);
+
+// Whether `field` matches `compareKey` under `rule`.
+bool MatchesKey(std::string_view field, std::string_view compareKey, MatchRule rule);
+
+// Scans the option's record file from record 1 to its last and writes the
+// numbers of the matching records, ascending, into entries 1..n of the
+// list's order (at most its size); sets searchKey and compareKey, leaves the
+// data channel closed and returns n.
+int16_t SearchRecords(Door& door, const ListOption& option, std::string_view searchText);
+
+}  // namespace zvl

@@ -1,0 +1,62 @@
+#include "data/index_file.h"
+
+#include <algorithm>
+
+#include "data/records.h"
+#include "door/door.h"
+#include "door/error_route.h"
+#include "door/errors.h"
+
+namespace zvl {
+
+int16_t ReadIndexEntry(std::string_view entry) {
+  int value = 0;
+  for (const char c : entry) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+  }
+  return static_cast<int16_t>(value);
+}
+
+int16_t LoadIndex(Door& door, const std::string& name, RecordOrder& order) {
+  CloseIndexChannel(door);
+  if (RunStep(door, loc::kOpenIndex,
+              [&] { return door.files.OpenRead(name, door.indexChannel); }) != StepResult::Done) {
+    return 0;
+  }
+  int64_t count = 0;
+  if (RunStep(door, loc::kSizeIndex, [&] {
+        int64_t size = 0;
+        if (const int code = door.indexChannel->Size(size); code != 0) return code;
+        count = CountFromLength(size, kIndexEntryLength);
+        return count > INT16_MAX ? err::kOverflow : 0;
+      }) != StepResult::Done) {
+    CloseIndexChannel(door);
+    return 0;
+  }
+  // The order holds kOrderSize entries: the rest of a longer index is dropped.
+  const auto kept = static_cast<int>(std::min<int64_t>(count, kOrderSize));
+  const auto len = static_cast<size_t>(kept) * kIndexEntryLength;
+  std::string bytes;
+  const StepResult read = RunStep(door, loc::kReadIndex, [&] {
+    bytes.assign(len, ' ');
+    size_t got = 0;
+    const int code = door.indexChannel->ReadAt(0, bytes.data(), len, got);
+    // A counted 3-byte tail reads its missing byte as a blank.
+    std::fill(bytes.begin() + static_cast<long>(code == 0 ? got : 0), bytes.end(), ' ');
+    return code;
+  });
+  CloseIndexChannel(door);
+  if (read != StepResult::Done) return 0;
+  const std::string_view all(bytes);
+  for (int i = 1; i <= kept; ++i) {
+    order[static_cast<size_t>(i)] = ReadIndexEntry(
+        all.substr(static_cast<size_t>(i - 1) * kIndexEntryLength, kIndexEntryLength));
+  }
+  return static_cast<int16_t>(kept);
+}
+
+void CloseIndexChannel(Door& door) { door.indexChannel.reset(); }
+
+}  // namespace zvl

@@ -1,0 +1,76 @@
+#include "data/record_files.h"
+
+#include <cstdint>
+
+#include "data/records.h"
+#include "door/door.h"
+#include "door/error_route.h"
+#include "door/errors.h"
+#include "door/screen_text.h"
+
+namespace zvl {
+namespace {
+
+// The two record files differ only in these values.
+struct RecordFileRow {
+  const char* file;
+  int recordLength;
+  int16_t Door::*count;
+  int Door::*flag;
+  ErrorRoute trap;
+  int openLocation;
+  int countLocation;
+};
+
+constexpr RecordFileRow kStateFile = {
+    "STATE.DAT",           kStateRecordLength,  &Door::stateCount,   &Door::stateDataOk,
+    ErrorRoute::StateTrap, loc::kOpenStateFile, loc::kCountStateFile};
+constexpr RecordFileRow kHubFile = {"HUB.DAT",         kHubRecordLength,    &Door::hubCount,
+                                    &Door::hubDataOk,  ErrorRoute::HubTrap, loc::kOpenHubFile,
+                                    loc::kCountHubFile};
+
+// Arms the file's trap, opens the file read-only on the data channel and
+// counts its records from the length alone. A failure goes to the trap,
+// which either abandons the open (start-up, pager) or ends the door.
+void OpenRecordFile(Door& door, const RecordFileRow& row) {
+  door.route = row.trap;
+  CloseDataChannel(door);
+  if (RunStep(door, row.openLocation, [&] {
+        return door.files.OpenRead(row.file, door.dataChannel);
+      }) != StepResult::Done) {
+    return;
+  }
+  int64_t count = 0;
+  if (RunStep(door, row.countLocation, [&] {
+        int64_t size = 0;
+        if (const int code = door.dataChannel->Size(size); code != 0) return code;
+        count = CountFromLength(size, row.recordLength);
+        return count > INT16_MAX ? err::kOverflow : 0;
+      }) != StepResult::Done) {
+    return;
+  }
+  door.*row.count = static_cast<int16_t>(count);
+  door.*row.flag = 1;
+}
+
+}  // namespace
+
+void OpenStateFile(Door& door) { OpenRecordFile(door, kStateFile); }
+
+void OpenHubFile(Door& door) { OpenRecordFile(door, kHubFile); }
+
+void CloseDataChannel(Door& door) { door.dataChannel.reset(); }
+
+ScreenId ShowNoDataNotice(Door& door) {
+  DoorKit& kit = door.kit;
+  kit.textColor = 4;
+  kit.outText = "There is currently no data in this option";
+  ShowCentredLineGap(door);
+  kit.textColor = 2;
+  kit.outText = "Please tell your SysOp to install the data";
+  ShowCentredLineGap(door);
+  kit.KitPause();
+  return ScreenId::MainMenu;
+}
+
+}  // namespace zvl

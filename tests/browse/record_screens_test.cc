@@ -1,0 +1,87 @@
+#include "browse/record_screens.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/data/door_fixture.h"
+
+namespace zvl::testing {
+namespace {
+
+struct RecordScreensTest : DoorTest {
+  // The run's text at (row, col) and the colour it starts in.
+  void ExpectRun(int row, int col, std::string_view text, int color) const {
+    EXPECT_EQ(h.screen.Text(row, col, static_cast<int>(text.size())), text)
+        << "row " << row << " col " << col << "\n"
+        << h.screen.Dump();
+    EXPECT_EQ(h.screen.Color(row, col), color) << "row " << row << " col " << col;
+  }
+};
+
+TEST_F(RecordScreensTest, StateRecordInItsColumnsAndColours) {
+  const StateRecord r = DecodeStateRecord(StateBytes(
+      {"ZZ", "zzzzzzzzzzzzzzz", "HUB1", "NODE7", "The Far Side", "(555) 010-200", "Ann Smith"}));
+  ShowStateRecord(door, r);
+  kit.Flush();
+  ExpectRun(1, 1, "State  City             Hub ID    Node ID", 1);
+  ExpectRun(2, 1, "ZZ     ", 2);  // "ZZ" and five blanks before the city
+  ExpectRun(2, 8, "zzzzzzzzzzzzzzz  ", 5);
+  ExpectRun(2, 25, "HUB1      ", 3);
+  ExpectRun(2, 35, "NODE7   ", 7);
+  ExpectRun(3, 1, "BBS Name                        Phone Number    Sysop Name", 1);
+  ExpectRun(4, 1, Pad("The Far Side", 32), 7);
+  ExpectRun(4, 33, "(555) 010-200   ", 2);
+  ExpectRun(4, 49, Pad("Ann Smith", 29), 7);
+  EXPECT_EQ(kit.textColor, 7);
+  EXPECT_EQ(h.screen.CursorRow(), 5);
+  // Trailing blanks go out: the cursor stood after them before the line end.
+  EXPECT_NE(h.channel.output().find(Pad("Ann Smith", 29) + "\r\n"), std::string::npos);
+  EXPECT_EQ(h.channel.output().find('#'), std::string::npos);  // unread bytes stay unread
+}
+
+TEST_F(RecordScreensTest, HubRecordInItsColumnsAndColours) {
+  const HubRecord r =
+      DecodeHubRecord(HubBytes({"HUB1", "NODE2", "Second Hub", "555-010", "19200", "Bo Peep"}));
+  ShowHubRecord(door, r);
+  kit.Flush();
+  ExpectRun(1, 1, "HUB       Node ID   BBS Name", 1);
+  ExpectRun(2, 1, "HUB1      ", 2);
+  ExpectRun(2, 11, "NODE2     ", 5);
+  ExpectRun(2, 21, Pad("Second Hub", 30), 3);
+  EXPECT_EQ(h.screen.Row(2).size(), 30u);  // no marker: the IDs differ
+  ExpectRun(3, 1, "Phone Number    Baud        Sysop Name", 1);
+  ExpectRun(4, 1, Pad("555-010", 16), 7);
+  ExpectRun(4, 17, Pad("19200", 12), 2);
+  ExpectRun(4, 29, Pad("Bo Peep", 29), 7);
+  EXPECT_EQ(kit.textColor, 7);
+  EXPECT_EQ(h.screen.Bells(), 0);
+}
+
+TEST_F(RecordScreensTest, HubMarkerOnlyForIdsEqualInAllEightBytes) {
+  struct Case {
+    std::string_view hubId, nodeId;
+    bool marker;
+  };
+  const Case cases[] = {{"HUB1", "HUB1", true},
+                        {"zzzzzzzz", "zzzzzzzz", true},
+                        {"hub1", "HUB1", false},
+                        {"HUB1", " HUB1", false},
+                        {"HUB1    ", "HUB1   x", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.hubId) + " / " + std::string(c.nodeId));
+    DoorRig rig;
+    ShowHubRecord(rig.door, DecodeHubRecord(HubBytes({c.hubId, c.nodeId, "Own Hub"})));
+    rig.kit.Flush();
+    if (c.marker) {
+      EXPECT_EQ(rig.h.screen.Row(2),
+                "" + Pad(c.hubId, 10) + Pad(c.nodeId, 10) + Pad("Own Hub", 30) + "  << Hub? >>");
+      EXPECT_EQ(rig.h.screen.Color(2, 53), 3);
+      EXPECT_EQ(rig.h.screen.Bells(), 1);
+    } else {
+      EXPECT_EQ(rig.h.screen.Row(2).find("Hub?"), std::string::npos);
+      EXPECT_EQ(rig.h.screen.Bells(), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zvl::testing

@@ -1,0 +1,176 @@
+#include "browse/search.h"
+
+#include <gtest/gtest.h>
+
+#include "door/errors.h"
+#include "tests/data/door_fixture.h"
+
+namespace zvl::testing {
+namespace {
+
+TEST(UpperCaseAsciiTest, OnlyAToZChange) {
+  EXPECT_EQ(UpperCaseAscii("az{`@[AZ09 \xe9\x80-"), "AZ{`@[AZ09 \xe9\x80-");
+  EXPECT_EQ(UpperCaseAscii("Turn Key"), "TURN KEY");
+}
+
+TEST(MatchesKeyTest, PhonePrefixIgnoresAParenthesisOnlyOneSideHas) {
+  const std::string bracketed = Pad("(555) 010-200", 14);
+  const std::string dashed = Pad("555-010-200", 14);
+  struct Case {
+    const std::string& field;
+    std::string_view key;
+    bool match;
+  };
+  const Case cases[] = {
+      {bracketed, "555", true},
+      {bracketed, "(555", true},
+      {bracketed, "(555) 0", true},
+      {bracketed, "555) 010", true},
+      {bracketed, "556", false},
+      {bracketed, "(", true},
+      {dashed, "555", true},
+      {dashed, "(555", true},
+      {dashed, "555-0", true},
+      {dashed, "(555)", false},
+      {dashed, "(", true},
+      {dashed, "(556", false},
+      {bracketed, bracketed, true},
+      {bracketed, "(555) 010-200  ", false},
+      // The whole field width without the parenthesis: fewer bytes follow it.
+      {bracketed, "555) 010-200  ", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesKey(c.field, c.key, MatchRule::PhonePrefix), c.match)
+        << "\"" << c.field << "\" against \"" << c.key << "\"";
+  }
+  EXPECT_FALSE(MatchesKey(dashed, "(555", MatchRule::Prefix));
+  EXPECT_FALSE(MatchesKey(bracketed, "555", MatchRule::Prefix));
+  EXPECT_TRUE(MatchesKey(Pad("9600", 10), "9", MatchRule::Prefix));
+  EXPECT_FALSE(MatchesKey(Pad("19200", 10), "9", MatchRule::Prefix));
+}
+
+struct SearchTest : DoorTest {
+  SearchTest() {
+    Write("STATE.DAT",
+          StateBytes({"TX", "Austin", "HUB1", "NODE1", "Lone Star", "(555) 010-200", "Ann"}) +
+              StateBytes({"OR", "Turkey", "HUB2", "NODE2", "Turkey Trot", "555-010-200", "Bob"}) +
+              StateBytes({"zzzzz", "zzzzzzzzzzzzzzz", "zzzzzzzz", "zzzzzzzz", Pad("", 30),
+                          "zzzzzzzzzzzzzz", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzz"}) +
+              StateBytes({"tx", "Turn Key", "hub1", "node3", "tur board", "(555) 020", "Cy"}) +
+              StateBytes({"ZZ", "tulsa", "HUB1", "NODE5", "Overseas", "556-000", "Di"}));
+    Write("HUB.DAT", HubBytes({"HUB1", "HUB1", "Hub One", "(555) 030", "9600", "Ed"}) +
+                         HubBytes({"HUB1", "NODE2", "hub two", "555-040", "19200", "Fay"}) +
+                         HubBytes({"HUB9", "NODE3", "Three", "(556) 000", "2400", "Gus"}));
+  }
+
+  std::vector<int> Found(ListKind list, int number, std::string_view text) {
+    const int16_t n = SearchRecords(door, ListOptionFor(list, number), text);
+    const RecordOrder& order = list == ListKind::State ? *door.stateOrder : *door.hubOrder;
+    return std::vector<int>(order.begin() + 1, order.begin() + 1 + n);
+  }
+};
+
+TEST_F(SearchTest, FindsMatchesInAscendingRecordOrderAcrossRows) {
+  struct Case {
+    ListKind list;
+    int number;
+    std::string_view text;
+    std::vector<int> records;
+    std::string_view searchKey;
+  };
+  const auto S = ListKind::State;
+  const auto H = ListKind::Hub;
+  const Case cases[] = {
+      {S, 1, "tx", {1, 4}, "TX"},
+      {S, 1, "z", {3, 5}, "Z"},  // empty "z" fields and real Z values
+      {S, 1, "Z", {3, 5}, "Z"},
+      {S, 1, "xx", {}, "XX"},
+      {S, 2, "tur", {2, 4}, "tur"},
+      {S, 2, "TU", {2, 4, 5}, "TU"},
+      {S, 2, "z", {3}, "z"},
+      {S, 3, "hub1", {1, 4, 5}, "HUB1"},
+      {S, 4, "node", {1, 2, 4, 5}, "NODE"},
+      {S, 5, "tur", {2, 4}, "tur"},
+      {S, 5, " ", {3}, " "},  // blanks only are a search text like any other
+      {S, 6, "555", {1, 2, 4}, "555"},
+      {S, 6, "(555", {1, 2, 4}, "(555"},
+      {S, 6, "(555) 0", {1, 4}, "(555) 0"},
+      {S, 6, "555) 010", {1}, "555) 010"},
+      {S, 6, "555-0", {2}, "555-0"},
+      {S, 6, "(555)", {1, 4}, "(555)"},
+      {S, 6, "(", {1, 2, 3, 4, 5}, "("},
+      {S, 6, "zz", {3}, "zz"},
+      {H, 1, "hub1", {1, 2}, "HUB1"},
+      {H, 2, "node", {2, 3}, "NODE"},
+      {H, 3, "HUB", {1, 2}, "HUB"},
+      {H, 4, "555", {1, 2}, "555"},
+      {H, 4, "(", {1, 2, 3}, "("},
+      {H, 5, "9", {1}, "9"},
+      {H, 5, "19", {2}, "19"},
+      {H, 5, "24", {3}, "24"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.list == S ? "State" : "Hub") + " option " +
+                 std::to_string(c.number) + " \"" + std::string(c.text) + "\"");
+    EXPECT_EQ(Found(c.list, c.number, c.text), c.records);
+    EXPECT_EQ(door.searchKey, c.searchKey);
+    EXPECT_EQ(door.dataChannel, nullptr);
+  }
+}
+
+TEST_F(SearchTest, FillsOnlyItsOwnListsOrderAndLeavesLaterEntries) {
+  door.stateOrder->fill(42);
+  door.hubOrder->fill(43);
+  EXPECT_EQ(Found(ListKind::State, 1, "tx"), (std::vector<int>{1, 4}));
+  EXPECT_EQ(door.stateOrder->at(3), 42);
+  EXPECT_EQ(door.hubOrder->at(1), 43);
+  EXPECT_EQ(Found(ListKind::Hub, 5, "300"), std::vector<int>{});
+  EXPECT_EQ(door.hubOrder->at(1), 43);  // no match: untouched
+  EXPECT_EQ(door.stateOrder->at(1), 1);
+}
+
+TEST_F(SearchTest, RecountsTheFileAndReadsItThroughABuffer) {
+  std::string many;
+  for (int i = 0; i < 130; ++i) many += StateBytes({i % 2 ? "TX" : "OR"});
+  Write("STATE.DAT", many);
+  door.stateCount = 3;
+  EXPECT_EQ(Found(ListKind::State, 1, "T").size(), 65u);
+  EXPECT_EQ(door.stateCount, 130);
+  EXPECT_LE(files.reads["STATE.DAT"], 3);
+}
+
+TEST_F(SearchTest, StoresAtMost5000Matches) {
+  std::string many;
+  for (int i = 0; i < 5003; ++i) many += StateBytes({"TX"});
+  Write("STATE.DAT", many);
+  door.hubOrder->fill(-1);
+  const std::vector<int> found = Found(ListKind::State, 1, "TX");
+  ASSERT_EQ(found.size(), 5000u);
+  EXPECT_EQ(found.back(), 5000);
+  EXPECT_EQ(door.hubOrder->at(0), -1);
+}
+
+TEST_F(SearchTest, AFailedOpenOrReadEndsInTheDatabaseError) {
+  struct Case {
+    const char* what;
+    bool failOpen;
+    const char* line;
+  };
+  for (const Case& c : {Case{"open", true, "Error in  53in line  210"},
+                        Case{"read", false, "Error in  72in line  231"}}) {
+    SCOPED_TRACE(c.what);
+    DoorRig fresh;
+    fresh.Write("HUB.DAT", HubBytes({"HUB1"}));
+    if (c.failOpen) {
+      fresh.files.openFailures["HUB.DAT"] = err::kFileNotFound;
+    } else {
+      fresh.files.readFailures["HUB.DAT"] = err::kDiskMedia;
+    }
+    fresh.h.channel.HangUpAtEnd();
+    fresh.UntilEnd([&] { SearchRecords(fresh.door, ListOptionFor(ListKind::Hub, 1), "H"); });
+    EXPECT_GT(fresh.h.screen.FindRow(c.line), 0) << fresh.h.screen.Dump();
+  }
+}
+
+}  // namespace
+}  // namespace zvl::testing
