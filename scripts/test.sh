@@ -18,12 +18,14 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 build=build
-flags=(-DZVL_WERROR=ON)
+flags=(-DZVL_WERROR=ON -DZVL_REQUIRE_TESTS=ON -DZVL_TESTS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
   flags+=(-DZVL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
 fi
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
+# Keep whatever generator an existing build folder was made with.
+[ -f "$build/CMakeCache.txt" ] || flags+=(-G Ninja)
+cmake -S . -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +28,9 @@ struct SpineRun {
     h.kit->doorShortName = "ZVLDOOR";
     h.kit->doorVersion = "2.00";
     h.kit->KitOpenDoor();
+    // As start-up would: the orders exist for any List By option reached.
+    h.door->stateOrder = std::make_unique<RecordOrder>();
+    h.door->hubOrder = std::make_unique<RecordOrder>();
     start = h.clock.Now();
   }
 
