@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "kit/cp437.h"
 #include "zvldata/text.h"
 
 namespace zvldata {
@@ -9,23 +10,7 @@ namespace {
 
 std::string Utf8(const std::u32string& text) {
   std::string out;
-  for (char32_t ch : text) {
-    if (ch < 0x80) {
-      out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-      out += static_cast<char>(0xC0 | (ch >> 6));
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-      out += static_cast<char>(0xE0 | (ch >> 12));
-      out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (ch >> 18));
-      out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-  }
+  for (char32_t ch : text) zvl::AppendUtf8(out, ch);
   return out;
 }
 
