@@ -18,7 +18,10 @@ constexpr int kIndexEntryLength = 4;
 int16_t ReadIndexEntry(std::string_view entry);
 
 // Loads a sort index into `order` (entries 1..count) and returns the count.
-// An index longer than the order keeps its first kOrderSize entries. A
+// The count is the length over 4 rounded to the nearest entry: a 3-byte
+// tail counts (its missing byte reads as a blank), a 2-byte one does not.
+// An index longer than the order keeps its first kOrderSize entries; one of
+// more than 32767 entries does not fit the count and is a failure. A
 // missing or unreadable file goes to the active error route; 0 when the
 // route skipped the failure.
 int16_t LoadIndex(Door& door, const std::string& name, RecordOrder& order);

@@ -241,6 +241,34 @@ TEST_F(ListOptionsTest, BaudRateNoMatchAddsTwoLinesAndLeavesColourOne) {
   EXPECT_EQ(after.h.screen.Color(2, after.Start(2)), 1) << after.h.screen.Dump();
 }
 
+TEST_F(ListOptionsTest, HeaderTakesTheColourThePathLeft) {
+  // The option sets no colour of its own for the header: it shows in
+  // whatever the screen before it set last.
+  struct Case {
+    ListKind list;
+    int number;
+    std::string_view keys;
+    std::string_view lastLine;  // what the screen shows under the header
+    int color;
+  };
+  const Case cases[] = {
+      {ListKind::State, 1, "2ca\rx", "Type in desired State", 7},     // after a no-match
+      {ListKind::State, 3, "2hubx\rx", "(1)=List All files", 7},      // row 3's sub-menu
+      {ListKind::State, 2, "2tur\rE", "(1)=List All files", 7},       // after the pager
+      {ListKind::Hub, 5, "2300\rx", "Type in desired Baud Rate", 1},  // after the baud lines
+      {ListKind::Hub, 1, "2", "Type in desired Hub ID", 2},           // from the sub-menu
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keys));
+    OptionRig t;
+    t.Type(c.keys);
+    t.RunOption(c.list, c.number);
+    EXPECT_EQ(t.Row(c.lastLine), 4) << t.h.screen.Dump();
+    EXPECT_EQ(t.h.screen.Color(2, t.Start(2)), c.color);
+    EXPECT_EQ(t.h.screen.Color(4, t.Start(4)), c.color);
+  }
+}
+
 TEST_F(ListOptionsTest, SearchPagesTheMatchesThenExitToTheSubMenu) {
   Type("2tur\r");
   Type("N");
