@@ -15,7 +15,7 @@ namespace zvl {
 namespace {
 
 // No real drop file comes near this; a bigger one is read only this far.
-constexpr size_t kMaxFileBytes = 64 * 1024;
+constexpr size_t kMaxFileBytes = size_t{64} * 1024;
 // Values at or above this mean "unlimited" to the BBSes that write them.
 constexpr long kUnlimited = 32767;
 
