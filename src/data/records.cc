@@ -93,6 +93,45 @@ std::string_view FieldText(const HubRecord& record, RecordField field) {
   return {};
 }
 
+FieldPlace StateFieldPlace(RecordField field) {
+  switch (field) {
+    case RecordField::State:
+      return {0, 5};
+    case RecordField::City:
+      return {5, 15};
+    case RecordField::HubId:
+      return {20, 8};
+    case RecordField::NodeId:
+      return {28, 8};
+    case RecordField::BbsName:
+      return {36, 30};
+    case RecordField::PhoneNumber:
+      return {66, 14};
+    case RecordField::BaudRate:
+      break;
+  }
+  return {};
+}
+
+FieldPlace HubFieldPlace(RecordField field) {
+  switch (field) {
+    case RecordField::HubId:
+      return {0, 8};
+    case RecordField::NodeId:
+      return {8, 8};
+    case RecordField::BbsName:
+      return {16, 30};
+    case RecordField::PhoneNumber:
+      return {46, 14};
+    case RecordField::BaudRate:
+      return {60, 10};
+    case RecordField::State:
+    case RecordField::City:
+      break;
+  }
+  return {};
+}
+
 int64_t CountFromLength(int64_t size, int length) {
   const int64_t whole = size / length;
   return 2 * (size % length) > length ? whole + 1 : whole;

@@ -45,6 +45,16 @@ enum class RecordField { State, City, HubId, NodeId, BbsName, PhoneNumber, BaudR
 std::string_view FieldText(const StateRecord& record, RecordField field);
 std::string_view FieldText(const HubRecord& record, RecordField field);
 
+// Where a field lies in its record's bytes; width 0 for a field the record
+// does not have. The same places as the decoders above, for scans that test
+// one field of many records without decoding each.
+struct FieldPlace {
+  size_t offset = 0;
+  size_t width = 0;
+};
+FieldPlace StateFieldPlace(RecordField field);
+FieldPlace HubFieldPlace(RecordField field);
+
 // The number of `length`-byte records in `size` bytes, rounded to the
 // nearest whole number; a tail of exactly half a record is not counted.
 int64_t CountFromLength(int64_t size, int length);

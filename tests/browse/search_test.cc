@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "door/errors.h"
 #include "tests/data/door_fixture.h"
 
@@ -137,6 +139,25 @@ TEST_F(SearchTest, RecountsTheFileAndReadsItThroughABuffer) {
   EXPECT_EQ(Found(ListKind::State, 1, "T").size(), 65u);
   EXPECT_EQ(door.stateCount, 130);
   EXPECT_LE(files.reads["STATE.DAT"], 3);
+}
+
+// A scan reads the file in large pieces: matches on both sides of each
+// piece's edge and in a partial last record are found once each, in order.
+TEST_F(SearchTest, ScanAcrossBufferEdgesFindsEachMatchOnceInOrder) {
+  const std::vector<int> wanted = {1, 1023, 1024, 1025, 2048, 2049, 2500};
+  std::string many;
+  for (int k = 1; k <= 2500; ++k) {
+    const bool hit = std::find(wanted.begin(), wanted.end(), k) != wanted.end();
+    many += StateBytes({hit ? (k % 2 ? "tx" : "TX") : "TZ", "Waco", "", "", "Board"});
+  }
+  // The last record is cut to 70 bytes: still counted, its tail blank.
+  many.resize(many.size() - 56);
+  Write("STATE.DAT", many);
+  EXPECT_EQ(Found(ListKind::State, 1, "tx"), wanted);
+  const std::vector<int> cities = Found(ListKind::State, 2, "WACO");
+  ASSERT_EQ(cities.size(), 2500u);
+  EXPECT_EQ(cities.front(), 1);
+  EXPECT_EQ(cities.back(), 2500);
 }
 
 TEST_F(SearchTest, StoresAtMost5000Matches) {

@@ -136,6 +136,23 @@ TEST_F(RecordFilesTest, DecodesAHubRecordAndShortBytesAsBlanks) {
   EXPECT_EQ(empty.sysopName, std::string(29, ' '));
 }
 
+// A scan tests fields in place; they must be where the decoders take them.
+TEST(FieldPlaces, MatchTheDecodedFields) {
+  const std::string state = StateBytes(
+      {"TX", "Turkey", "200", "200/2", "Copper Lantern", "(555) 010-2000", "Ann Orvley"});
+  const std::string hub = HubBytes({"HUB1", "NODE9", "Hub Nine", "(555) 010", "9600", "Cy"});
+  const StateRecord s = DecodeStateRecord(state);
+  const HubRecord h = DecodeHubRecord(hub);
+  for (const RecordField f :
+       {RecordField::State, RecordField::City, RecordField::HubId, RecordField::NodeId,
+        RecordField::BbsName, RecordField::PhoneNumber, RecordField::BaudRate}) {
+    const FieldPlace sp = StateFieldPlace(f);
+    const FieldPlace hp = HubFieldPlace(f);
+    EXPECT_EQ(std::string_view(state).substr(sp.offset, sp.width), FieldText(s, f));
+    EXPECT_EQ(std::string_view(hub).substr(hp.offset, hp.width), FieldText(h, f));
+  }
+}
+
 TEST_F(RecordFilesTest, RecordZeroIsABadRecordNumberOnTheActiveRoute) {
   Write("STATE.DAT", StateBytes({"TX"}));
   OpenStateFile(door);  // the trap stays armed, context None

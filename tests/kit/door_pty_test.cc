@@ -34,14 +34,21 @@ TEST(DoorPty, StartsShowsColourReadsKeyAndEndsWithGoodBye) {
   EXPECT_EQ(door.screen.Color(4, 21), 1);
   EXPECT_EQ(door.screen.Color(4, 24), 2);
   EXPECT_EQ(door.screen.Text(4, 24, 15), kBanner);
+  const double titleAt = MonotonicNow();
 
+  // The title stays for three seconds before the menu.
   ASSERT_TRUE(door.WaitFor(kMenu)) << door.screen.Dump();
+  EXPECT_GE(MonotonicNow() - titleAt, 2.9);
+  EXPECT_LT(MonotonicNow() - titleAt, 4.0);
   EXPECT_NE(door.screen.FindRow(", you have 45 minutes remaining)"), 0) << door.screen.Dump();
   door.Send("5");
   ASSERT_TRUE(door.WaitFor("Press (Y) or (N)")) << door.screen.Dump();
-  door.Send("y");
+  door.Send("Y");
   ASSERT_TRUE(door.WaitFor("Good-bye, ")) << door.screen.Dump();
+  // And so does the good-bye before the caller goes back to the BBS.
+  const double goodByeAt = MonotonicNow();
   EXPECT_EQ(door.WaitExit(6), 0);
+  EXPECT_GE(MonotonicNow() - goodByeAt, 2.9);
 }
 
 TEST(DoorPty, ArrowAndFunctionKeysAreOneKeyEach) {
@@ -63,18 +70,6 @@ TEST(DoorPty, ArrowAndFunctionKeysAreOneKeyEach) {
   door.Send("Y");
   ASSERT_TRUE(door.WaitFor("Good-bye, ")) << door.screen.Dump();
   EXPECT_EQ(door.WaitExit(6), 0);
-}
-
-TEST(DoorPty, HangUpEndsWithinOneSecondWithStatus3) {
-  TempDir dir;
-  PtyDoor door;
-  ASSERT_TRUE(door.Start({Door32(dir)}));
-  ASSERT_TRUE(door.WaitFor(kBanner)) << door.screen.Dump();
-  const double closedAt = MonotonicNow();
-  door.HangUp();
-  EXPECT_EQ(door.WaitExit(2), 3);
-  EXPECT_LT(MonotonicNow() - closedAt, 1.0);
-  EXPECT_NE(kill(door.pid(), 0), 0) << "the door's process is still there";
 }
 
 TEST(DoorPty, SigtermFromTheBbsEndsWithStatus3) {

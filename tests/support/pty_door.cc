@@ -1,5 +1,6 @@
 #include "tests/support/pty_door.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace zvl::testing {
@@ -36,8 +38,13 @@ bool PtyDoor::Start(const std::vector<std::string>& args, const std::string& pro
   winsize ws{};
   ws.ws_row = 25;
   ws.ws_col = 80;
+  // Doors started side by side from several threads must not inherit each
+  // other's master, or closing one would not hang its caller up.
+  static std::mutex forking;
+  std::lock_guard<std::mutex> hold(forking);
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ < 0) return false;
+  if (pid_ > 0) fcntl(master_, F_SETFD, FD_CLOEXEC);
   if (pid_ == 0) {
     // A BBS starts the door with default signal handling.
     signal(SIGPIPE, SIG_DFL);

@@ -1,0 +1,58 @@
+#pragma once
+
+// What the benchmarks share: a scratch folder, generated directory files and
+// a door on a fake clock that nobody is calling.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "data/file_system.h"
+#include "data/record_order.h"
+#include "door/door.h"
+#include "kit/door_kit.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/scripted_channel.h"
+
+namespace zvl::bench {
+
+// A fresh temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string path_;
+};
+
+// STATE.DAT bytes of `records` records; the states go round a list of 50,
+// so a two-letter key matches one record in 50.
+std::string StateFileBytes(int records);
+// An index of `entries` 4-byte entries, 1 to `entries`.
+std::string IndexFileBytes(int entries);
+
+// A door over `dir` whose caller never types; the kit is open.
+struct BenchDoor {
+  explicit BenchDoor(const std::string& dir);
+
+  testing::FakeClock clock;
+  testing::ScriptedChannel channel{clock};
+  PosixFileSystem files;
+  std::unique_ptr<DoorKit> kit;
+  std::unique_ptr<Door> door;
+};
+
+// Figures the benchmarks leave for the summary: name -> seconds per run.
+std::map<std::string, double>& Timings();
+
+// The byte counts of two screens against their visible text.
+void ReportScreenBytes();
+// The real program in a pseudo-terminal: idle CPU and peak memory.
+void ReportRealBinary(const std::string& doorBinary);
+
+}  // namespace zvl::bench

@@ -1,0 +1,169 @@
+// The real program in a pseudo-terminal: what it costs while a caller sits
+// at a prompt, and how much memory a search of the largest file takes.
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+
+namespace zvl::bench {
+namespace {
+
+double Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The door on an 80x25 terminal; its output kept as raw bytes.
+class PtyRun {
+ public:
+  ~PtyRun() {
+    if (master_ >= 0) close(master_);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool Start(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    return pid_ > 0;
+  }
+
+  void Send(const std::string& bytes) {
+    if (write(master_, bytes.data(), bytes.size()) < 0) return;
+  }
+
+  // Reads until `text` has arrived since the last call; false on timeout.
+  bool WaitFor(const std::string& text, double timeout = 10) {
+    const double end = Now() + timeout;
+    for (;;) {
+      if (const size_t at = out_.find(text, seen_); at != std::string::npos) {
+        seen_ = at + text.size();
+        return true;
+      }
+      const double left = end - Now();
+      if (left <= 0 || !Read(static_cast<int>(left * 1000) + 1)) return false;
+    }
+  }
+
+  // Reads whatever comes for `seconds`.
+  void Drain(double seconds) {
+    const double end = Now() + seconds;
+    for (double left = seconds; left > 0; left = end - Now()) {
+      if (!Read(static_cast<int>(left * 1000) + 1)) return;
+    }
+  }
+
+  // Seconds the door spent on a CPU, from the scheduler's nanosecond count
+  // (clock ticks are too coarse for a door that hardly runs).
+  double CpuSeconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/schedstat");
+    unsigned long long ns = 0;
+    in >> ns;
+    return static_cast<double>(ns) * 1e-9;
+  }
+
+  // A line of /proc/<pid>/status in kB, e.g. VmHWM; -1 if missing.
+  long StatusKb(const std::string& name) const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
+    }
+    return -1;
+  }
+
+ private:
+  bool Read(int timeoutMs) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return true;
+    char buf[4096];
+    const ssize_t got = read(master_, buf, sizeof buf);
+    if (got <= 0) return false;
+    out_.append(buf, static_cast<size_t>(got));
+    return true;
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string out_;
+  size_t seen_ = 0;
+};
+
+constexpr const char* kDoor32 =
+    "0\r\n-1\r\n38400\r\nTest BBS 1.0\r\n12\r\nJane Doe\r\nJdoe\r\n50\r\n45\r\n1\r\n3\r\n";
+constexpr const char* kMainMenu = "Press Choice  (1 to 5)";
+
+}  // namespace
+
+void ReportRealBinary(const std::string& doorBinary) {
+  std::printf("The real program (%s) in a pseudo-terminal:\n", doorBinary.c_str());
+  TempDir dir;
+  dir.Write("DOOR32.SYS", kDoor32);
+  dir.Write("STATE.DAT", StateFileBytes(32767));
+  const std::vector<std::string> args = {"--data", dir.path(), dir.path() + "/DOOR32.SYS"};
+
+  {
+    PtyRun run;
+    if (!run.Start(doorBinary, args) || !run.WaitFor(kMainMenu)) {
+      std::printf("  idle CPU: the door did not reach its main menu\n");
+    } else {
+      const double cpu0 = run.CpuSeconds();
+      const double wall0 = Now();
+      run.Drain(10);
+      const double cpu = run.CpuSeconds() - cpu0;
+      const double share = cpu / (Now() - wall0);
+      std::printf(
+          "  idle at the main menu for 10 s: %.1f ms of CPU, %.3f%% of one core  (goal under "
+          "1%%: %s)\n",
+          cpu * 1e3, share * 100, share < 0.01 ? "met" : "MISSED");
+    }
+  }
+  {
+    PtyRun run;
+    if (!run.Start(doorBinary, args) || !run.WaitFor(kMainMenu)) {
+      std::printf("  peak memory: the door did not reach its main menu\n");
+      return;
+    }
+    const long atMenu = run.StatusKb("VmHWM");
+    run.Send("1");
+    run.WaitFor("Press Choice  (A to J)");
+    run.Send("A");
+    run.WaitFor("Press Choice (1 to 3)");
+    run.Send("2");
+    run.WaitFor("Type in desired State");
+    run.Send("tx\r");
+    const bool paged = run.WaitFor("(M)enu");
+    const long peak = run.StatusKb("VmHWM");
+    std::printf(
+        "  peak memory (VmHWM), 32,767-record search%s: %ld kB; at the main menu %ld kB, "
+        "%.2fx  (goal under 8 MB: %s)\n",
+        paged ? "" : " (the pager never came)", peak, atMenu,
+        static_cast<double>(peak) / static_cast<double>(atMenu),
+        peak < 8 * 1024 ? "met" : "MISSED");
+  }
+}
+
+}  // namespace zvl::bench
