@@ -43,7 +43,7 @@ constexpr double kRetryWait = 3;
   ShowErrorLine(door);
   kit.kitErrorCode = static_cast<int16_t>(code);
   kit.kitRetryCount = -1;
-  kit.EndRun(kExitFatalError);
+  kit.KitReturnToBbs();
 }
 
 }  // namespace

@@ -186,7 +186,10 @@ void DoorKit::KitDelay(double seconds) {
   }
 }
 
-void DoorKit::KitReturnToBbs() { EndRun(kExitGoodBye); }
+void DoorKit::KitReturnToBbs() {
+  const bool fatal = kitRetryCount == -1 && kitErrorCode > 1;
+  EndRun(fatal ? kExitFatalError : kExitGoodBye);
+}
 
 void DoorKit::EndRun(int status) {
   if (status != kExitCallerGone) {

@@ -75,7 +75,9 @@ class DoorKit {
   void KitGetLine();
   // Waits `seconds` while keeping an eye on the line.
   void KitDelay(double seconds);
-  // Hands the caller back to the BBS with status 0; never returns.
+  // Hands the caller back to the BBS; never returns. The status is 0, or 2
+  // when the door left a fatal error for the kit (kitRetryCount -1 and the
+  // failure's code in kitErrorCode).
   [[noreturn]] void KitReturnToBbs();
 
   // --- for the launcher and the door's own plumbing ---------------------
