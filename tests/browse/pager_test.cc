@@ -139,7 +139,7 @@ TEST_F(PagerTest, ReopensAndRecountsOnEntryAndArmsTheTrap) {
 
 TEST_F(PagerTest, AFailedReopenStillPagesAndTheFirstReadEndsTheDoor) {
   Order(ListKind::State, {1});
-  files.openFailures["STATE.DAT"] = err::kPermissionDenied;
+  files.FailOpen("STATE.DAT", err::kPermissionDenied);
   h.channel.HangUpAtEnd();
   const int status = UntilEnd([&] { RecordPager(door, ListKind::State); });
   EXPECT_EQ(status, kExitFatalError);  // the door-wide handler's fatal end
