@@ -8,7 +8,8 @@ class FaultyFile final : public ReadFile {
       : fs_(fs), name_(std::move(name)), real_(std::move(real)) {}
 
   int Size(int64_t& size) override {
-    if (const int code = fs_.Check(FaultyFileSystem::Op::Size, name_)) return code;
+    const int code = fs_.Check(FaultyFileSystem::Op::Size, name_);
+    if (code != 0 && code != FaultyFileSystem::kShortRead) return code;
     if (const auto it = fs_.sizes_.find(name_); it != fs_.sizes_.end()) {
       size = it->second;
       return 0;
