@@ -22,7 +22,8 @@
 #endif
 #endif
 #ifdef ZVL_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count (g++ ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace zvl {
