@@ -87,7 +87,11 @@ void WaitThreeSeconds(Door& door) {
   // smaller than the clock's resolution, and the delay would then return
   // at once for ever. Keys that arrive meanwhile stay with the kit.
   const double end = clock.Now() + kWaitSeconds;
-  for (double now = clock.Now(); now < end; now = clock.Now()) door.kit.KitDelay(end - now);
+  for (;;) {
+    const double now = clock.Now();
+    if (now >= end) return;
+    door.kit.KitDelay(end - now);
+  }
 }
 
 }  // namespace zvl
