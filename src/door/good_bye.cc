@@ -83,10 +83,14 @@ void ShowGoodBye(Door& door) {
 
 void WaitThreeSeconds(Door& door) {
   Clock& clock = door.kit.clock();
-  const double start = clock.Now();
-  // Keys that arrive meanwhile stay with the kit as type-ahead.
-  for (double left = kWaitSeconds; left > 0; left = kWaitSeconds - (clock.Now() - start)) {
-    door.kit.KitDelay(left);
+  // One fixed end: a remainder recomputed from the start can come out
+  // smaller than the clock's resolution, and the delay would then return
+  // at once for ever. Keys that arrive meanwhile stay with the kit.
+  const double end = clock.Now() + kWaitSeconds;
+  for (;;) {
+    const double now = clock.Now();
+    if (now >= end) return;
+    door.kit.KitDelay(end - now);
   }
 }
 

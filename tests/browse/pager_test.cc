@@ -139,7 +139,7 @@ TEST_F(PagerTest, ReopensAndRecountsOnEntryAndArmsTheTrap) {
 
 TEST_F(PagerTest, AFailedReopenStillPagesAndTheFirstReadEndsTheDoor) {
   Order(ListKind::State, {1});
-  files.openFailures["STATE.DAT"] = err::kPermissionDenied;
+  files.FailOpen("STATE.DAT", err::kPermissionDenied);
   h.channel.HangUpAtEnd();
   const int status = UntilEnd([&] { RecordPager(door, ListKind::State); });
   EXPECT_EQ(status, kExitFatalError);  // the door-wide handler's fatal end
@@ -153,7 +153,8 @@ TEST_F(PagerTest, AnEntryOfZeroEndsInTheDatabaseError) {
   h.channel.HangUpAtEnd();
   EXPECT_EQ(UntilEnd([&] { RecordPager(door, ListKind::State); }), kExitCallerGone);
   EXPECT_EQ(Count("Error in  63in line  220"), 1);
-  EXPECT_EQ(Count("An unknown internal error has occured with the database"), 1);}
+  EXPECT_EQ(Count("An unknown internal error has occured with the database"), 1);
+}
 
 TEST_F(PagerTest, TheDatabaseErrorPauseLeadsToTheGoodBye) {
   Order(ListKind::State, {1, 0});

@@ -138,7 +138,7 @@ TEST_F(SearchTest, RecountsTheFileAndReadsItThroughABuffer) {
   door.stateCount = 3;
   EXPECT_EQ(Found(ListKind::State, 1, "T").size(), 65u);
   EXPECT_EQ(door.stateCount, 130);
-  EXPECT_LE(files.reads["STATE.DAT"], 3);
+  EXPECT_LE(files.reads("STATE.DAT"), 3);
 }
 
 // A scan reads the file in large pieces: matches on both sides of each
@@ -183,9 +183,9 @@ TEST_F(SearchTest, AFailedOpenOrReadEndsInTheDatabaseError) {
     DoorRig fresh;
     fresh.Write("HUB.DAT", HubBytes({"HUB1"}));
     if (c.failOpen) {
-      fresh.files.openFailures["HUB.DAT"] = err::kFileNotFound;
+      fresh.files.FailOpen("HUB.DAT", err::kFileNotFound);
     } else {
-      fresh.files.readFailures["HUB.DAT"] = err::kDiskMedia;
+      fresh.files.FailRead("HUB.DAT", err::kDiskMedia);
     }
     fresh.h.channel.HangUpAtEnd();
     fresh.UntilEnd([&] { SearchRecords(fresh.door, ListOptionFor(ListKind::Hub, 1), "H"); });

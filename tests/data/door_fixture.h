@@ -12,6 +12,7 @@
 #include "door/screens.h"
 #include "tests/data/fixtures.h"
 #include "tests/support/door_harness.h"
+#include "tests/support/faulty_file_system.h"
 
 namespace zvl::testing {
 
@@ -19,7 +20,7 @@ namespace zvl::testing {
 // files in a temporary folder behind a file system that can fail on demand.
 struct DoorRig {
   DoorHarness h;
-  FaultFileSystem files{h.files};
+  FaultyFileSystem files{h.files};
   DoorKit& kit = *h.kit;
   Door door{kit, files};
 

@@ -79,11 +79,11 @@ TEST_F(IndexFileTest, KeepsTheFirst5000EntriesOfALongerIndex) {
   EXPECT_EQ(LoadIndex(door, "NODEID.SDX", order), kOrderSize);
   EXPECT_EQ(order[kOrderSize], numbers[kOrderSize - 1]);
   EXPECT_EQ(door.hubOrder->at(0), -1);
-  EXPECT_EQ(files.reads["NODEID.SDX"], 1);  // read in one go, not entry by entry
+  EXPECT_EQ(files.reads("NODEID.SDX"), 1);  // read in one go, not entry by entry
 }
 
 TEST_F(IndexFileTest, CountAbove32767GoesToTheRoute) {
-  files.sizes["BBSNAME.SDX"] = int64_t{32768} * 4;
+  files.FakeSize("BBSNAME.SDX", int64_t{32768} * 4);
   EXPECT_EQ(UntilEnd([&] { LoadIndex(door, "BBSNAME.SDX", order); }), kExitFatalError);
 }
 
@@ -101,7 +101,7 @@ TEST_F(IndexFileTest, MissingIndexTakesTheActiveRoute) {
 
 TEST_F(IndexFileTest, ReadFailureTakesTheRoute) {
   Write("STATE.SDX", IndexBytes({1}));
-  files.readFailures["STATE.SDX"] = err::kDiskMedia;
+  files.FailRead("STATE.SDX", err::kDiskMedia);
   Write("STATE.DAT", StateBytes({"TX"}));
   OpenStateFile(door);
   h.channel.HangUpAtEnd();

@@ -41,7 +41,7 @@ TEST_F(RecordFilesTest, OpeningOneFileClosesTheOther) {
   Write("HUB.DAT", HubBytes({"HUB1"}));
   OpenStateFile(door);
   OpenHubFile(door);
-  EXPECT_EQ(files.opened, (std::vector<std::string>{"STATE.DAT", "HUB.DAT"}));
+  EXPECT_EQ(files.opened(), (std::vector<std::string>{"STATE.DAT", "HUB.DAT"}));
   CloseDataChannel(door);
   EXPECT_EQ(door.dataChannel, nullptr);
 }
@@ -65,13 +65,13 @@ TEST_F(RecordFilesTest, StartUpFailureLeavesTheFlagAndTheOtherListWorks) {
 }
 
 TEST_F(RecordFilesTest, CountAbove32767FailsLikeAnOpen) {
-  files.sizes["STATE.DAT"] = int64_t{32767} * kStateRecordLength;
+  files.FakeSize("STATE.DAT", int64_t{32767} * kStateRecordLength);
   door.openContext = OpenContext::StartUp;
   OpenStateFile(door);
   EXPECT_EQ(door.stateCount, 32767);
   EXPECT_EQ(door.stateDataOk, 1);
 
-  files.sizes["HUB.DAT"] = int64_t{32768} * kHubRecordLength;
+  files.FakeSize("HUB.DAT", int64_t{32768} * kHubRecordLength);
   door.hubCount = 4;
   OpenHubFile(door);
   EXPECT_EQ(door.hubCount, 4);

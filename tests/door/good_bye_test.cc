@@ -113,6 +113,19 @@ TEST(GoodByeTest, SameScreenFromTimerAndExitQuestion) {
   EXPECT_NE(byTimer.screen().FindRow("Good-bye, ANN SMITH"), 0);
 }
 
+TEST(GoodByeTest, ThreeSecondWaitEndsAtEveryClockReading) {
+  // At these readings 3 - (now - start) once left a remainder too small to
+  // move the clock, and the wait spun for ever (found by the door fuzzer).
+  for (const int hundredths : {2108, 2110, 4000, 9999}) {
+    SpineRun run;
+    run.h.clock.Set(1000 + hundredths * 0.01);
+    const double start = run.h.clock.Now();
+    WaitThreeSeconds(run.door());
+    EXPECT_GE(run.h.clock.Now(), start + 3.0);
+    EXPECT_LT(run.h.clock.Now() - start, 3.3);
+  }
+}
+
 TEST(DatabaseErrorTest, ErrorLinesPauseThenGoodBye) {
   SpineRun run;
   run.kit().outText = "pending";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "door/door.h"
@@ -24,6 +25,9 @@ struct MenuRun : SpineRun {
   MenuRun() {
     door().stateDataOk = 1;
     door().hubDataOk = 1;
+    // As start-up leaves them: an option takes its list's order at entry.
+    door().stateOrder = std::make_unique<RecordOrder>();
+    door().hubOrder = std::make_unique<RecordOrder>();
   }
 };
 

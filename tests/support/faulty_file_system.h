@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +28,22 @@ class FaultyFileSystem final : public FileSystem {
 
   explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
   void Add(Fault fault) { faults_.push_back(std::move(fault)); }
+  // Every open (read) of `name` fails with `code`.
+  void FailOpen(const std::string& name, int code) { Add({Op::Open, name, 0, code, -1}); }
+  void FailRead(const std::string& name, int code) { Add({Op::Read, name, 0, code, -1}); }
+  // `name` opens whether it exists or not and reports `size` bytes; reads of
+  // a file that does not exist give nothing. For lengths no test writes.
+  void FakeSize(const std::string& name, int64_t size) { sizes_[name] = size; }
+
   // Calls seen, for tests that check which steps ran.
   int opens() const { return opens_; }
   int reads() const { return reads_; }
+  int reads(const std::string& name) const {
+    const auto it = readsOf_.find(name);
+    return it == readsOf_.end() ? 0 : it->second;
+  }
+  // Names opened successfully, in order.
+  const std::vector<std::string>& opened() const { return opened_; }
 
   int OpenRead(const std::string& name, std::unique_ptr<ReadFile>& file) override;
 
@@ -38,6 +53,9 @@ class FaultyFileSystem final : public FileSystem {
  private:
   FileSystem& real_;
   std::vector<Fault> faults_;
+  std::map<std::string, int64_t> sizes_;
+  std::map<std::string, int> readsOf_;
+  std::vector<std::string> opened_;
   int opens_ = 0;
   int reads_ = 0;
   friend class FaultyFile;
