@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  for (zvl::DropKind kind : {zvl::DropKind::Door32, zvl::DropKind::DoorSys, zvl::DropKind::DorInfo}) {
+  for (zvl::DropKind kind :
+       {zvl::DropKind::Door32, zvl::DropKind::DoorSys, zvl::DropKind::DorInfo}) {
     zvl::DropFile out;
     std::string err;
     if (zvl::ParseDropFile(kind, "DROP", bytes, out, err)) {

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The telnet layer: data never carries a command, 255s come back whole.
   zvl::TelnetReader telnet;
   std::string clean;
-  for (size_t i = 0; i < bytes.size(); i += 3) telnet.Feed(std::string_view(bytes).substr(i, 3), clean);
+  for (size_t i = 0; i < bytes.size(); i += 3)
+    telnet.Feed(std::string_view(bytes).substr(i, 3), clean);
   zvl::TelnetReader again;
   std::string back;
   again.Feed(zvl::TelnetEscape(clean), back);
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zvl::testing::FakeClock clock;
   zvl::testing::ScriptedChannel channel(clock);
   for (size_t i = 0; i < bytes.size(); i += 5) {
-    channel.After(0.01 * static_cast<double>(bytes[i] & 0x3F), std::string_view(bytes).substr(i, 5));
+    channel.After(0.01 * static_cast<double>(bytes[i] & 0x3F),
+                  std::string_view(bytes).substr(i, 5));
   }
   channel.HangUpAtEnd();
   zvl::CallerInfo caller;

@@ -7,17 +7,17 @@
 namespace zvl {
 
 namespace err {
-constexpr int kOverflow = 6;             // a count that does not fit 16 bits
-constexpr int kBadFileNumber = 52;       // a read with no file open
+constexpr int kOverflow = 6;        // a count that does not fit 16 bits
+constexpr int kBadFileNumber = 52;  // a read with no file open
 constexpr int kFileNotFound = 53;
-constexpr int kCommIo = 57;              // I/O error talking to the caller
+constexpr int kCommIo = 57;  // I/O error talking to the caller
 constexpr int kDiskFull = 61;
-constexpr int kBadRecordNumber = 63;     // record 0
+constexpr int kBadRecordNumber = 63;  // record 0
 constexpr int kBadFileName = 64;
 constexpr int kTooManyFiles = 67;
 constexpr int kPermissionDenied = 70;
-constexpr int kDiskMedia = 72;           // EIO from the disk
-constexpr int kPathFileAccess = 75;      // a directory, or anything else
+constexpr int kDiskMedia = 72;       // EIO from the disk
+constexpr int kPathFileAccess = 75;  // a directory, or anything else
 constexpr int kPathNotFound = 76;
 }  // namespace err
 

@@ -9,8 +9,8 @@ enum class ScreenId {
   MainMenu,
   StateMenu,
   HubMenu,
-  ListOption,   // the option in Door::option
-  HelpMenu,     // returns to Door::helpReturn
+  ListOption,  // the option in Door::option
+  HelpMenu,    // returns to Door::helpReturn
   ConfirmExit,
   GoodBye,
 };

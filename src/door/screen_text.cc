@@ -38,8 +38,8 @@ void EndLineGap(Door& door) {
 
 void ShowTimeLeftPrompt(Door& door) {
   DoorKit& kit = door.kit;
-  kit.outText = "(" + kit.userName + ", you have " + MinutesText(kit.minutesLeft) +
-                " minutes remaining)";
+  kit.outText =
+      "(" + kit.userName + ", you have " + MinutesText(kit.minutesLeft) + " minutes remaining)";
   kit.centreNext = 1;
   kit.KitShow();
 }

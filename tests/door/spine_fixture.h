@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
