@@ -9,88 +9,41 @@
 namespace zvl {
 namespace {
 
-// Takes the next `width` bytes of a record; what the record lacks is blank.
-class FieldReader {
- public:
-  explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
-  std::string Take(size_t width) {
-    std::string field(width, ' ');
-    if (offset_ < bytes_.size()) {
-      bytes_.substr(offset_, width).copy(field.data(), width);
-    }
-    offset_ += width;
-    return field;
-  }
+// The sysop's name is shown but never searched.
+constexpr FieldPlace kStateSysop{80, 29};
+constexpr FieldPlace kHubSysop{70, 29};
 
- private:
-  std::string_view bytes_;
-  size_t offset_ = 0;
-};
+// The field's bytes; what the record lacks is blank.
+std::string Take(std::string_view bytes, FieldPlace place) {
+  std::string field(place.width, ' ');
+  if (place.offset < bytes.size())
+    bytes.substr(place.offset, place.width).copy(field.data(), place.width);
+  return field;
+}
 
 }  // namespace
 
 StateRecord DecodeStateRecord(std::string_view bytes) {
-  FieldReader in(bytes);
   StateRecord r;
-  r.state = in.Take(5);
-  r.city = in.Take(15);
-  r.hubId = in.Take(8);
-  r.nodeId = in.Take(8);
-  r.bbsName = in.Take(30);
-  r.phoneNumber = in.Take(14);
-  r.sysopName = in.Take(29);
+  r.state = Take(bytes, StateFieldPlace(RecordField::State));
+  r.city = Take(bytes, StateFieldPlace(RecordField::City));
+  r.hubId = Take(bytes, StateFieldPlace(RecordField::HubId));
+  r.nodeId = Take(bytes, StateFieldPlace(RecordField::NodeId));
+  r.bbsName = Take(bytes, StateFieldPlace(RecordField::BbsName));
+  r.phoneNumber = Take(bytes, StateFieldPlace(RecordField::PhoneNumber));
+  r.sysopName = Take(bytes, kStateSysop);
   return r;
 }
 
 HubRecord DecodeHubRecord(std::string_view bytes) {
-  FieldReader in(bytes);
   HubRecord r;
-  r.hubId = in.Take(8);
-  r.nodeId = in.Take(8);
-  r.bbsName = in.Take(30);
-  r.phoneNumber = in.Take(14);
-  r.baudRate = in.Take(10);
-  r.sysopName = in.Take(29);
+  r.hubId = Take(bytes, HubFieldPlace(RecordField::HubId));
+  r.nodeId = Take(bytes, HubFieldPlace(RecordField::NodeId));
+  r.bbsName = Take(bytes, HubFieldPlace(RecordField::BbsName));
+  r.phoneNumber = Take(bytes, HubFieldPlace(RecordField::PhoneNumber));
+  r.baudRate = Take(bytes, HubFieldPlace(RecordField::BaudRate));
+  r.sysopName = Take(bytes, kHubSysop);
   return r;
-}
-
-std::string_view FieldText(const StateRecord& record, RecordField field) {
-  switch (field) {
-    case RecordField::State:
-      return record.state;
-    case RecordField::City:
-      return record.city;
-    case RecordField::HubId:
-      return record.hubId;
-    case RecordField::NodeId:
-      return record.nodeId;
-    case RecordField::BbsName:
-      return record.bbsName;
-    case RecordField::PhoneNumber:
-      return record.phoneNumber;
-    case RecordField::BaudRate:
-      break;
-  }
-  return {};
-}
-
-std::string_view FieldText(const HubRecord& record, RecordField field) {
-  switch (field) {
-    case RecordField::HubId:
-      return record.hubId;
-    case RecordField::NodeId:
-      return record.nodeId;
-    case RecordField::BbsName:
-      return record.bbsName;
-    case RecordField::PhoneNumber:
-      return record.phoneNumber;
-    case RecordField::BaudRate:
-      return record.baudRate;
-    case RecordField::State:
-    case RecordField::City:
-      break;
-  }
-  return {};
 }
 
 FieldPlace StateFieldPlace(RecordField field) {

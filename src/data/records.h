@@ -41,13 +41,9 @@ HubRecord DecodeHubRecord(std::string_view bytes);
 // The fields a List By option searches.
 enum class RecordField { State, City, HubId, NodeId, BbsName, PhoneNumber, BaudRate };
 
-// The field's text; empty for a field the record does not have.
-std::string_view FieldText(const StateRecord& record, RecordField field);
-std::string_view FieldText(const HubRecord& record, RecordField field);
-
 // Where a field lies in its record's bytes; width 0 for a field the record
-// does not have. The same places as the decoders above, for scans that test
-// one field of many records without decoding each.
+// does not have. The decoders take their fields from here, and scans test
+// one field of many records in place without decoding each.
 struct FieldPlace {
   size_t offset = 0;
   size_t width = 0;
