@@ -12,13 +12,10 @@
 namespace zvl {
 namespace {
 
+using testing::Centred;
 using testing::DoorHarness;
 using testing::SpineRun;
 using testing::VtermScreen;
-
-std::string Centred(const std::string& text) {
-  return std::string((80 - text.size()) / 2, ' ') + text;
-}
 
 // A file that is never read; the good-bye must let go of it.
 struct IdleFile final : ReadFile {

@@ -9,21 +9,15 @@
 namespace zvl {
 namespace {
 
+using testing::Centred;
 using testing::SpineRun;
+using testing::TrimRight;
 using testing::VtermScreen;
 
 constexpr const char* kItems[] = {
     "(1) Zolvane State List Menu", "(2) Zolvane Hub List Menu  ", "(3) The Help Menu          ",
     "(4) Turn Color ON/OFF      ", "(5) Return To Calling BBS  ",
 };
-
-std::string Centred(const std::string& text) {
-  return std::string((80 - text.size()) / 2, ' ') + text;
-}
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 TEST(MainMenuTest, LayoutAndPrompt) {
   struct Case {

@@ -13,6 +13,16 @@
 
 namespace zvl::testing {
 
+// `text` as the kit centres it on an 80-column line, trailing blanks kept.
+inline std::string Centred(const std::string& text) {
+  return std::string((80 - text.size()) / 2, ' ') + text;
+}
+
+inline std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
 // A door whose kit is open, with the identity start-up would give it, so a
 // test can drive one screen (and whatever follows) on the fake clock.
 struct SpineRun {

@@ -11,16 +11,10 @@
 namespace zvl {
 namespace {
 
+using testing::Centred;
 using testing::SpineRun;
+using testing::TrimRight;
 using testing::VtermScreen;
-
-std::string Centred(const std::string& text) {
-  return std::string((80 - text.size()) / 2, ' ') + text;
-}
-std::string TrimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 TEST(HelpMenuTest, Layout) {
   SpineRun run;
