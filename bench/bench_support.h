@@ -13,22 +13,11 @@
 #include "kit/door_kit.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_channel.h"
+#include "tests/support/temp_dir.h"
 
 namespace zvl::bench {
 
-// A fresh temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  void Write(const std::string& name, const std::string& bytes) const;
-
- private:
-  std::string path_;
-};
+using TempDir = testing::TempDir;
 
 // STATE.DAT bytes of `records` records; the states go round a list of 50,
 // so a two-letter key matches one record in 50.

@@ -9,23 +9,10 @@
 #include "kit/door_kit.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_channel.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/vterm_screen.h"
 
 namespace zvl::testing {
-
-// A fresh temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  void Write(std::string_view name, std::string_view bytes) const;
-
- private:
-  std::string path_;
-};
 
 // A whole door on a fake clock and a scripted caller, its screen read
 // through the terminal emulator, its data files in a temporary folder.
