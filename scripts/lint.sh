@@ -12,5 +12,5 @@ clang-format --dry-run -Werror "${files[@]}"
 mapfile -t units < <(git ls-files 'src/*.cc' 'tools/*.cc')
 echo "clang-tidy: ${#units[@]} files"
 [ -f build/compile_commands.json ] || cmake -S . -B build -G Ninja >/dev/null
-printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p build --quiet 2>/dev/null
+printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p build --quiet --extra-arg=-Wno-unknown-warning-option 2>/dev/null
 echo "lint: clean"
