@@ -1,7 +1,6 @@
 // The real program in a pseudo-terminal: what it costs while a caller sits
 // at a prompt, and how much memory a search of the largest file takes.
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -13,15 +12,12 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "tests/support/pty_spawn.h"
 
 namespace zvl::bench {
 namespace {
 
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+using testing::MonotonicNow;
 
 // The door on an 80x25 terminal; its output kept as raw bytes.
 class PtyRun {
@@ -35,19 +31,7 @@ class PtyRun {
   }
 
   bool Start(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-    if (pid_ == 0) {
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
+    pid_ = testing::SpawnInPty(program, args, master_);
     return pid_ > 0;
   }
 
@@ -57,21 +41,21 @@ class PtyRun {
 
   // Reads until `text` has arrived since the last call; false on timeout.
   bool WaitFor(const std::string& text, double timeout = 10) {
-    const double end = Now() + timeout;
+    const double end = MonotonicNow() + timeout;
     for (;;) {
       if (const size_t at = out_.find(text, seen_); at != std::string::npos) {
         seen_ = at + text.size();
         return true;
       }
-      const double left = end - Now();
+      const double left = end - MonotonicNow();
       if (left <= 0 || !Read(static_cast<int>(left * 1000) + 1)) return false;
     }
   }
 
   // Reads whatever comes for `seconds`.
   void Drain(double seconds) {
-    const double end = Now() + seconds;
-    for (double left = seconds; left > 0; left = end - Now()) {
+    const double end = MonotonicNow() + seconds;
+    for (double left = seconds; left > 0; left = end - MonotonicNow()) {
       if (!Read(static_cast<int>(left * 1000) + 1)) return;
     }
   }
@@ -131,10 +115,10 @@ void ReportRealBinary(const std::string& doorBinary) {
       std::printf("  idle CPU: the door did not reach its main menu\n");
     } else {
       const double cpu0 = run.CpuSeconds();
-      const double wall0 = Now();
+      const double wall0 = MonotonicNow();
       run.Drain(10);
       const double cpu = run.CpuSeconds() - cpu0;
-      const double share = cpu / (Now() - wall0);
+      const double share = cpu / (MonotonicNow() - wall0);
       std::printf(
           "  idle at the main menu for 10 s: %.1f ms of CPU, %.3f%% of one core  (goal under "
           "1%%: %s)\n",

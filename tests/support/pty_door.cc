@@ -1,8 +1,6 @@
 #include "tests/support/pty_door.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -10,16 +8,11 @@
 
 #include <cerrno>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
-namespace zvl::testing {
+#include "tests/support/pty_spawn.h"
 
-double MonotonicNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+namespace zvl::testing {
 
 PtyDoor::~PtyDoor() {
   if (pid_ > 0 && !reaped_) {
@@ -30,30 +23,8 @@ PtyDoor::~PtyDoor() {
 }
 
 bool PtyDoor::Start(const std::vector<std::string>& args, const std::string& program) {
-  std::vector<std::string> all{program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  winsize ws{};
-  ws.ws_row = 25;
-  ws.ws_col = 80;
-  // Doors started side by side from several threads must not inherit each
-  // other's master, or closing one would not hang its caller up.
-  static std::mutex forking;
-  std::lock_guard<std::mutex> hold(forking);
-  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
-  if (pid_ < 0) return false;
-  if (pid_ > 0) fcntl(master_, F_SETFD, FD_CLOEXEC);
-  if (pid_ == 0) {
-    // A BBS starts the door with default signal handling.
-    signal(SIGPIPE, SIG_DFL);
-    signal(SIGHUP, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return true;
+  pid_ = SpawnInPty(program, args, master_);
+  return pid_ > 0;
 }
 
 void PtyDoor::Send(std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/pty_spawn.h"
 #include "tests/support/vterm_screen.h"
 
 namespace zvl::testing {
@@ -56,8 +57,5 @@ class PtyDoor {
   pid_t pid_ = -1;
   bool reaped_ = false;
 };
-
-// Seconds on the monotonic clock.
-double MonotonicNow();
 
 }  // namespace zvl::testing

@@ -1,0 +1,46 @@
+#include "tests/support/pty_spawn.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <mutex>
+
+namespace zvl::testing {
+
+pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& args, int& master) {
+  std::vector<std::string> all{program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  // Doors started side by side from several threads must not inherit each
+  // other's master, or closing one would not hang its caller up.
+  static std::mutex forking;
+  std::lock_guard<std::mutex> hold(forking);
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid < 0) return -1;
+  if (pid > 0) {
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    return pid;
+  }
+  // A BBS starts the door with default signal handling.
+  signal(SIGPIPE, SIG_DFL);
+  signal(SIGHUP, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+double MonotonicNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+}  // namespace zvl::testing
