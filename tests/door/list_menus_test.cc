@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "door/door.h"
 #include "door/screens.h"
@@ -25,44 +26,48 @@ struct MenuRun : SpineRun {
   }
 };
 
-TEST(ListMenusTest, StateMenuLayout) {
-  MenuRun run;
-  run.HangUpAt(1);
-  EXPECT_EQ(run.Drive(ScreenId::StateMenu), kExitCallerGone);
-  VtermScreen& s = run.screen();
-  const char* items[] = {
-      "(A) List By State        ", "(B) List By City         ", "(C) List By Hub ID       ",
-      "(D) List By Node ID      ", "(E) List By BBS Name     ", "(F) List By Phone Number ",
-      "(G) Zolvane Hub List Menu", "(H) The Help Menu        ", "(I) Turn Color ON/OFF    ",
-      "(J) Return to Main Menu  ",
+TEST(ListMenusTest, Layout) {
+  const struct {
+    ScreenId menu;
+    const char* title;
+    std::vector<const char*> items;
+    const char* press;
+  } menus[] = {
+      {ScreenId::StateMenu,
+       "Zolvane State List Menu",
+       {"(A) List By State        ", "(B) List By City         ", "(C) List By Hub ID       ",
+        "(D) List By Node ID      ", "(E) List By BBS Name     ", "(F) List By Phone Number ",
+        "(G) Zolvane Hub List Menu", "(H) The Help Menu        ", "(I) Turn Color ON/OFF    ",
+        "(J) Return to Main Menu  "},
+       "Press Choice  (A to J) "},
+      {ScreenId::HubMenu,
+       "Zolvane Hub List Menu",
+       {"(A) List By Hub ID         ", "(B) List Node ID           ", "(C) List By BBS Name       ",
+        "(D) List By Phone Number   ", "(E) List By Baud Rate      ", "(F) Zolvane State List Menu",
+        "(G) The Help Menu          ", "(H) Turn Color ON/OFF      ",
+        "(I) Return to Main Menu    "},
+       "Press Choice  (A to I) "},
   };
-  EXPECT_EQ(s.Row(1), "") << s.Dump();
-  EXPECT_EQ(s.Row(2), Centred("Zolvane State List Menu"));
-  EXPECT_EQ(s.Row(3), "");
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(s.Row(4 + i), TrimRight(Centred(items[i]))) << i;
-  EXPECT_EQ(s.Row(14), "");
-  EXPECT_EQ(s.Row(15), TrimRight(Centred("Press Choice  (A to J) ")));
-  EXPECT_EQ(s.Row(16), "");
-  EXPECT_EQ(s.Row(17), "");
-  EXPECT_EQ(s.Row(18), Centred("(ANN SMITH, you have 45 minutes remaining)"));
-  EXPECT_EQ(s.Color(4, 28), 7);
-}
-
-TEST(ListMenusTest, HubMenuLayout) {
-  MenuRun run;
-  run.HangUpAt(1);
-  EXPECT_EQ(run.Drive(ScreenId::HubMenu), kExitCallerGone);
-  VtermScreen& s = run.screen();
-  const char* items[] = {
-      "(A) List By Hub ID         ", "(B) List Node ID           ", "(C) List By BBS Name       ",
-      "(D) List By Phone Number   ", "(E) List By Baud Rate      ", "(F) Zolvane State List Menu",
-      "(G) The Help Menu          ", "(H) Turn Color ON/OFF      ", "(I) Return to Main Menu    ",
-  };
-  EXPECT_EQ(s.Row(2), Centred("Zolvane Hub List Menu")) << s.Dump();
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(s.Row(4 + i), TrimRight(Centred(items[i]))) << i;
-  EXPECT_EQ(s.Row(13), "");
-  EXPECT_EQ(s.Row(14), TrimRight(Centred("Press Choice  (A to I) ")));
-  EXPECT_EQ(s.Row(17), Centred("(ANN SMITH, you have 45 minutes remaining)"));
+  for (const auto& m : menus) {
+    SCOPED_TRACE(m.title);
+    MenuRun run;
+    run.HangUpAt(1);
+    EXPECT_EQ(run.Drive(m.menu), kExitCallerGone);
+    VtermScreen& s = run.screen();
+    const int n = static_cast<int>(m.items.size());
+    EXPECT_EQ(s.Row(1), "") << s.Dump();
+    EXPECT_EQ(s.Row(2), Centred(m.title));
+    EXPECT_EQ(s.Row(3), "");
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(s.Row(4 + i), TrimRight(Centred(m.items[static_cast<size_t>(i)]))) << i;
+    }
+    EXPECT_EQ(s.Row(4 + n), "");
+    EXPECT_EQ(s.Row(5 + n), TrimRight(Centred(m.press)));
+    EXPECT_EQ(s.Row(6 + n), "");
+    EXPECT_EQ(s.Row(7 + n), "");
+    EXPECT_EQ(s.Row(8 + n), Centred("(ANN SMITH, you have 45 minutes remaining)"));
+    EXPECT_EQ(s.Color(4, 28), 7);
+  }
 }
 
 // What one key does at a list menu.
