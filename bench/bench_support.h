@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "data/file_system.h"
-#include "data/record_order.h"
-#include "door/door.h"
+#include "core/door.h"
+#include "core/file_system.h"
+#include "core/record_order.h"
 #include "kit/door_kit.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_channel.h"

@@ -12,11 +12,12 @@
 #include "browse/list_options.h"
 #include "browse/record_screens.h"
 #include "browse/search.h"
+#include "core/door.h"
+#include "core/errors.h"
 #include "data/index_file.h"
 #include "data/record_files.h"
 #include "data/records.h"
-#include "door/door.h"
-#include "door/errors.h"
+#include "door/good_bye.h"
 #include "kit/door_kit.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/mem_file_system.h"
@@ -91,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zvl::DoorKit kit(channel, clock, zvl::CallerInfo{});
   Door door(kit, files);
   door.consoleLine = [](std::string_view) {};
+  door.goodByeScreen = zvl::ShowGoodBye;
   kit.KitOpenDoor();
   door.stateOrder = std::make_unique<zvl::RecordOrder>();
   door.hubOrder = std::make_unique<zvl::RecordOrder>();

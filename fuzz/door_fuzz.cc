@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
+#include "core/door.h"
 #include "kit/door_kit.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/mem_file_system.h"

@@ -3,6 +3,7 @@
 # build/ (scripts/test.sh makes one) for compile_commands.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/check_layers.sh
 for pkg in clang-format clang-tidy; do
   command -v "$pkg" >/dev/null || { apt-get update -qq && apt-get install -y -qq "$pkg"; }
 done

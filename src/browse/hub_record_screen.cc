@@ -1,6 +1,6 @@
 #include "browse/record_pieces.h"
 #include "browse/record_screens.h"
-#include "door/door.h"
+#include "core/door.h"
 
 namespace zvl {
 void ShowHubRecord(Door& door, const HubRecord& record) {

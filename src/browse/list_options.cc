@@ -6,11 +6,11 @@
 #include "browse/list_option_screens.h"
 #include "browse/pager.h"
 #include "browse/search.h"
+#include "core/door.h"
+#include "core/field_tables.h"
+#include "core/idle_timer.h"
+#include "core/screen_text.h"
 #include "data/index_file.h"
-#include "door/door.h"
-#include "door/field_tables.h"
-#include "door/idle_timer.h"
-#include "door/screen_text.h"
 
 namespace zvl {
 namespace {

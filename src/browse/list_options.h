@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "core/screen_id.h"
 #include "data/records.h"
-#include "door/screen_id.h"
 
 namespace zvl {
 

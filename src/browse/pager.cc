@@ -4,14 +4,14 @@
 #include <string>
 
 #include "browse/record_screens.h"
+#include "core/door.h"
+#include "core/errors.h"
+#include "core/field_tables.h"
+#include "core/idle_timer.h"
+#include "core/record_order.h"
+#include "core/screen_text.h"
 #include "data/record_files.h"
-#include "data/record_order.h"
 #include "data/records.h"
-#include "door/door.h"
-#include "door/errors.h"
-#include "door/field_tables.h"
-#include "door/idle_timer.h"
-#include "door/screen_text.h"
 
 namespace zvl {
 namespace {

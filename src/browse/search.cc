@@ -4,12 +4,12 @@
 #include <array>
 #include <vector>
 
+#include "core/door.h"
+#include "core/error_route.h"
+#include "core/errors.h"
+#include "core/record_order.h"
 #include "data/record_files.h"
-#include "data/record_order.h"
 #include "data/records.h"
-#include "door/door.h"
-#include "door/error_route.h"
-#include "door/errors.h"
 
 namespace zvl {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/door.h"
+#include "core/error_route.h"
+#include "core/errors.h"
 #include "data/records.h"
-#include "door/door.h"
-#include "door/error_route.h"
-#include "door/errors.h"
 
 namespace zvl {
 

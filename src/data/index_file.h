@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/record_order.h"
+#include "core/record_order.h"
 
 namespace zvl {
 

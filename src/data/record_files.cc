@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "core/door.h"
+#include "core/error_route.h"
+#include "core/errors.h"
+#include "core/screen_text.h"
 #include "data/records.h"
-#include "door/door.h"
-#include "door/error_route.h"
-#include "door/errors.h"
-#include "door/screen_text.h"
 
 namespace zvl {
 namespace {

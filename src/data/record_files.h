@@ -1,6 +1,6 @@
 #pragma once
 
-#include "door/screen_id.h"
+#include "core/screen_id.h"
 
 namespace zvl {
 

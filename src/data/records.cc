@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "door/door.h"
-#include "door/error_route.h"
-#include "door/errors.h"
+#include "core/door.h"
+#include "core/error_route.h"
+#include "core/errors.h"
 
 namespace zvl {
 namespace {

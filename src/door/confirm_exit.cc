@@ -1,7 +1,7 @@
 #include <string>
 
-#include "door/door.h"
-#include "door/screen_text.h"
+#include "core/door.h"
+#include "core/screen_text.h"
 #include "door/screens.h"
 
 namespace zvl {

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "core/door.h"
+#include "core/screen_text.h"
 #include "data/index_file.h"
 #include "data/record_files.h"
-#include "door/door.h"
-#include "door/screen_text.h"
 #include "door/title_screens.h"
 
 namespace zvl {

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "browse/list_options.h"
+#include "core/door.h"
+#include "core/screen_text.h"
 #include "data/record_files.h"
-#include "door/door.h"
-#include "door/screen_text.h"
 #include "door/screens.h"
 
 namespace zvl {

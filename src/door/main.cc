@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "data/file_system.h"
-#include "door/door.h"
+#include "core/door.h"
+#include "core/file_system.h"
 #include "kit/clock.h"
 #include "kit/door_kit.h"
 #include "kit/fd_channel.h"

@@ -1,5 +1,5 @@
 #include "browse/list_options.h"
-#include "door/door.h"
+#include "core/door.h"
 #include "door/good_bye.h"
 #include "door/screens.h"
 #include "help/help_menu.h"
@@ -35,6 +35,7 @@ void RunScreens(Door& door, ScreenId first) {
 }
 
 int RunDoor(Door& door) {
+  door.goodByeScreen = ShowGoodBye;
   try {
     StartUp(door);
     RunScreens(door, ScreenId::MainMenu);

@@ -1,7 +1,7 @@
 #include <memory>
 
+#include "core/door.h"
 #include "data/record_files.h"
-#include "door/door.h"
 #include "door/good_bye.h"
 #include "door/screens.h"
 #include "door/title_screens.h"

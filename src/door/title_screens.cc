@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "door/door.h"
-#include "door/screen_text.h"
+#include "core/door.h"
+#include "core/screen_text.h"
 
 namespace zvl {
 namespace {

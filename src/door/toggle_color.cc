@@ -1,4 +1,4 @@
-#include "door/door.h"
+#include "core/door.h"
 #include "door/screens.h"
 
 namespace zvl {

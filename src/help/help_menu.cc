@@ -4,9 +4,9 @@
 #include <span>
 #include <string_view>
 
-#include "door/choice_value.h"
-#include "door/door.h"
-#include "door/screen_text.h"
+#include "core/choice_value.h"
+#include "core/door.h"
+#include "core/screen_text.h"
 
 namespace zvl {
 namespace {

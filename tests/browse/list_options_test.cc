@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "browse/list_option_screens.h"
-#include "door/errors.h"
+#include "core/errors.h"
 #include "tests/data/door_fixture.h"
 
 namespace zvl::testing {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/errors.h"
+#include "core/errors.h"
 #include "tests/data/door_fixture.h"
 
 namespace zvl::testing {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "door/errors.h"
+#include "core/errors.h"
 #include "tests/data/door_fixture.h"
 
 namespace zvl::testing {

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "browse/list_options.h"
-#include "door/door.h"
+#include "core/door.h"
+#include "door/good_bye.h"
 #include "door/screens.h"
 #include "tests/data/fixtures.h"
 #include "tests/support/door_harness.h"
@@ -25,6 +26,7 @@ struct DoorRig {
   Door door{kit, files};
 
   DoorRig() {
+    door.goodByeScreen = ShowGoodBye;
     kit.KitOpenDoor();
     door.stateOrder = std::make_unique<RecordOrder>();
     door.hubOrder = std::make_unique<RecordOrder>();

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/errors.h"
 #include "data/record_files.h"
-#include "door/errors.h"
 #include "tests/data/door_fixture.h"
 
 namespace zvl::testing {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "door/door.h"
-#include "door/errors.h"
+#include "core/door.h"
+#include "core/errors.h"
 #include "tests/data/fixtures.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/faulty_file_system.h"

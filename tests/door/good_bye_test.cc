@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "door/database_error.h"
-#include "door/door.h"
+#include "core/database_error.h"
+#include "core/door.h"
 #include "door/screens.h"
 #include "tests/door/spine_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "door/door.h"
+#include "core/door.h"
 #include "door/screens.h"
 #include "tests/door/spine_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
+#include "core/door.h"
 #include "tests/data/fixtures.h"
 #include "tests/support/door_harness.h"
 

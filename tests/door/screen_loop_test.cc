@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "door/door.h"
+#include "core/door.h"
 #include "door/screens.h"
 #include "tests/door/spine_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "door/door.h"
+#include "core/door.h"
 #include "door/screens.h"
 #include "tests/support/door_harness.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "door/door.h"
+#include "core/door.h"
 #include "door/screens.h"
 #include "tests/door/spine_fixture.h"
 

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "data/file_system.h"
-#include "door/door.h"
+#include "core/door.h"
+#include "core/file_system.h"
 #include "kit/door_kit.h"
 #include "kit/fd_channel.h"
 #include "tests/data/fixtures.h"

@@ -1,5 +1,7 @@
 #include "tests/support/door_harness.h"
 
+#include "door/good_bye.h"
+
 namespace zvl::testing {
 
 CallerInfo DoorHarness::DefaultCaller() {
@@ -17,6 +19,7 @@ DoorHarness::DoorHarness(CallerInfo caller) {
   channel.onWrite = [this](std::string_view b) { screen.Feed(b); };
   kit = std::make_unique<DoorKit>(channel, clock, std::move(caller));
   door = std::make_unique<Door>(*kit, files);
+  door->goodByeScreen = ShowGoodBye;
 }
 
 int DoorHarness::Run() { return RunDoor(*door); }

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/file_system.h"
-#include "door/door.h"
+#include "core/door.h"
+#include "core/file_system.h"
 #include "kit/door_kit.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_channel.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/file_system.h"
+#include "core/file_system.h"
 
 namespace zvl::testing {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "data/file_system.h"
-#include "door/errors.h"
+#include "core/errors.h"
+#include "core/file_system.h"
 
 namespace zvl::testing {
 

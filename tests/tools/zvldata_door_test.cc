@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "browse/list_options.h"
-#include "data/record_order.h"
+#include "core/record_order.h"
 #include "door/screens.h"
 #include "tests/support/door_harness.h"
 #include "tests/tools/zvldata_fixture.h"

@@ -1,7 +1,7 @@
-#include "door/idle_timer.h"
+#include "core/idle_timer.h"
 
-#include "door/door.h"
-#include "door/good_bye.h"
+#include "core/door.h"
+#include "core/leave.h"
 
 namespace zvl {
 namespace {
@@ -28,7 +28,7 @@ void NoteActivity(Door& door) { door.idle.idleStart = door.kit.clock().Now(); }
 void CheckIdle(Door& door) {
   DoorKit& kit = door.kit;
   const double idle = kit.clock().Now() - door.idle.idleStart;
-  if (idle > kIdleLimit) ShowGoodBye(door);
+  if (idle > kIdleLimit) LeaveThroughGoodBye(door);
   for (const WarningRow& row : kWarnings) {
     if (idle > row.after && door.idle.idleWarnings == row.given) {
       door.idle.idleWarnings = row.given + 1;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "door/door.h"
-#include "door/error_route.h"
-#include "door/errors.h"
+#include "core/door.h"
+#include "core/error_route.h"
+#include "core/errors.h"
 #include "tests/door/spine_fixture.h"
 
 namespace zvl {

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "data/file_system.h"
-#include "data/record_order.h"
-#include "door/idle_timer.h"
-#include "door/screen_id.h"
-#include "door/settings.h"
+#include "core/file_system.h"
+#include "core/idle_timer.h"
+#include "core/record_order.h"
+#include "core/screen_id.h"
+#include "core/settings.h"
 #include "kit/door_kit.h"
 
 namespace zvl {
@@ -62,6 +62,11 @@ struct Door {
 
   // Where the help menu goes back to.
   ScreenId helpReturn = ScreenId::MainMenu;
+
+  // The good-bye screen, installed by the program before start-up: the idle
+  // limit and the database error screen, which sit below the screens, end
+  // the visit through it (see LeaveThroughGoodBye).
+  void (*goodByeScreen)(Door&) = nullptr;
 };
 
 // Runs the door from start-up to its end and returns the exit status.

@@ -1,4 +1,4 @@
-#include "door/errors.h"
+#include "core/errors.h"
 
 #include <cerrno>
 

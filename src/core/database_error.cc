@@ -1,8 +1,8 @@
-#include "door/database_error.h"
+#include "core/database_error.h"
 
-#include "door/door.h"
-#include "door/good_bye.h"
-#include "door/screen_text.h"
+#include "core/door.h"
+#include "core/leave.h"
+#include "core/screen_text.h"
 
 namespace zvl {
 
@@ -20,7 +20,7 @@ void ShowDatabaseError(Door& door, int code, int location) {
   kit.outText = "Please notify you sysop of the error!";
   EndLineGap(door);
   kit.KitPause();
-  ShowGoodBye(door);
+  LeaveThroughGoodBye(door);
 }
 
 }  // namespace zvl

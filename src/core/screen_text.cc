@@ -1,8 +1,8 @@
-#include "door/screen_text.h"
+#include "core/screen_text.h"
 
 #include <cstdlib>
 
-#include "door/door.h"
+#include "core/door.h"
 
 namespace zvl {
 

@@ -1,8 +1,8 @@
-#include "door/error_route.h"
+#include "core/error_route.h"
 
-#include "door/database_error.h"
-#include "door/door.h"
-#include "door/screen_text.h"
+#include "core/database_error.h"
+#include "core/door.h"
+#include "core/screen_text.h"
 
 namespace zvl {
 namespace {

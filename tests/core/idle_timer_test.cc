@@ -1,10 +1,10 @@
-#include "door/idle_timer.h"
+#include "core/idle_timer.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "door/door.h"
+#include "core/door.h"
 #include "door/screens.h"
 #include "tests/door/spine_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "data/file_system.h"
+#include "core/file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "door/errors.h"
+#include "core/errors.h"
 
 namespace zvl {
 namespace {

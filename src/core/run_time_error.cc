@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
-#include "door/error_route.h"
-#include "door/errors.h"
-#include "door/screen_text.h"
+#include "core/door.h"
+#include "core/error_route.h"
+#include "core/errors.h"
+#include "core/screen_text.h"
 
 namespace zvl {
 namespace {
