@@ -187,11 +187,19 @@ TEST_F(ListOptionsTest, NoMatchMessageAndWhereEachRowGoesNext) {
   const auto S = ListKind::State;
   const auto H = ListKind::Hub;
   const Case cases[] = {
-      {S, 1, "ca", "CA", false},       {S, 2, "paris", "paris", false},
-      {S, 3, "hubx", "HUBX", true},    {S, 4, "nodex", "NODEX", false},
-      {S, 5, "zed", "zed", false},     {S, 6, "(999", "(999", false},
-      {H, 1, "hubx", "HUBX", false},   {H, 2, "nodex", "NODEX", false},
-      {H, 3, "zed", "zed", false},     {H, 4, "999", "999", false},
+      {S, 1, "ca", "CA", false},
+      {S, 2, "paris", "paris", false},
+      {S, 3, "hubx", "HUBX", true},
+      {S, 4, "nodex", "NODEX", false},
+      {S, 5, "zed", "zed", false},
+      {S, 6, "(999", "(999", false},
+      // A blank is text like any other: two-word names, "(AAA) EEE" numbers.
+      {S, 5, "zed two", "zed two", false},
+      {S, 6, "(999) 019", "(999) 019", false},
+      {H, 1, "hubx", "HUBX", false},
+      {H, 2, "nodex", "NODEX", false},
+      {H, 3, "zed", "zed", false},
+      {H, 4, "999", "999", false},
       {H, 5, "14400", "14400", false},
   };
   for (const Case& c : cases) {
@@ -204,6 +212,10 @@ TEST_F(ListOptionsTest, NoMatchMessageAndWhereEachRowGoesNext) {
     t.RunOption(c.list, c.number);
     const int row = t.Row("There are no matches for ");
     ASSERT_GT(row, 0) << t.h.screen.Dump();
+    // The typed text was echoed in the entry box, blanks and all.
+    const int box = 40 - static_cast<int>(ListOptionFor(c.list, c.number).entryWidth) / 2;
+    EXPECT_EQ(t.h.screen.Text(7, box + 1, static_cast<int>(c.typed.size())), c.typed)
+        << t.h.screen.Dump();
     const int col = 28 - static_cast<int>(c.shown.size()) / 2;
     EXPECT_EQ(t.h.screen.Row(row), std::string(static_cast<size_t>(col - 1), ' ') +
                                        "There are no matches for " + std::string(c.shown));

@@ -62,11 +62,12 @@ using Names = std::vector<std::string>;
 
 TEST_F(PagerTest, StepsAndWrapsAtBothEnds) {
   Order(ListKind::State, {2, 3, 1});
-  EXPECT_EQ(Page(ListKind::State, "NNNPPRnpE"), PagerResult::Exit);
+  // Lower-case keys act as their capitals; r restarts from the middle.
+  EXPECT_EQ(Page(ListKind::State, "NNNPPRnrpe"), PagerResult::Exit);
   EXPECT_EQ(Shown(), (Names{"BBS 2", "BBS 3", "BBS 1", "end", "BBS 2", "start", "BBS 1", "BBS 3",
-                            "BBS 2", "BBS 3", "BBS 2"}));
+                            "BBS 2", "BBS 3", "BBS 2", "start", "BBS 1"}));
   EXPECT_NE(door.dataChannel, nullptr);  // E leaves the file open
-  EXPECT_EQ(h.screen.Bells(), 2);
+  EXPECT_EQ(h.screen.Bells(), 3);        // one for each wrap message
 }
 
 TEST_F(PagerTest, SingleEntryWrapsOntoItselfWithTheMessagesInColour4) {

@@ -85,11 +85,14 @@ TEST_F(IndexFileTest, KeepsTheFirst5000EntriesOfALongerIndex) {
 TEST_F(IndexFileTest, CountAbove32767GoesToTheRoute) {
   files.FakeSize("BBSNAME.SDX", int64_t{32768} * 4);
   EXPECT_EQ(UntilEnd([&] { LoadIndex(door, "BBSNAME.SDX", order); }), kExitFatalError);
+  // An overflow at the size step, reported by the door-wide handler.
+  EXPECT_GT(h.screen.FindRow("Error #  6in line  301"), 0) << h.screen.Dump();
 }
 
 TEST_F(IndexFileTest, MissingIndexTakesTheActiveRoute) {
   // Right after start-up the door-wide handler ends the door.
   EXPECT_EQ(UntilEnd([&] { LoadIndex(door, "STATE.SDX", order); }), kExitFatalError);
+  EXPECT_GT(h.screen.FindRow("Error #  53in line  300"), 0) << h.screen.Dump();
 
   // Once a record file has been opened its trap shows the database error.
   Write("STATE.DAT", StateBytes({"TX"}));

@@ -143,6 +143,15 @@ TEST(ZvldataBuild, RefusesBadInputWithLineAndColumnAndLeavesDirAlone) {
       {header + "TX,\"Turn\nKey\",200,200/1,C,555-010-2000,9600,Ann\n" +
            "TX,Turkey,200,200/1,C,555-010-2000,96000000000,Ann\n",
        ":4:36:", "baud: \"96000000000\" is 11 characters; the field holds 10"},
+      // CR LF line ends, as spreadsheets write them, count lines the same way.
+      {"state,city,hub_id,node_id,bbs_name,phone,baud,sysop\r\n"
+       "TX,Turkey,200,200/1,Copper Lantern,555-010-2000,9600,\"Orvley, Ann\"\r\n"
+       "TX,Willowcrestgates,200,200/2,B,555-010-2001,9600,Bo\r\n",
+       ":3:4:", "is 16 characters; the field holds 15"},
+      {"state,city,hub_id,node_id,bbs_name,phone,baud,sysop\r\n"
+       "TX,\"Turn\r\nKey\",200,200/1,C,555-010-2000,9600,Ann\r\n"
+       "TX,Turkey,200,200/1,C,555-010-2000,96000000000,Ann\r\n",
+       ":4:36:", "baud: \"96000000000\" is 11 characters; the field holds 10"},
   };
   for (const auto& c : cases) {
     TempDir scratch;
@@ -171,15 +180,19 @@ TEST(ZvldataBuild, AcceptsCrlfBomAndBlankLinesAndFullWidthValues) {
       "\xEF\xBB\xBFstate,city,hub_id,node_id,bbs_name,phone,baud,sysop\r\n"
       "\r\n"
       "WA,Willowcrestgate,279,279/9999,The Restless Switchboard Forum,(555) 019-9999,"
-      "1234567890,Zelda Quenquistmontwickardell\r\n";
+      "1234567890,Zelda Quenquistmontwickardell\r\n"
+      // A quoted last column right before CR LF, as spreadsheet exports write it.
+      "TX,Turkey,200,200/1,Copper Lantern,555-010-2000,9600,\"Orvley, Ann\"\r\n";
   std::string err;
   ASSERT_EQ(BuildFrom(scratch, csv, dir, &err), 0) << err;
   const auto files = ReadDir(dir);
-  EXPECT_EQ(files.at("STATE.DAT"),
+  ASSERT_EQ(files.at("STATE.DAT").size(), 2u * 126);
+  EXPECT_EQ(files.at("STATE.DAT").substr(0, 126),
             "WA   Willowcrestgate279     279/9999The Restless Switchboard Forum(555) 019-9999"
             "Zelda Quenquistmontwickardell" +
                 std::string(17, ' '));
-  EXPECT_EQ(files.at("BAUD.HDX"), "   1");
+  EXPECT_EQ(files.at("STATE.DAT").substr(126 + 80, 29), Pad("Orvley, Ann", 29));
+  EXPECT_EQ(files.at("BAUD.HDX"), "   2   1");  // 9600 before 1234567890
 }
 
 TEST(ZvldataBuild, ReplacesAnEarlierDirectoryAndLeavesOtherFiles) {
