@@ -41,8 +41,8 @@ for lib in libc6 libstdc++6; do
 done
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer field"
 
-for file in usr/bin/zvldoor usr/bin/zvldata usr/share/man/man1/zvldoor.1 \
-  usr/share/man/man1/zvldata.1 usr/share/doc/zvl/README.md usr/share/doc/zvl/LICENSE \
+for file in usr/bin/zvldoor usr/bin/zvldata usr/share/man/man1/zvldoor.1.gz \
+  usr/share/man/man1/zvldata.1.gz usr/share/doc/zvl/README.md usr/share/doc/zvl/LICENSE \
   usr/share/doc/zvl/samples/nodes.csv usr/share/doc/zvl/sample-data/STATE.DAT; do
   [ -e "$root/$file" ] || fail "$file is not in the package"
 done
@@ -63,7 +63,7 @@ version=$("$root/usr/bin/zvldata" --version)
 
 # Each page renders without a warning and has the sections a man page has.
 for page in zvldoor zvldata; do
-  path=$root/usr/share/man/man1/$page.1
+  path=$root/usr/share/man/man1/$page.1.gz
   warnings=$(MANWIDTH=80 man --warnings -l "$path" 2>&1 >/dev/null) ||
     fail "man -l $page.1 failed: $warnings"
   [ -z "$warnings" ] || fail "man -l $page.1 warns: $warnings"
