@@ -13,7 +13,7 @@ if ! command -v clang++ >/dev/null || ! dpkg -s libclang-rt-14-dev >/dev/null 2>
   $SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq clang libclang-rt-14-dev
 fi
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZVL_FUZZ=ON -DZVL_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build build-fuzz -j "${ZVL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 mkdir -p build-fuzz/artifacts
 failed=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fails on an unformatted file or a clang-tidy warning. Needs a configured
-# build/ (scripts/test.sh makes one) for compile_commands.json.
+# Fails on an unformatted file or a clang-tidy warning. clang-tidy reads the
+# compile commands of build-lint/, configured here when it is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/check_layers.sh
@@ -12,6 +12,7 @@ echo "clang-format: ${#files[@]} files"
 clang-format --dry-run -Werror "${files[@]}"
 mapfile -t units < <(git ls-files 'src/*.cc' 'tools/*.cc')
 echo "clang-tidy: ${#units[@]} files"
-[ -f build/compile_commands.json ] || cmake -S . -B build -G Ninja >/dev/null
-printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p build --quiet --extra-arg=-Wno-unknown-warning-option 2>/dev/null
+[ -f build-lint/compile_commands.json ] || cmake -S . -B build-lint -G Ninja -DZVL_TESTS=OFF >/dev/null
+printf '%s\n' "${units[@]}" |
+  xargs -P "${ZVL_JOBS:-$(nproc)}" -n 4 clang-tidy -p build-lint --quiet --extra-arg=-Wno-unknown-warning-option 2>/dev/null
 echo "lint: clean"

@@ -1,31 +1,86 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test. Installs the Debian packages the
-# tests need when they are missing.
-#   scripts/test.sh              normal build in build/
+# Builds everything with the tests and runs every test, in a folder of its
+# own so that -Werror and the test options never reach the sysop's build/.
+#   scripts/test.sh              normal build in build-test/
 #   scripts/test.sh --sanitize   AddressSanitizer + UBSan build in build-asan/
+#   scripts/test.sh --check      only check that the tools and libraries are there
+# ZVL_JOBS sets the parallel jobs for the build and ctest (default: nproc).
+# Arguments after -- go to ctest (e.g. -- -R ZvldataBuild).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-need=()
-for pkg in cmake ninja-build g++ pkg-config googletest libgtest-dev libvterm-dev; do
-  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  echo "Installing: ${need[*]}"
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
-fi
+# What the build and the tests need, each checked for itself (not through a
+# package database) and paired with the Debian package that provides it.
+has_gtest() {
+  printf '#include <gtest/gtest.h>\nTEST(A, B) {}\n' |
+    g++ -std=c++20 -x c++ - -o /dev/null -lgtest_main -lgtest -pthread >/dev/null 2>&1
+}
+missing=() packages=()
+need() {  # NAME PACKAGE CHECK...
+  local name=$1 package=$2
+  shift 2
+  "$@" >/dev/null 2>&1 || { missing+=("$name"); packages+=("$package"); }
+}
+need_tools() {
+  missing=() packages=()
+  need cmake cmake command -v cmake
+  need ninja ninja-build command -v ninja
+  need g++ g++ command -v g++
+  need pkg-config pkg-config command -v pkg-config
+  need libvterm libvterm-dev pkg-config --exists vterm
+  need GoogleTest libgtest-dev has_gtest
+}
+# Wanted, not needed: the package test is skipped without dpkg-deb or man,
+# and make is what the README's first command builds with.
+want_tools() {
+  missing=() packages=()
+  need make make command -v make
+  need dpkg-deb dpkg command -v dpkg-deb
+  need dpkg-shlibdeps dpkg-dev command -v dpkg-shlibdeps
+  need man man-db command -v man
+}
 
-build=build
+mode=run
+if [ "${1:-}" = "--check" ]; then
+  mode=check
+  shift
+fi
+want_tools
+optional=("${missing[@]}") optional_packages=("${packages[@]}")
+need_tools
+if [ $((${#missing[@]} + ${#optional[@]})) -gt 0 ] && command -v apt-get >/dev/null 2>&1; then
+  echo "Installing: ${packages[*]} ${optional_packages[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${packages[@]}" \
+    "${optional_packages[@]}"
+  want_tools
+  optional=("${missing[@]}")
+  need_tools
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "scripts/test.sh: missing: ${missing[*]}" >&2
+  echo "Install them (Debian packages: ${packages[*]}) and run it again." >&2
+  exit 1
+fi
+if [ ${#optional[@]} -gt 0 ]; then
+  echo "scripts/test.sh: not found: ${optional[*]} (the package test needs dpkg-deb and man," \
+    "the README's first build make); carrying on"
+fi
+[ "$mode" = check ] && { echo "scripts/test.sh: every tool and library is there"; exit 0; }
+
+build=build-test
 flags=(-DZVL_WERROR=ON -DZVL_REQUIRE_TESTS=ON -DZVL_TESTS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
   flags+=(-DZVL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  shift
 fi
-jobs=$(nproc 2>/dev/null || echo 2)
+[ "${1:-}" = "--" ] && shift
+jobs=${ZVL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Keep whatever generator an existing build folder was made with.
 [ -f "$build/CMakeCache.txt" ] || flags+=(-G Ninja)
 cmake -S . -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ZVL_JOBS=$jobs ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"

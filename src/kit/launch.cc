@@ -172,11 +172,17 @@ std::string UsageText() {
          "  --version         show the version\n"
          "\n"
          "Exit status:\n"
-         "  0  the caller left through the good-bye\n"
-         "  1  bad command line or drop file (nothing was sent to the caller)\n"
+         "  0  the caller left through the good-bye (also after the database error\n"
+         "     screen, and after 300 seconds without a key)\n"
+         "  1  bad command line, drop file or start-up (nothing was sent to the\n"
+         "     caller)\n"
          "  2  the door ended on a run-time error it could not get past\n"
          "  3  the caller is gone (hang-up, broken connection, SIGHUP or SIGTERM)\n"
-         "  4  the caller's time ran out\n";
+         "  4  the caller's time ran out\n"
+         "\n"
+         "Diagnostics go to syslog (ident zvldoor, facility LOG_USER) and to\n"
+         "standard error, unless --quiet or standard error is the caller's\n"
+         "terminal.\n";
 }
 
 std::string LoginName() {

@@ -87,8 +87,10 @@ TEST(CommandLine, BadLines) {
 
 TEST(CommandLine, HelpListsEveryExitStatus) {
   const std::string help = UsageText();
-  for (const char* s : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "--local", "--data DIR",
-                        "--utf8", "--stdio", "--socket FD", "--sysop", "--version"}) {
+  for (const char* s :
+       {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "--local", "--data DIR", "--utf8", "--stdio",
+        "--socket FD", "--sysop", "--version", "database error", "300 seconds",
+        "syslog (ident zvldoor, facility LOG_USER)"}) {
     EXPECT_NE(help.find(s), std::string::npos) << s;
   }
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/door_kit.h"
 #include "tests/tools/zvldata_fixture.h"
 #include "zvldata/records.h"
 
@@ -212,11 +213,13 @@ TEST(ZvldataBuild, ReplacesAnEarlierDirectoryAndLeavesOtherFiles) {
   EXPECT_EQ(files.at("CITY.SDX"), "   1");
 }
 
-TEST(ZvldataCommandLine, UsageErrorsExitTwoHelpExitsZero) {
+TEST(ZvldataCommandLine, UsageErrorIsOneLineAndAPointerToHelp) {
   const std::vector<std::vector<std::string>> bad = {
       {},
       {"frob"},
       {"build", "x.csv"},
+      {"build", "--allow-empty", "x.csv"},
+      {"build", "--x", "x.csv", "d"},
       {"check"},
       {"check", "a", "b"},
       {"dump"},
@@ -227,13 +230,144 @@ TEST(ZvldataCommandLine, UsageErrorsExitTwoHelpExitsZero) {
   for (const auto& args : bad) {
     std::ostringstream out, err;
     EXPECT_EQ(RunZvldata(args, out, err), kExitUsage) << ::testing::PrintToString(args);
-    EXPECT_NE(err.str().find("Usage: zvldata build NODES.csv DIR"), std::string::npos);
+    const std::string text = err.str();
+    EXPECT_EQ(text.rfind("zvldata: ", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "Try 'zvldata --help'.\n") << text;
+    EXPECT_EQ(out.str(), "");
   }
+  // The same status as zvldoor's bad command line.
+  EXPECT_EQ(kExitUsage, zvl::kExitBadInvocation);
   std::ostringstream out, err;
   EXPECT_EQ(RunZvldata({"--help"}, out, err), kExitOk);
   EXPECT_EQ(out.str(), kUsage);
+  out.str("");
+  EXPECT_EQ(RunZvldata({"--version"}, out, err), kExitOk);
+  EXPECT_EQ(out.str(), "Zolvane List Door (zvldata) 2.00\n");
   EXPECT_EQ(RunZvldata({"build", "/nonexistent/nodes.csv", "/nonexistent/dir"}, out, err),
             kExitRefused);
+}
+
+const std::string kHeader = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
+
+// A directory built from the fixture, to show that a refused build leaves
+// it as it was.
+struct RebuildFixture : ::testing::Test {
+  TempDir scratch;
+  std::string dir = scratch.path() + "/data";
+  std::map<std::string, std::string> before;
+  void SetUp() override {
+    ASSERT_EQ(BuildFrom(scratch, kFixtureCsv, dir), 0);
+    before = ReadDir(dir);
+  }
+  // Runs `zvldata build [extra...] fixture.csv DIR` on `csv`.
+  int Build(const std::string& csv, std::string& out, std::string& err,
+            const std::vector<std::string>& extra = {}) {
+    scratch.Write("fixture.csv", csv);
+    std::vector<std::string> args = {"build"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(scratch.path() + "/fixture.csv");
+    args.push_back(dir);
+    std::ostringstream o, e;
+    const int status = RunZvldata(args, o, e);
+    out = o.str();
+    err = e.str();
+    return status;
+  }
+};
+
+TEST_F(RebuildFixture, HeaderWithoutRowsIsRefusedUnlessAllowed) {
+  for (const std::string& csv : {kHeader, kHeader + "\n\r\n"}) {
+    std::string out, err;
+    EXPECT_EQ(Build(csv, out, err), kExitRefused);
+    EXPECT_NE(err.find("fixture.csv: a header row and no BBS; build --allow-empty writes empty"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(ReadDir(dir), before);
+  }
+  std::string out, err;
+  ASSERT_EQ(Build(kHeader, out, err, {"--allow-empty"}), kExitOk) << err;
+  const auto files = ReadDir(dir);
+  EXPECT_EQ(files.size(), 13u);
+  for (const auto& [name, bytes] : files) EXPECT_EQ(bytes, "") << name;
+}
+
+TEST_F(RebuildFixture, BlanksAroundUnquotedValuesAreDroppedAndCounted) {
+  std::string out, err;
+  ASSERT_EQ(Build(kHeader + "TX , Turkey,200,200/1 ,\"  Copper\",555-010-2000,9600,Ann\n" +
+                      "OK,Tulsa,   ,201,B,555-010-2001,2400,Bo  \n",
+                  out, err),
+            kExitOk)
+      << err;
+  // Five values had blanks; "  Copper" is quoted and keeps them; the blank
+  // hub ID is empty.
+  EXPECT_EQ(err,
+            scratch.path() +
+                "/fixture.csv:2:1: warning: blanks around 5 values dropped (this is the first); "
+                "quote a value to keep its blanks\n");
+  const auto files = ReadDir(dir);
+  const std::string& first = files.at("STATE.DAT");
+  EXPECT_EQ(first.substr(0, 5 + 15), Pad("TX", 5) + Pad("Turkey", 15));
+  EXPECT_EQ(first.substr(28, 8 + 30), Pad("200/1", 8) + Pad("  Copper", 30));
+  EXPECT_EQ(first.substr(126 + 20, 8), std::string(8, 'z'));
+  EXPECT_EQ(first.substr(126 + 80, 29), Pad("Bo", 29));
+}
+
+TEST_F(RebuildFixture, NodeIdGivenTwiceIsAWarningNamingBothLines) {
+  std::string out, err;
+  ASSERT_EQ(Build(kHeader + "TX,Turkey,200,200/1,A,555-010-2000,9600,Ann\n" +
+                      "TX,Turkey,200,200/2,B,555-010-2001,9600,Bo\n" +
+                      "TX,Turkey,200,200/1,C,555-010-2002,9600,Cy\n" +
+                      "TX,Turkey,200,,D,555-010-2003,9600,Di\n" +
+                      "TX,Turkey,200,,E,555-010-2004,9600,Ed\n",
+                  out, err),
+            kExitOk)
+      << err;
+  // Empty node IDs are no IDs, so they do not clash.
+  EXPECT_EQ(err,
+            scratch.path() +
+                "/fixture.csv:4:15: warning: node_id: \"200/1\" is also the node ID on line 2\n");
+  EXPECT_EQ(ReadDir(dir).at("STATE.DAT").size(), 5u * 126);
+}
+
+TEST_F(RebuildFixture, HintsForAnotherSeparatorOrNoHeader) {
+  const std::string row = "TX,Turkey,200,200/1,C,555-010-2000,9600,Ann\n";
+  const struct {
+    std::string csv;
+    std::string message;
+  } cases[] = {
+      {"state;city;hub_id;node_id;bbs_name;phone;baud;sysop\nTX;Turkey;200\n",
+       "fixture.csv:1:1: the header row looks separated by \";\"; zvldata reads comma-separated"},
+      {"state\tcity\thub_id\tnode_id\tbbs_name\tphone\tbaud\tsysop\n",
+       "fixture.csv:1:1: the header row looks separated by tabs"},
+      {row + row, "fixture.csv:1:1: line 1 names no column: is the header row missing?"},
+  };
+  for (const auto& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(Build(c.csv, out, err), kExitRefused);
+    EXPECT_EQ(err.rfind(scratch.path() + "/" + c.message, 0), 0u) << err;
+    EXPECT_EQ(ReadDir(dir), before) << c.message;
+  }
+}
+
+TEST(ZvldataBuild, MakesMissingParentFoldersAndSaysSo) {
+  TempDir scratch;
+  const std::string dir = scratch.path() + "/bbs/door/data";
+  std::string out, err;
+  scratch.Write("fixture.csv", kFixtureCsv);
+  std::ostringstream o, e;
+  ASSERT_EQ(RunBuild(scratch.path() + "/fixture.csv", dir + "/", o, e), kExitOk) << e.str();
+  EXPECT_EQ(o.str(), "zvldata: created " + scratch.path() + "/bbs\nzvldata: created " +
+                         scratch.path() + "/bbs/door\nzvldata: created " + dir +
+                         "/\nzvldata: 5 BBSes written to " + dir + "/\n");
+  EXPECT_EQ(ReadDir(dir).size(), 13u);
+
+  // A file where a folder should be: named, and nothing made under it.
+  std::ostringstream o2, e2;
+  EXPECT_EQ(
+      RunBuild(scratch.path() + "/fixture.csv", scratch.path() + "/fixture.csv/x/data", o2, e2),
+      kExitRefused);
+  EXPECT_EQ(e2.str(), "zvldata: " + scratch.path() + "/fixture.csv: not a directory; nothing " +
+                          "changed in " + scratch.path() + "/fixture.csv/x/data\n");
 }
 
 }  // namespace

@@ -126,5 +126,43 @@ TEST(ZvldataCheck, ManyBadEntriesAreSummedUp) {
   EXPECT_NE(out.str().find(dir + ": 1 error, 1 warning\n"), std::string::npos) << out.str();
 }
 
+TEST(ZvldataCheck, APathThatIsNoFolderIsOneError) {
+  TempDir scratch;
+  scratch.Write("nodes.csv", kFixtureCsv);
+  const struct {
+    std::string path;
+    std::string why;
+  } cases[] = {
+      {scratch.path() + "/nodes.csv", "not a directory"},
+      {scratch.path() + "/nowhere", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    EXPECT_EQ(RunCheck(c.path, out), kExitRefused);
+    EXPECT_EQ(out.str(), "error: " + c.path + ": " + c.why +
+                             "; check reads the door's data folder\n" + c.path +
+                             ": 1 error, 0 warnings\n");
+  }
+}
+
+TEST(ZvldataCheck, NodeIdGivenTwiceIsAWarningInEachList) {
+  const DataDir d;
+  // Record 5's node ID "150" also on record 3 in both files.
+  std::string state = d.Read("STATE.DAT"), hub = d.Read("HUB.DAT");
+  state.replace(2 * 126 + 28, 8, state.substr(4 * 126 + 28, 8));
+  hub.replace(2 * 103 + 8, 8, hub.substr(4 * 103 + 8, 8));
+  d.Write("STATE.DAT", state);
+  d.Write("HUB.DAT", hub);
+  std::ostringstream out;
+  EXPECT_EQ(RunCheck(d.dir, out), kExitOk);
+  for (const char* file : {"STATE.DAT", "HUB.DAT"}) {
+    EXPECT_NE(out.str().find(std::string("warning: ") + file +
+                             ": 1 node ID is given to more than one record: node ID \"150\" in "
+                             "record 3, 5\n"),
+              std::string::npos)
+        << out.str();
+  }
+}
+
 }  // namespace
 }  // namespace zvldata

@@ -1,5 +1,8 @@
 #include "zvldata/app.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "zvldata/check.h"
@@ -11,21 +14,25 @@
 namespace zvldata {
 
 const char* const kUsage =
-    "Usage: zvldata build NODES.csv DIR\n"
+    "Usage: zvldata build [--allow-empty] NODES.csv DIR\n"
     "       zvldata check DIR\n"
     "       zvldata dump DIR [--list state|hub]\n"
-    "       zvldata --help\n"
+    "       zvldata --help | --version\n"
     "\n"
     "Makes and checks the node directory that Zolvane List Door reads.\n"
     "\n"
     "  build  Writes STATE.DAT, HUB.DAT and the eleven index files (STATE.SDX,\n"
     "         CITY.SDX, HUB.SDX, NODEID.SDX, BBSNAME.SDX, PHONE.SDX, HUB.HDX,\n"
     "         NODEID.HDX, BBSNAME.HDX, PHONE.HDX, BAUD.HDX) into DIR, creating\n"
-    "         DIR if needed. NODES.csv has a header row naming the columns\n"
+    "         DIR and the folders above it if needed. NODES.csv has a header\n"
+    "         row naming the columns\n"
     "         state, city, hub_id, node_id, bbs_name, phone, baud, sysop (any\n"
     "         order) and one row per BBS, at most 5000; UTF-8 text, stored as\n"
     "         CP437. An empty value is stored as a run of \"z\". Bad input is\n"
     "         reported as NODES.csv:LINE:COLUMN and nothing in DIR changes.\n"
+    "         NODES.csv \"-\" reads standard input. Blanks around an unquoted\n"
+    "         value are dropped. A header with no rows is refused unless\n"
+    "         --allow-empty.\n"
     "  check  Validates the files in DIR. Prints each problem as an error\n"
     "         (the door would fail or lose records) or a warning (the door\n"
     "         reads it but shows it wrongly). Exit status 0 when there is no\n"
@@ -37,30 +44,71 @@ const char* const kUsage =
     "Field widths: state 5, city 15, hub_id 8, node_id 8, bbs_name 30,\n"
     "phone 14, baud 10, sysop 29.\n"
     "\n"
-    "Exit status: 0 success, 1 refused input or unsound directory, 2 usage.\n";
+    "Exit status: 0 success; 1 refused input, an unsound directory, a failed\n"
+    "read or write, or a command line zvldata does not understand.\n";
+
+const char* const kVersion = "Zolvane List Door (zvldata) 2.00\n";
+
+namespace {
+
+// Where messages say a problem is.
+std::string ShownPath(const std::string& csvPath) { return csvPath == "-" ? "stdin" : csvPath; }
+
+}  // namespace
+
+int CheckedOutput(int status, std::ostream& out, std::ostream& err) {
+  errno = 0;
+  out.flush();
+  if (out) return status;
+  const int error = errno;
+  err << "zvldata: writing standard output failed"
+      << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+  return kExitRefused;
+}
 
 int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& out,
-             std::ostream& err) {
+             std::ostream& err, const BuildOptions& options) {
+  const std::string shown = ShownPath(csvPath);
   std::string csv;
   int error = 0;
-  if (!ReadWholeFile(csvPath, csv, error)) {
-    err << "zvldata: " << csvPath << ": " << std::strerror(error) << "\n";
+  if (!(csvPath == "-" ? ReadWholeFd(STDIN_FILENO, csv, error)
+                       : ReadWholeFile(csvPath, csv, error))) {
+    err << "zvldata: " << shown << ": " << std::strerror(error) << "\n";
     return kExitRefused;
   }
   std::vector<Node> nodes;
   std::vector<Problem> problems;
-  if (!ReadNodes(csv, nodes, problems)) {
-    constexpr size_t kShown = 20;
-    for (size_t i = 0; i < problems.size() && i < kShown; ++i) {
-      err << csvPath << ":" << problems[i].at.line << ":" << problems[i].at.column << ": "
-          << problems[i].message << "\n";
+  NodeNotes notes;
+  constexpr size_t kShown = 20;
+  auto print = [&](const std::vector<Problem>& list, const char* kind) {
+    for (size_t i = 0; i < list.size() && i < kShown; ++i) {
+      err << shown << ":" << list[i].at.line << ":" << list[i].at.column << ": " << kind
+          << list[i].message << "\n";
     }
-    if (problems.size() > kShown) err << "... and " << problems.size() - kShown << " more\n";
+    if (list.size() > kShown) err << "... and " << list.size() - kShown << " more\n";
+  };
+  if (!ReadNodes(csv, nodes, problems, &notes)) {
+    print(problems, "");
     err << "zvldata: nothing written to " << dir << "\n";
     return kExitRefused;
   }
+  if (nodes.empty() && !options.allowEmpty) {
+    err << shown << ": a header row and no BBS; build --allow-empty writes empty lists\n"
+        << "zvldata: nothing written to " << dir << "\n";
+    return kExitRefused;
+  }
+  if (notes.trimmed > 0) {
+    err << shown << ":" << notes.firstTrimmed.line << ":" << notes.firstTrimmed.column
+        << ": warning: blanks around " << notes.trimmed
+        << (notes.trimmed == 1 ? " value" : " values")
+        << " dropped (this is the first); quote a value to keep its blanks\n";
+  }
+  print(notes.duplicateIds, "warning: ");
   std::string failure;
-  if (!WriteDataFiles(dir, MakeDataFiles(nodes), failure)) {
+  std::vector<std::string> created;
+  const bool written = WriteDataFiles(dir, MakeDataFiles(nodes), failure, &created);
+  for (const std::string& folder : created) out << "zvldata: created " << folder << "\n";
+  if (!written) {
     err << "zvldata: " << failure << "; nothing changed in " << dir << "\n";
     return kExitRefused;
   }
@@ -97,25 +145,40 @@ int RunDump(const std::string& dir, const std::string& list, std::ostream& out, 
     return kExitRefused;
   }
   out << result.csv;
-  return kExitOk;
+  return CheckedOutput(kExitOk, out, err);
 }
 
 int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   auto usage = [&](const std::string& why) {
-    err << "zvldata: " << why << "\n" << kUsage;
+    err << "zvldata: " << why << "\nTry 'zvldata --help'.\n";
     return kExitUsage;
   };
   if (args.empty()) return usage("no command");
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
       out << kUsage;
-      return kExitOk;
+      return CheckedOutput(kExitOk, out, err);
+    }
+    if (a == "--version") {
+      out << kVersion;
+      return CheckedOutput(kExitOk, out, err);
     }
   }
   const std::string& command = args[0];
   if (command == "build") {
-    if (args.size() != 3) return usage("build takes NODES.csv and DIR");
-    return RunBuild(args[1], args[2], out, err);
+    BuildOptions options;
+    std::vector<std::string> operands;
+    for (size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "--allow-empty") {
+        options.allowEmpty = true;
+      } else if (args[i].rfind("--", 0) == 0) {
+        return usage("unknown option " + args[i]);
+      } else {
+        operands.push_back(args[i]);
+      }
+    }
+    if (operands.size() != 2) return usage("build takes NODES.csv and DIR");
+    return RunBuild(operands[0], operands[1], out, err, options);
   }
   if (command == "check") {
     if (args.size() != 2) return usage("check takes DIR");

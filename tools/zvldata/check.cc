@@ -1,7 +1,10 @@
 #include "zvldata/check.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string_view>
 
@@ -192,6 +195,40 @@ void CheckIndex(const std::string& dir, const IndexInfo& index, const RecordFile
   }
 }
 
+// The door finds a BBS by its node ID; two records with one ID are most
+// likely a row entered twice.
+void CheckNodeIds(const RecordLayout& layout, const RecordFile& records, Reporter& report) {
+  if (!records.usable) return;
+  const std::string emptyId = StoredValue("", InfoOf(Field::NodeId).width);
+  std::map<std::string_view, std::vector<int>> holders;
+  std::vector<std::string_view> order;  // IDs in the order first seen
+  for (int k = 1; k <= records.count; ++k) {
+    const std::string_view id = FieldOf(
+        std::string_view(records.bytes)
+            .substr(static_cast<size_t>(k - 1) * layout.length, static_cast<size_t>(layout.length)),
+        layout, Field::NodeId);
+    if (id == emptyId) continue;
+    std::vector<int>& numbers = holders[id];
+    if (numbers.empty()) order.push_back(id);
+    numbers.push_back(k);
+  }
+  int shared = 0;
+  std::string shown;
+  for (std::string_view id : order) {
+    const std::vector<int>& numbers = holders[id];
+    if (numbers.size() < 2) continue;
+    if (shared++ < kShown) {
+      shown += std::string(shown.empty() ? "" : "; ") + "node ID " + Quoted(id) + " in record " +
+               Numbers(numbers);
+    }
+  }
+  if (shared == 0) return;
+  if (shared > kShown) shown += " and " + std::to_string(shared - kShown) + " more";
+  report.Add(
+      Severity::Warning, layout.file,
+      Plural(shared, "node ID is", "node IDs are") + " given to more than one record: " + shown);
+}
+
 }  // namespace
 
 bool CheckResult::Sound() const {
@@ -204,10 +241,20 @@ bool CheckResult::Sound() const {
 CheckResult CheckDirectory(const std::string& dir) {
   CheckResult result;
   Reporter report{result};
+  // Thirteen lines of "missing" would hide the one thing wrong.
+  struct stat st {};
+  const bool exists = ::stat(dir.c_str(), &st) == 0;
+  if (!exists || !S_ISDIR(st.st_mode)) {
+    const std::string why = exists ? "not a directory" : std::strerror(errno);
+    report.Add(Severity::Error, dir, why + "; check reads the door's data folder");
+    return result;
+  }
   const RecordFile state = CheckRecordFile(dir, kStateLayout, report);
   const RecordFile hub = CheckRecordFile(dir, kHubLayout, report);
   result.stateRecords = state.count;
   result.hubRecords = hub.count;
+  CheckNodeIds(kStateLayout, state, report);
+  CheckNodeIds(kHubLayout, hub, report);
   for (const IndexInfo& index : kIndexes) {
     CheckIndex(dir, index, index.list == List::State ? state : hub, report);
   }

@@ -36,7 +36,54 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+bool ReadAll(int fd, std::string& bytes, int& error) {
+  bytes.clear();
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      return false;
+    }
+    if (n == 0) return true;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+}
+
+// Makes `dir` and the folders above it that are missing, top first.
+bool MakeDirectories(const std::string& dir, std::vector<std::string>& created,
+                     std::string& error) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    error = dir + ": not a directory";
+    return false;
+  }
+  // ENOTDIR: a file stands where a folder above should be; the walk up
+  // names it.
+  if (errno != ENOENT && errno != ENOTDIR) {
+    error = dir + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string parent = dir;
+  while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+  const size_t slash = parent.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    if (!MakeDirectories(parent.substr(0, slash), created, error)) return false;
+  }
+  if (::mkdir(dir.c_str(), 0777) == 0) {
+    created.push_back(dir);
+  } else if (errno != EEXIST) {
+    error = dir + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool ReadWholeFd(int fd, std::string& bytes, int& error) { return ReadAll(fd, bytes, error); }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, int& error) {
   Descriptor file;
@@ -45,18 +92,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, int& error) {
     error = errno;
     return false;
   }
-  bytes.clear();
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(file.fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = errno;
-      return false;
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
-  }
+  // A folder opens but cannot be read (EISDIR).
+  if (!ReadAll(file.fd, bytes, error)) return false;
   struct stat st {};
   if (::fstat(file.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     error = EISDIR;
@@ -65,17 +102,12 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, int& error) {
   return true;
 }
 
-bool WriteDataFiles(const std::string& dir, const DataFiles& files, std::string& error) {
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0) {
-    if (errno != ENOENT || ::mkdir(dir.c_str(), 0777) != 0) {
-      error = dir + ": " + std::strerror(errno);
-      return false;
-    }
-  } else if (!S_ISDIR(st.st_mode)) {
-    error = dir + ": not a directory";
-    return false;
-  }
+bool WriteDataFiles(const std::string& dir, const DataFiles& files, std::string& error,
+                    std::vector<std::string>* created) {
+  std::vector<std::string> made;
+  const bool ok = MakeDirectories(dir, made, error);
+  if (created != nullptr) *created = made;
+  if (!ok) return false;
 
   std::vector<std::string> temporary;
   auto removeTemporary = [&] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "zvldata/records.h"
 
@@ -8,11 +9,15 @@ namespace zvldata {
 
 // Reads a whole file. On failure returns false with errno's value in `error`.
 bool ReadWholeFile(const std::string& path, std::string& bytes, int& error);
+// The same for an open descriptor (standard input), which is left open.
+bool ReadWholeFd(int fd, std::string& bytes, int& error);
 
 // Writes every file to a temporary name in `dir` and only then renames them
 // into place, so a door reading `dir` never sees a half-written file. On
 // failure the temporary files are removed and nothing in `dir` has changed.
-// Creates `dir` (one level) when it does not exist.
-bool WriteDataFiles(const std::string& dir, const DataFiles& files, std::string& error);
+// Creates `dir` and any missing folders above it, like mkdir -p, and lists
+// the ones it made in `created`.
+bool WriteDataFiles(const std::string& dir, const DataFiles& files, std::string& error,
+                    std::vector<std::string>* created = nullptr);
 
 }  // namespace zvldata

@@ -1,4 +1,5 @@
 // zvldata: the sysop's tool for the door's node directory.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,6 +7,10 @@
 #include "zvldata/app.h"
 
 int main(int argc, char** argv) {
+  // A closed pipe must be a write error we report, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
-  return zvldata::RunZvldata(args, std::cout, std::cerr);
+  const int status = zvldata::RunZvldata(args, std::cout, std::cerr);
+  if (status != zvldata::kExitOk) return status;
+  return zvldata::CheckedOutput(status, std::cout, std::cerr);
 }

@@ -1,5 +1,6 @@
 #include "zvldata/nodes.h"
 
+#include <map>
 #include <optional>
 
 #include "kit/cp437.h"
@@ -59,6 +60,40 @@ bool StoreCell(const CsvCell& cell, const FieldInfo& info, std::string& stored,
   return true;
 }
 
+// An unquoted value without the blanks around it (a spreadsheet or a hand
+// edit leaves them after commas); a quoted one as written, so that what dump
+// quotes comes back the same.
+bool TrimCell(CsvCell& cell) {
+  if (cell.quoted) return false;
+  size_t first = 0, last = cell.text.size();
+  while (first < last && cell.text[first] == ' ') ++first;
+  while (last > first && cell.text[last - 1] == ' ') --last;
+  if (first == 0 && last == cell.text.size()) return false;
+  cell.start = cell.at[first];
+  cell.text = cell.text.substr(first, last - first);
+  cell.at.erase(cell.at.begin() + static_cast<std::ptrdiff_t>(last), cell.at.end());
+  cell.at.erase(cell.at.begin(), cell.at.begin() + static_cast<std::ptrdiff_t>(first));
+  return true;
+}
+
+// Why a first row that names no column at all was probably written: with
+// another separator, or with no header row.
+std::string FirstRowHint(const CsvRow& header) {
+  if (header.cells.size() == 1) {
+    const std::u32string& text = header.cells[0].text;
+    if (text.find(U';') != std::u32string::npos) {
+      return "the header row looks separated by \";\"; zvldata reads comma-separated "
+             "values (save the file as CSV with commas)";
+    }
+    if (text.find(U'\t') != std::u32string::npos) {
+      return "the header row looks separated by tabs; zvldata reads comma-separated "
+             "values (save the file as CSV with commas)";
+    }
+  }
+  return "line 1 names no column: is the header row missing? The first line names the "
+         "columns, for example state,city,hub_id,node_id,bbs_name,phone,baud,sysop";
+}
+
 }  // namespace
 
 std::string StoredValue(std::string_view bytes, int width) {
@@ -68,7 +103,11 @@ std::string StoredValue(std::string_view bytes, int width) {
   return out;
 }
 
-bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Problem>& problems) {
+bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Problem>& problems,
+               NodeNotes* notes) {
+  NodeNotes ignored;
+  if (notes == nullptr) notes = &ignored;
+  *notes = NodeNotes{};
   std::vector<CsvRow> rows;
   Problem problem;
   if (!ReadCsv(csv, rows, problem)) {
@@ -82,6 +121,13 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
 
   // The header: which field each column holds.
   const CsvRow& header = rows.front();
+  bool namesAColumn = false;
+  for (const CsvCell& cell : header.cells)
+    namesAColumn |= FieldNamed(HeaderName(cell.text)).has_value();
+  if (!namesAColumn) {
+    problems.push_back({header.start, FirstRowHint(header)});
+    return false;
+  }
   std::vector<Field> columns;
   std::array<bool, kFieldCount> seen{};
   for (const CsvCell& cell : header.cells) {
@@ -118,8 +164,10 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
 
   std::vector<Node> read;
   read.reserve(dataRows);
+  std::map<std::string, int> lineOfId;  // stored node ID -> first line
+  const std::string emptyId = StoredValue("", InfoOf(Field::NodeId).width);
   for (size_t r = 1; r < rows.size(); ++r) {
-    const CsvRow& row = rows[r];
+    CsvRow& row = rows[r];
     if (row.cells.size() != columns.size()) {
       const Position at =
           row.cells.size() < columns.size() ? row.end : row.cells[columns.size()].start;
@@ -130,9 +178,19 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
     Node node;
     bool good = true;
     for (size_t k = 0; k < columns.size(); ++k) {
-      good = StoreCell(row.cells[k], InfoOf(columns[k]), node[static_cast<int>(columns[k])],
-                       problems) &&
-             good;
+      CsvCell& cell = row.cells[k];
+      if (TrimCell(cell) && notes->trimmed++ == 0) notes->firstTrimmed = cell.start;
+      good =
+          StoreCell(cell, InfoOf(columns[k]), node[static_cast<int>(columns[k])], problems) && good;
+      if (good && columns[k] == Field::NodeId && node[static_cast<int>(Field::NodeId)] != emptyId) {
+        const auto [earlier, added] =
+            lineOfId.try_emplace(node[static_cast<int>(Field::NodeId)], cell.start.line);
+        if (!added) {
+          notes->duplicateIds.push_back({cell.start, "node_id: \"" + Utf8(cell.text) +
+                                                         "\" is also the node ID on line " +
+                                                         std::to_string(earlier->second)});
+        }
+      }
     }
     if (good) read.push_back(std::move(node));
   }

@@ -18,8 +18,20 @@ using Node = std::array<std::string, kFieldCount>;
 // otherwise the bytes padded with blanks. `bytes` must fit.
 std::string StoredValue(std::string_view bytes, int width);
 
+// What the input got away with: worth a warning, not a refusal.
+struct NodeNotes {
+  int trimmed = 0;        // unquoted values that had blanks around them
+  Position firstTrimmed;  // where the first of them starts
+  // A node ID already given by an earlier row: at the later row's value,
+  // the message names the earlier line.
+  std::vector<Problem> duplicateIds;
+};
+
 // Reads NODES.csv text. Returns false with every problem found (structural
-// ones stop the reading at once) when the input must be refused.
-bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Problem>& problems);
+// ones stop the reading at once) when the input must be refused. Blanks
+// around an unquoted value are dropped (and counted in `notes`); quoted
+// values are kept as written.
+bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Problem>& problems,
+               NodeNotes* notes = nullptr);
 
 }  // namespace zvldata

@@ -1,0 +1,113 @@
+// The zvldata program itself, where the shell's plumbing matters: standard
+// input as the CSV, and standard output that cannot be written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "tests/tools/zvldata_fixture.h"
+
+namespace zvldata {
+namespace {
+
+using testing::BuildFrom;
+using testing::kFixtureCsv;
+using testing::ReadDir;
+using zvl::testing::TempDir;
+
+struct Ran {
+  int status = -1;  // exit status, or 128 + the signal that ended it
+  std::string err;
+};
+
+// Runs zvldata with `args`, standard input from `inPath`, standard output to
+// `outFd` (closed here), and SIGPIPE at its default, as a shell leaves it.
+Ran RunProgram(const std::vector<std::string>& args, const std::string& inPath, int outFd) {
+  int errPipe[2];
+  if (::pipe(errPipe) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGPIPE, SIG_DFL);
+    const int in = ::open(inPath.c_str(), O_RDONLY);
+    ::dup2(in, 0);
+    ::dup2(outFd, 1);
+    ::dup2(errPipe[1], 2);
+    std::vector<char*> argv;
+    std::string program = ZVL_BINARY_DIR "/zvldata";
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(outFd);
+  ::close(errPipe[1]);
+  Ran ran;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(errPipe[0], buf, sizeof buf)) > 0) ran.err.append(buf, static_cast<size_t>(n));
+  ::close(errPipe[0]);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  ran.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  return ran;
+}
+
+int OpenOrDie(const char* path) {
+  const int fd = ::open(path, O_WRONLY);
+  EXPECT_GE(fd, 0) << path;
+  return fd;
+}
+
+TEST(ZvldataProgram, AnOutputThatCannotBeWrittenIsAnError) {
+  TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  ASSERT_EQ(BuildFrom(scratch, kFixtureCsv, dir), 0);
+  const auto before = ReadDir(dir);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"dump", dir},
+                                               {"dump", dir, "--list", "hub"},
+                                               {"--help"},
+                                               {"--version"}}) {
+    const std::string what = ::testing::PrintToString(args);
+    // A full disk.
+    const Ran full = RunProgram(args, "/dev/null", OpenOrDie("/dev/full"));
+    EXPECT_EQ(full.status, 1) << what;
+    EXPECT_EQ(full.err, "zvldata: writing standard output failed: No space left on device\n")
+        << what;
+    // A pipe whose reader has gone.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    const Ran closed = RunProgram(args, "/dev/null", fds[1]);
+    EXPECT_EQ(closed.status, 1) << what;
+    EXPECT_EQ(closed.err, "zvldata: writing standard output failed: Broken pipe\n") << what;
+  }
+  EXPECT_EQ(ReadDir(dir), before);
+}
+
+TEST(ZvldataProgram, DashReadsTheCsvFromStandardInput) {
+  TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  scratch.Write("good.csv", kFixtureCsv);
+  Ran ran = RunProgram({"build", "-", dir}, scratch.path() + "/good.csv", OpenOrDie("/dev/null"));
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  const auto built = ReadDir(dir);
+  EXPECT_EQ(built.at("STATE.DAT").size(), 5u * 126);
+
+  // Problems are placed in "stdin", and the directory stays as it was.
+  scratch.Write("bad.csv",
+                "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n"
+                "TX,Willowcrestgates,200,200/2,B,555-010-2001,9600,Bo\n");
+  ran = RunProgram({"build", "-", dir}, scratch.path() + "/bad.csv", OpenOrDie("/dev/null"));
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err.rfind("stdin:2:4: city: ", 0), 0u) << ran.err;
+  EXPECT_EQ(ReadDir(dir), built);
+}
+
+}  // namespace
+}  // namespace zvldata
