@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need=()
-for pkg in cmake ninja-build g++ pkg-config googletest libgtest-dev libvterm-dev; do
+for pkg in cmake ninja-build g++ pkg-config googletest libgtest-dev libvterm-dev libarchive-dev; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -15,4 +15,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, int& error);
 // Creates `dir` (one level) when it does not exist.
 bool WriteDataFiles(const std::string& dir, const DataFiles& files, std::string& error);
 
+// Writes one file the same way: a temporary name beside `path`, synced,
+// then renamed over it. On failure `path` is as it was.
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error);
+
 }  // namespace zvldata
