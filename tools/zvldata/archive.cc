@@ -22,12 +22,18 @@ constexpr size_t kMaxUnpacked = size_t{64} << 20;
 bool IsZip(std::string_view bytes) { return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4); }
 
 #ifdef ZVL_HAVE_LIBARCHIVE
+// libarchive leaves the message unset for some failures.
+std::string Why(archive* reader) {
+  const char* why = archive_error_string(reader);
+  return why != nullptr ? why : "unreadable data";
+}
+
 bool UnpackZip(std::string_view zip, std::string& bytes, std::string& error) {
   std::unique_ptr<archive, int (*)(archive*)> reader(archive_read_new(), archive_read_free);
   if (!reader || archive_read_support_format_zip(reader.get()) != ARCHIVE_OK ||
       archive_read_open_memory(reader.get(), zip.data(), zip.size()) != ARCHIVE_OK) {
     error = std::string("not a readable ZIP archive: ") +
-            (reader ? archive_error_string(reader.get()) : "out of memory");
+            (reader ? Why(reader.get()) : "out of memory");
     return false;
   }
   std::string name;
@@ -38,7 +44,7 @@ bool UnpackZip(std::string_view zip, std::string& bytes, std::string& error) {
     const int status = archive_read_next_header(reader.get(), &entry);
     if (status == ARCHIVE_EOF) break;
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-      error = std::string("damaged ZIP archive: ") + archive_error_string(reader.get());
+      error = std::string("damaged ZIP archive: ") + Why(reader.get());
       return false;
     }
     const char* path = archive_entry_pathname(entry);
@@ -55,7 +61,7 @@ bool UnpackZip(std::string_view zip, std::string& bytes, std::string& error) {
       const la_ssize_t n = archive_read_data(reader.get(), buffer, sizeof buffer);
       if (n == 0) break;
       if (n < 0) {
-        error = name + " in the ZIP archive: " + archive_error_string(reader.get());
+        error = name + " in the ZIP archive: " + Why(reader.get());
         return false;
       }
       if (bytes.size() + static_cast<size_t>(n) > kMaxUnpacked) {
