@@ -23,7 +23,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
   flags+=(-DZVL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
 fi
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${ZVL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Keep whatever generator an existing build folder was made with.
 [ -f "$build/CMakeCache.txt" ] || flags+=(-G Ninja)
 cmake -S . -B "$build" "${flags[@]}" >/dev/null
