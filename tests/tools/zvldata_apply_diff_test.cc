@@ -27,14 +27,16 @@ std::string ReadText(const std::string& path) {
 }
 
 const std::vector<std::string> kOld = {
-    "Zone,1,Z,Z,Z,-Unpublished-,300", "Host,102,H,Seattle_WA,H,-Unpublished-,300",
-    ",1,One,Tacoma_WA,S,-Unpublished-,300", ",2,Two,Tacoma_WA,S,-Unpublished-,300",
+    "Zone,1,Z,Z,Z,-Unpublished-,300",         "Host,102,H,Seattle_WA,H,-Unpublished-,300",
+    ",1,One,Tacoma_WA,S,-Unpublished-,300",   ",2,Two,Tacoma_WA,S,-Unpublished-,300",
     ",3,Three,Tacoma_WA,S,-Unpublished-,300", ";E the end"};
-const std::vector<std::string> kNew = {
-    "Zone,1,Z,Z,Z,-Unpublished-,300", "Host,102,H,Seattle_WA,H,-Unpublished-,300",
-    ",1,One,Tacoma_WA,S,-Unpublished-,300", ",4,Four,Olympia_WA,S,-Unpublished-,300",
-    ",3,Three,Tacoma_WA,S,-Unpublished-,300", ",5,Five,Olympia_WA,S,-Unpublished-,300",
-    ";E the end"};
+const std::vector<std::string> kNew = {"Zone,1,Z,Z,Z,-Unpublished-,300",
+                                       "Host,102,H,Seattle_WA,H,-Unpublished-,300",
+                                       ",1,One,Tacoma_WA,S,-Unpublished-,300",
+                                       ",4,Four,Olympia_WA,S,-Unpublished-,300",
+                                       ",3,Three,Tacoma_WA,S,-Unpublished-,300",
+                                       ",5,Five,Olympia_WA,S,-Unpublished-,300",
+                                       ";E the end"};
 
 std::string FirstLineOf(const std::string& list) { return list.substr(0, list.find("\r\n")); }
 
@@ -51,7 +53,8 @@ struct Scratch {
   std::string list = dir.path() + "/NODELIST.115";
   std::string diff = dir.path() + "/NODEDIFF.122";
   std::string out = dir.path() + "/NODELIST.122";
-  int Apply(const std::string& listBytes, const std::string& diffBytes, std::string* err = nullptr) {
+  int Apply(const std::string& listBytes, const std::string& diffBytes,
+            std::string* err = nullptr) {
     dir.Write("NODELIST.115", listBytes);
     dir.Write("NODEDIFF.122", diffBytes);
     std::ostringstream o, e;
@@ -69,8 +72,9 @@ TEST(ZvldataApplyDiff, AddsDeletesAndCopiesIntoTheNextList) {
   for (const std::string& listBytes : {oldList, oldLf}) {
     Scratch s;
     std::string err;
-    ASSERT_EQ(s.Apply(listBytes, Diff(oldList, {"D1", "A1", FirstLineOf(newList), "C3", "D1", "A1",
-                                                kNew[3], "C1", "A1", kNew[5], "C1"}),
+    ASSERT_EQ(s.Apply(listBytes,
+                      Diff(oldList, {"D1", "A1", FirstLineOf(newList), "C3", "D1", "A1", kNew[3],
+                                     "C1", "A1", kNew[5], "C1"}),
                       &err),
               0)
         << err;
@@ -81,8 +85,9 @@ TEST(ZvldataApplyDiff, AddsDeletesAndCopiesIntoTheNextList) {
   }
   // The new list can go straight on to the import.
   Scratch s;
-  ASSERT_EQ(s.Apply(oldList, Diff(oldList, {"D1", "A1", FirstLineOf(newList), "C3", "D1", "A1",
-                                            kNew[3], "C1", "A1", kNew[5], "C1"},
+  ASSERT_EQ(s.Apply(oldList, Diff(oldList,
+                                  {"D1", "A1", FirstLineOf(newList), "C3", "D1", "A1", kNew[3],
+                                   "C1", "A1", kNew[5], "C1"},
                                   false)),
             0);
   std::ostringstream o, e;
@@ -103,15 +108,22 @@ TEST(ZvldataApplyDiff, RefusalsLeaveTheOutputAlone) {
     std::string diff;
     std::string message;
   } cases[] = {
-      {"a diff for another list", Diff(otherList, {"D1", "A1", good, "C6"}), "line 1: the nodediff is for the list"},
-      {"copies past the end", Diff(oldList, {"D1", "A1", good, "C9"}), "line 5: C9 runs past the end of the list (6 lines are left)"},
-      {"deletes past the end", Diff(oldList, {"D1", "A1", good, "C5", "D2"}), "line 6: D2 runs past the end"},
-      {"adds more lines than it has", Diff(oldList, {"D1", "A3", good}), "line 3: A3 adds more lines than the nodediff has (1 follow)"},
+      {"a diff for another list", Diff(otherList, {"D1", "A1", good, "C6"}),
+       "line 1: the nodediff is for the list"},
+      {"copies past the end", Diff(oldList, {"D1", "A1", good, "C9"}),
+       "line 5: C9 runs past the end of the list (6 lines are left)"},
+      {"deletes past the end", Diff(oldList, {"D1", "A1", good, "C5", "D2"}),
+       "line 6: D2 runs past the end"},
+      {"adds more lines than it has", Diff(oldList, {"D1", "A3", good}),
+       "line 3: A3 adds more lines than the nodediff has (1 follow)"},
       {"a bad command", Diff(oldList, {"D1", "A1", good, "X6"}), "line 5: \"X6\" is not a command"},
-      {"a count that is no number", Diff(oldList, {"D1", "A1", good, "C6x"}), "line 5: \"C6x\" is not a command"},
+      {"a count that is no number", Diff(oldList, {"D1", "A1", good, "C6x"}),
+       "line 5: \"C6x\" is not a command"},
       {"no count", Diff(oldList, {"D1", "A1", good, "C"}), "line 5: \"C\" is not a command"},
-      {"stops before the list ends", Diff(oldList, {"D1", "A1", good, "C3"}), "the nodediff ends at line 4 of the list's 7 lines"},
-      {"a result with a wrong CRC", Diff(oldList, {"D1", "A1", badCrc, "C6"}), "the new list's first line gives CRC"},
+      {"stops before the list ends", Diff(oldList, {"D1", "A1", good, "C3"}),
+       "the nodediff ends at line 4 of the list's 7 lines"},
+      {"a result with a wrong CRC", Diff(oldList, {"D1", "A1", badCrc, "C6"}),
+       "the new list's first line gives CRC"},
       {"an empty diff", "", "the nodediff is empty"},
   };
   for (const auto& c : cases) {

@@ -40,9 +40,9 @@ std::vector<std::string> RecordsOf(const std::string& dir) {
     const zvl::HubRecord h = zvl::DecodeHubRecord(std::string_view(hub).substr(k * 103, 103));
     EXPECT_EQ(s.hubId + s.nodeId + s.bbsName + s.phoneNumber + s.sysopName,
               h.hubId + h.nodeId + h.bbsName + h.phoneNumber + h.sysopName);
-    rows.push_back(Trim(s.state) + "|" + Trim(s.city) + "|" + Trim(s.hubId) + "|" +
-                   Trim(s.nodeId) + "|" + Trim(s.bbsName) + "|" + Trim(s.phoneNumber) + "|" +
-                   Trim(h.baudRate) + "|" + Trim(s.sysopName));
+    rows.push_back(Trim(s.state) + "|" + Trim(s.city) + "|" + Trim(s.hubId) + "|" + Trim(s.nodeId) +
+                   "|" + Trim(s.bbsName) + "|" + Trim(s.phoneNumber) + "|" + Trim(h.baudRate) +
+                   "|" + Trim(s.sysopName));
   }
   return rows;
 }
@@ -125,13 +125,14 @@ TEST(ZvldataImport, NumberingSelectionAndDown) {
        {},
        {"1/0<1/0", "1/120<1/0", "10/0<10/0", "10/5<10/0", "102/0<102/0", "102/7<102/0",
         "102/100<102/100", "102/101<102/100", "102/200<102/200", "102/201<102/200",
-        "102/202<102/200", "103/0<103/0", "103/1<103/0", "2/0<2/0", "201/0<201/0",
-        "201/1<201/0"}},
+        "102/202<102/200", "103/0<103/0", "103/1<103/0", "2/0<2/0", "201/0<201/0", "201/1<201/0"}},
       {"--include-down keeps the Down entry under its hub",
        {"--include-down", "--zone", "1", "--net", "102"},
        {"102/0<102/0", "102/7<102/0", "102/100<102/100", "102/101<102/100", "102/200<102/200",
         "102/201<102/200", "102/202<102/200", "102/203<102/200"}},
-      {"--zone keeps a zone, its own line too", {"--zone", "2"}, {"2/0<2/0", "201/0<201/0", "201/1<201/0"}},
+      {"--zone keeps a zone, its own line too",
+       {"--zone", "2"},
+       {"2/0<2/0", "201/0<201/0", "201/1<201/0"}},
       {"--net: a Host's line is in its net, a Region's in none",
        {"--net", "10", "--net", "103"},
        {"10/5<10/0", "103/0<103/0", "103/1<103/0"}},
@@ -154,14 +155,13 @@ TEST(ZvldataImport, NumberingSelectionAndDown) {
   // The summary counts what was left out.
   const Imported all = Import(list, {"--net", "102"});
   EXPECT_NE(all.run.out.find("7 records written"), std::string::npos) << all.run.out;
-  EXPECT_NE(all.run.out.find("1 down, 9 outside the selection"), std::string::npos)
-      << all.run.out;
+  EXPECT_NE(all.run.out.find("1 down, 9 outside the selection"), std::string::npos) << all.run.out;
 }
 
 // One entry in net 102 under a Host line; the record it gives.
 std::string OneRecord(const std::string& entry, Outcome* run = nullptr) {
-  const Imported got = Import(MakeNodelist(
-      {"Zone,1,Z,Z,Z,-Unpublished-,300", "Host,102,H,H,H,-Unpublished-,300", entry}));
+  const Imported got = Import(
+      MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300", "Host,102,H,H,H,-Unpublished-,300", entry}));
   if (run != nullptr) *run = got.run;
   EXPECT_EQ(got.run.status, 0) << got.run.err;
   return got.records.size() == 3 ? got.records[2] : "";
@@ -173,35 +173,47 @@ TEST(ZvldataImport, FieldRules) {
     std::string entry;
     std::string record;
   } cases[] = {
-      {"US state: the rest is the city", ",1,Copper_Den,Los_Angeles_CA,Kurt_Weiske,1-626-555-0147,9600,CM",
+      {"US state: the rest is the city",
+       ",1,Copper_Den,Los_Angeles_CA,Kurt_Weiske,1-626-555-0147,9600,CM",
        "CA|Los Angeles|102/0|102/1|Copper Den|(626) 555-0147|9600|Kurt Weiske"},
-      {"province code in lower case", ",2,B,Toronto_on,S,-Unpublished-,2400", "ON|Toronto|102/0|102/2|B|-Unpublished-|2400|S"},
-      {"DC counts", ",3,B,Washington_DC,S,-Unpublished-,2400", "DC|Washington|102/0|102/3|B|-Unpublished-|2400|S"},
-      {"one part: another country", ",4,B,Sweden,S,46-8-53043088,2400", "ZZ|Sweden|102/0|102/4|B|46-8-53043088|2400|S"},
+      {"province code in lower case", ",2,B,Toronto_on,S,-Unpublished-,2400",
+       "ON|Toronto|102/0|102/2|B|-Unpublished-|2400|S"},
+      {"DC counts", ",3,B,Washington_DC,S,-Unpublished-,2400",
+       "DC|Washington|102/0|102/3|B|-Unpublished-|2400|S"},
+      {"one part: another country", ",4,B,Sweden,S,46-8-53043088,2400",
+       "ZZ|Sweden|102/0|102/4|B|46-8-53043088|2400|S"},
       {"a code that is no state", ",5,B,Central_NC_USA,S,1-919-555-0100,2400",
        "ZZ|Central NC USA|102/0|102/5|B|(919) 555-0100|2400|S"},
-      {"a lone code is no location", ",6,B,CA,S,1-919-555-0101,2400", "ZZ|CA|102/0|102/6|B|(919) 555-0101|2400|S"},
+      {"a lone code is no location", ",6,B,CA,S,1-919-555-0101,2400",
+       "ZZ|CA|102/0|102/6|B|(919) 555-0101|2400|S"},
       {"long texts are cut to their widths",
        ",7,South_Santa_Clara_County_(S2C2)_BBS,Willowcrestgates_Heights_MI,"
        "Quinn_Mar_Abelwickardellgarditon_Jr,1-313-555-0102,115200000000,CM",
        "MI|Willowcrestgate|102/0|102/7|South Santa Clara County (S2C2|(313) 555-0102|1152000000|"
        "Quinn Mar Abelwickardellgardi"},
-      {"empty sysop and baud: runs of z", ",8,B,Oslo,,46-8-1,", "ZZ|Oslo|102/0|102/8|B|46-8-1|zzzzzzzzzz|zzzzzzzzzzzzzzzzzzzzzzzzzzzzz"},
+      {"empty sysop and baud: runs of z", ",8,B,Oslo,,46-8-1,",
+       "ZZ|Oslo|102/0|102/8|B|46-8-1|zzzzzzzzzz|zzzzzzzzzzzzzzzzzzzzzzzzzzzzz"},
       {"a cut that ends in a blank drops it", ",9,B,Port_Ismere_Town_NS,S,-Unpublished-,300",
        "NS|Port Ismere Tow|102/0|102/9|B|-Unpublished-|300|S"},
-      {"Internet only", ",10,B,Oslo,S,000-71-83-99-146,300", "ZZ|Oslo|102/0|102/10|B|-Internet-|300|S"},
+      {"Internet only", ",10,B,Oslo,S,000-71-83-99-146,300",
+       "ZZ|Oslo|102/0|102/10|B|-Internet-|300|S"},
       {"a bare 000", ",11,B,Oslo,S,000,300", "ZZ|Oslo|102/0|102/11|B|-Internet-|300|S"},
-      {"too long to dial as cut", ",12,B,Helsinki,S,358-50-76152047,300", "ZZ|Helsinki|102/0|102/12|B|-Long number-|300|S"},
-      {"other forms as written", ",13,B,Oslo,S,1-800-55501,300", "ZZ|Oslo|102/0|102/13|B|1-800-55501|300|S"},
-      {"a 14-character foreign number fits", ",14,B,Oslo,S,358-9-76152047,300", "ZZ|Oslo|102/0|102/14|B|358-9-76152047|300|S"},
-      {"keyword case and trailing blanks", "pVt,15,B,Oslo,S,-Unpublished-,300   ", "ZZ|Oslo|102/0|102/15|B|-Unpublished-|300|S"},
+      {"too long to dial as cut", ",12,B,Helsinki,S,358-50-76152047,300",
+       "ZZ|Helsinki|102/0|102/12|B|-Long number-|300|S"},
+      {"other forms as written", ",13,B,Oslo,S,1-800-55501,300",
+       "ZZ|Oslo|102/0|102/13|B|1-800-55501|300|S"},
+      {"a 14-character foreign number fits", ",14,B,Oslo,S,358-9-76152047,300",
+       "ZZ|Oslo|102/0|102/14|B|358-9-76152047|300|S"},
+      {"keyword case and trailing blanks", "pVt,15,B,Oslo,S,-Unpublished-,300   ",
+       "ZZ|Oslo|102/0|102/15|B|-Unpublished-|300|S"},
   };
   for (const auto& c : cases) EXPECT_EQ(OneRecord(c.entry), c.record) << c.what;
 
   Outcome run;
-  OneRecord(",7,South_Santa_Clara_County_(S2C2)_BBS,Willowcrestgates_Heights_MI,"
-            "Quinn_Mar_Abelwickardellgarditon_Jr,358-50-76152047,115200000000",
-            &run);
+  OneRecord(
+      ",7,South_Santa_Clara_County_(S2C2)_BBS,Willowcrestgates_Heights_MI,"
+      "Quinn_Mar_Abelwickardellgarditon_Jr,358-50-76152047,115200000000",
+      &run);
   EXPECT_NE(run.out.find("4 fields cut; 1 phone replaced"), std::string::npos) << run.out;
 }
 
@@ -211,7 +223,8 @@ TEST(ZvldataImport, ControlBytesReplacedOtherBytesKept) {
   // and a Latin-1 e-acute (E9) as they are.
   EXPECT_EQ(OneRecord(",1,Gr\x94nvik\x07_\x1B[2J,K\xE9l,Ann\tOrv,-Unpublished-,300", &run),
             "ZZ|K\xE9l|102/0|102/1|Gr\x94nvik? ?[2J|-Unpublished-|300|Ann?Orv");
-  EXPECT_NE(run.err.find("NODELIST.122:4: warning: control byte 0x07 in the name"), std::string::npos)
+  EXPECT_NE(run.err.find("NODELIST.122:4: warning: control byte 0x07 in the name"),
+            std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("0x1B"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("3 control bytes replaced"), std::string::npos) << run.out;
@@ -232,8 +245,9 @@ TEST(ZvldataImport, AddressLongerThanANodeIdIsLeftOutNotCut) {
   ASSERT_EQ(got.run.status, 0) << got.run.err;
   ASSERT_EQ(got.records.size(), 3u);
   EXPECT_EQ(got.records[2], "ZZ|Potsdam|2454/0|2454/10|Short|-Unpublished-|300|S");
-  EXPECT_NE(got.run.err.find("NODELIST.122:5: warning: 2:2454/1234 left out: its node ID 2454/1234"),
-            std::string::npos)
+  EXPECT_NE(
+      got.run.err.find("NODELIST.122:5: warning: 2:2454/1234 left out: its node ID 2454/1234"),
+      std::string::npos)
       << got.run.err;
   EXPECT_NE(got.run.err.find("NODELIST.122:6: warning: 2:2454/1000 left out"), std::string::npos);
   EXPECT_NE(got.run.err.find("NODELIST.122:7: warning: 2:2454/11 left out: its hub ID 2454/1000"),
@@ -244,11 +258,15 @@ TEST(ZvldataImport, AddressLongerThanANodeIdIsLeftOutNotCut) {
 
 TEST(ZvldataImport, FileFormsAllGiveTheSameRecords) {
   const std::vector<std::string> lines = {
-      ";S a comment",     "Zone,1,Z,Z,Z,-Unpublished-,300", "",
-      ";U another one",   "Host,102,H,Seattle_WA,H,1-206-555-0100,9600",
+      ";S a comment",
+      "Zone,1,Z,Z,Z,-Unpublished-,300",
+      "",
+      ";U another one",
+      "Host,102,H,Seattle_WA,H,1-206-555-0100,9600",
       ",1,N,Tacoma_WA,S,1-253-555-0101,2400",
       // A point list's Boss line and its points are not systems of the list.
-      "Boss,1:102/1",     ",1,Point_One,Tacoma_WA,P,-Unpublished-,300",
+      "Boss,1:102/1",
+      ",1,Point_One,Tacoma_WA,P,-Unpublished-,300",
       "Hub,5,Hub_Five,Tacoma_WA,S,-Unpublished-,300",
   };
   const std::vector<std::string> expected = {
@@ -310,8 +328,10 @@ TEST(ZvldataImport, CrcWrongRefusedMissingWarned) {
 }
 
 TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
-  std::vector<std::string> big = {"Zone,1,Z,Z,Z,-Unpublished-,300", "Host,10,H,H,H,-Unpublished-,300"};
-  for (int n = 1; n <= 5000; ++n) big.push_back("," + std::to_string(n) + ",N,Oslo,S,-Unpublished-,300");
+  std::vector<std::string> big = {"Zone,1,Z,Z,Z,-Unpublished-,300",
+                                  "Host,10,H,H,H,-Unpublished-,300"};
+  for (int n = 1; n <= 5000; ++n)
+    big.push_back("," + std::to_string(n) + ",N,Oslo,S,-Unpublished-,300");
   big.push_back("Host,20,H,H,H,-Unpublished-,300");
   big.push_back(",1,N,Oslo,S,-Unpublished-,300");
 
@@ -321,12 +341,31 @@ TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
     std::vector<std::string> options;
     std::string message;
   } cases[] = {
-      {"more than a list holds", MakeNodelist(big), {}, "the selection gives 5004 records; a list holds at most 5000: choose part of the network with --zone or --net"},
-      {"nothing selected", MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300"}), {"--net", "7"}, "no entry is selected"},
-      {"too few fields", MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300", ",1,N,Oslo,S"}), {}, "NODELIST:3: an entry has 5 fields"},
-      {"unknown keyword", MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300", "Hib,1,N,Oslo,S,x,300"}), {}, "NODELIST:3: unknown keyword \"Hib\""},
-      {"bad number", MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300", ",x1,N,Oslo,S,x,300"}), {}, "NODELIST:3: \"x1\" is not"},
-      {"an entry with no net", MakeNodelist({",1,N,Oslo,S,x,300"}), {}, "NODELIST:2: an entry before any Zone"},
+      {"more than a list holds",
+       MakeNodelist(big),
+       {},
+       "the selection gives 5004 records; a list holds at most 5000: choose part of the network "
+       "with --zone or --net"},
+      {"nothing selected",
+       MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300"}),
+       {"--net", "7"},
+       "no entry is selected"},
+      {"too few fields",
+       MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300", ",1,N,Oslo,S"}),
+       {},
+       "NODELIST:3: an entry has 5 fields"},
+      {"unknown keyword",
+       MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300", "Hib,1,N,Oslo,S,x,300"}),
+       {},
+       "NODELIST:3: unknown keyword \"Hib\""},
+      {"bad number",
+       MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300", ",x1,N,Oslo,S,x,300"}),
+       {},
+       "NODELIST:3: \"x1\" is not"},
+      {"an entry with no net",
+       MakeNodelist({",1,N,Oslo,S,x,300"}),
+       {},
+       "NODELIST:2: an entry before any Zone"},
       {"an empty file", "", {}, "the nodelist is empty"},
   };
   for (const auto& c : cases) {
@@ -350,10 +389,14 @@ TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
 }
 
 TEST(ZvldataImport, UsageErrors) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"import"}, {"import", "LIST"}, {"import", "--csv", "LIST", "DIR"},
-           {"import", "--zone", "x", "LIST", "DIR"}, {"import", "--net"},
-           {"import", "--frob", "LIST", "DIR"}, {"apply-diff", "A", "B"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"import"},
+                                             {"import", "LIST"},
+                                             {"import", "--csv", "LIST", "DIR"},
+                                             {"import", "--zone", "x", "LIST", "DIR"},
+                                             {"import", "--net"},
+                                             {"import", "--frob", "LIST", "DIR"},
+                                             {"apply-diff", "A", "B"}}) {
     EXPECT_EQ(Zvldata(args).status, 2) << args.back();
   }
 }
@@ -373,7 +416,8 @@ TEST(ZvldataImport, ZipPackedListsAreReadByContent) {
   EXPECT_EQ(two.run.status, 1);
   EXPECT_NE(two.run.err.find("more than one file (NODELIST.122, README)"), std::string::npos)
       << two.run.err;
-  const Imported none = Import(testing::MakeZip({}).substr(0, 0) + std::string("PK\x03\x04junk", 8));
+  const Imported none =
+      Import(testing::MakeZip({}).substr(0, 0) + std::string("PK\x03\x04junk", 8));
   EXPECT_EQ(none.run.status, 1);
   EXPECT_NE(none.run.err.find("ZIP"), std::string::npos) << none.run.err;
 }

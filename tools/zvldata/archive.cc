@@ -19,7 +19,9 @@ constexpr size_t kMaxUnpacked = size_t{64} << 20;
 
 }  // namespace
 
-bool IsZip(std::string_view bytes) { return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4); }
+bool IsZip(std::string_view bytes) {
+  return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4);
+}
 
 #ifdef ZVL_HAVE_LIBARCHIVE
 // libarchive leaves the message unset for some failures.

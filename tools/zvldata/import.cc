@@ -31,7 +31,8 @@ std::string Summary(const NodelistImport& r, const std::string& where) {
   for (size_t i = 0; i < out.size(); ++i) s += (i > 0 ? ", " : "") + out[i];
   s += "; " + Plural(r.fieldsCut, "field", "fields") + " cut; " +
        Plural(r.phonesReplaced, "phone", "phones") + " replaced";
-  if (r.bytesReplaced > 0) s += "; " + Plural(r.bytesReplaced, "control byte", "control bytes") + " replaced";
+  if (r.bytesReplaced > 0)
+    s += "; " + Plural(r.bytesReplaced, "control byte", "control bytes") + " replaced";
   return s + "\n";
 }
 
@@ -74,8 +75,8 @@ bool ParseImportArgs(const std::vector<std::string>& args, ImportOptions& option
 
 int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err) {
   const std::string& path = options.nodelist;
-  const std::string nothing =
-      options.csv ? "zvldata: nothing written\n" : "zvldata: nothing written to " + options.dir + "\n";
+  const std::string nothing = options.csv ? "zvldata: nothing written\n"
+                                          : "zvldata: nothing written to " + options.dir + "\n";
   std::string bytes, error;
   if (!ReadListFile(path, bytes, error)) {
     err << "zvldata: " << error << "\n" << nothing;

@@ -27,8 +27,8 @@ std::string Shown(std::string_view text) {
 }  // namespace
 
 bool ApplyNodediff(const std::vector<std::string_view>& list,
-                   const std::vector<std::string_view>& diff,
-                   std::vector<std::string_view>& result, std::string& error) {
+                   const std::vector<std::string_view>& diff, std::vector<std::string_view>& result,
+                   std::string& error) {
   result.clear();
   if (diff.empty()) {
     error = "the nodediff is empty";

@@ -12,7 +12,7 @@ namespace zvldata {
 // follow it. The commands must use up the whole list. Returns false with
 // `error` (naming the diff's line) when the diff does not fit the list.
 bool ApplyNodediff(const std::vector<std::string_view>& list,
-                   const std::vector<std::string_view>& diff,
-                   std::vector<std::string_view>& result, std::string& error);
+                   const std::vector<std::string_view>& diff, std::vector<std::string_view>& result,
+                   std::string& error);
 
 }  // namespace zvldata

@@ -14,11 +14,10 @@ namespace {
 
 // The 50 states, DC, and the Canadian provinces and territories.
 constexpr std::array<std::string_view, 64> kRegionCodes = {
-    "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID", "IL",
-    "IN", "IA", "KS", "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT",
-    "NE", "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK", "OR", "PA", "RI",
-    "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY", "DC", "AB",
-    "BC", "MB", "NB", "NL", "NS", "NT", "NU", "ON", "PE", "QC", "SK", "YT"};
+    "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID", "IL", "IN", "IA", "KS",
+    "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY",
+    "NC", "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV",
+    "WI", "WY", "DC", "AB", "BC", "MB", "NB", "NL", "NS", "NT", "NU", "ON", "PE", "QC", "SK", "YT"};
 
 enum class Keyword { Node, Pvt, Hold, Down, Zone, Region, Host, Hub, Boss, Point, Unknown };
 
@@ -226,7 +225,8 @@ std::optional<uint16_t> StatedCrc(std::string_view firstLine) {
   if (colon == std::string_view::npos) return std::nullopt;
   std::string_view number = firstLine.substr(colon + 1);
   while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
-  while (!number.empty() && (number.back() == ' ' || number.back() == '\t')) number.remove_suffix(1);
+  while (!number.empty() && (number.back() == ' ' || number.back() == '\t'))
+    number.remove_suffix(1);
   const std::optional<long> n = NumberOf(number);
   if (!n || *n > 0xFFFF) return std::nullopt;
   return static_cast<uint16_t>(*n);
@@ -241,7 +241,7 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines,
   // ("net/0" or "net/node"; empty when there is none).
   long zone = -1, net = -1;
   std::string zoneHub, regionHub, hostHub, hub;
-  bool inPoints = false;  // below a Boss line, up to the next coordinator
+  bool inPoints = false;                      // below a Boss line, up to the next coordinator
   std::unordered_map<std::string, int> seen;  // node ID -> line
 
   for (size_t index = 0; index < lines.size(); ++index) {
@@ -317,8 +317,8 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines,
       continue;
     }
 
-    const bool isCoordinator = keyword == Keyword::Zone || keyword == Keyword::Region ||
-                               keyword == Keyword::Host;
+    const bool isCoordinator =
+        keyword == Keyword::Zone || keyword == Keyword::Region || keyword == Keyword::Host;
     const long node = isCoordinator ? 0 : *number;
     if ((!selection.zones.empty() && !Contains(selection.zones, zone)) ||
         (!selection.nets.empty() && !Contains(selection.nets, entryNet))) {
@@ -330,17 +330,17 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines,
       continue;
     }
     const std::string nodeId = std::to_string(net) + "/" + std::to_string(node);
-    const std::string& hubId = !hub.empty()        ? hub
+    const std::string& hubId = !hub.empty()         ? hub
                                : !hostHub.empty()   ? hostHub
                                : !regionHub.empty() ? regionHub
                                                     : zoneHub;
     const int idWidth = InfoOf(Field::NodeId).width;
     if (static_cast<int>(nodeId.size()) > idWidth || static_cast<int>(hubId.size()) > idWidth) {
       const bool own = static_cast<int>(nodeId.size()) > idWidth;
-      result.warnings.push_back(
-          {line, Address(zone, net, node) + " left out: its " +
-                     (own ? "node ID " + nodeId : "hub ID " + hubId) + " is longer than the " +
-                     std::to_string(idWidth) + " characters the directory holds"});
+      result.warnings.push_back({line, Address(zone, net, node) + " left out: its " +
+                                           (own ? "node ID " + nodeId : "hub ID " + hubId) +
+                                           " is longer than the " + std::to_string(idWidth) +
+                                           " characters the directory holds"});
       ++result.addressTooLong;
       continue;
     }

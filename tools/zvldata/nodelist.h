@@ -53,8 +53,7 @@ struct NodelistImport {
 
 // Turns the entry lines of a nodelist into one record each, in file order.
 // The first line's CRC is not checked here.
-NodelistImport ReadNodelist(const std::vector<std::string_view>& lines,
-                            const Selection& selection);
+NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Selection& selection);
 
 // The phone texts for what no caller can dial as written.
 inline constexpr std::string_view kInternetPhone = "-Internet-";
