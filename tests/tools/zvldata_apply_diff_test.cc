@@ -137,6 +137,22 @@ TEST(ZvldataApplyDiff, RefusalsLeaveTheOutputAlone) {
   }
 }
 
+#ifdef ZVL_HAVE_LIBARCHIVE
+TEST(ZvldataApplyDiff, ZipPackedListAndDiff) {
+  const std::string oldList = MakeNodelist(kOld);
+  const std::string newList = MakeNodelist(kNew);
+  const std::string diff = Diff(oldList, {"D1", "A1", FirstLineOf(newList), "C3", "D1", "A1",
+                                          kNew[3], "C1", "A1", kNew[5], "C1"});
+  Scratch s;
+  std::string err;
+  ASSERT_EQ(s.Apply(testing::MakeZip({{"NODELIST.115", oldList}}),
+                    testing::MakeZip({{"NODEDIFF.122", diff}}), &err),
+            0)
+      << err;
+  EXPECT_EQ(ReadText(s.out), newList);
+}
+#endif
+
 TEST(ZvldataApplyDiff, TheSampleDiffGivesTheNextWeeksList) {
   TempDir scratch;
   const std::string out = scratch.path() + "/zvlnet.358";

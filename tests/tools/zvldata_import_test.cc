@@ -256,6 +256,23 @@ TEST(ZvldataImport, AddressLongerThanANodeIdIsLeftOutNotCut) {
   EXPECT_NE(got.run.out.find("3 with an address longer than 8 characters"), std::string::npos);
 }
 
+TEST(ZvldataImport, DuplicateNodeIdsAreKeptAndNamed) {
+  // The node ID has no zone, so net 201 of two zones gives the same IDs.
+  const Imported got = Import(MakeNodelist({
+      "Zone,1,Z,Z,Z,-Unpublished-,300",
+      "Host,201,H,Seattle_WA,H,-Unpublished-,300",
+      ",1,First,Tacoma_WA,S,-Unpublished-,300",
+      "Zone,2,Z,Z,Z,-Unpublished-,300",
+      "Host,201,H,Stockholm,H,-Unpublished-,300",
+  }));
+  ASSERT_EQ(got.run.status, 0) << got.run.err;
+  EXPECT_EQ(got.records.size(), 5u);
+  EXPECT_NE(got.run.err.find("NODELIST.122:6: warning: node ID 201/0 is already at line 3; both "
+                             "are kept"),
+            std::string::npos)
+      << got.run.err;
+}
+
 TEST(ZvldataImport, FileFormsAllGiveTheSameRecords) {
   const std::vector<std::string> lines = {
       ";S a comment",
@@ -416,8 +433,7 @@ TEST(ZvldataImport, ZipPackedListsAreReadByContent) {
   EXPECT_EQ(two.run.status, 1);
   EXPECT_NE(two.run.err.find("more than one file (NODELIST.122, README)"), std::string::npos)
       << two.run.err;
-  const Imported none =
-      Import(testing::MakeZip({}).substr(0, 0) + std::string("PK\x03\x04junk", 8));
+  const Imported none = Import(std::string("PK\x03\x04junk", 8));
   EXPECT_EQ(none.run.status, 1);
   EXPECT_NE(none.run.err.find("ZIP"), std::string::npos) << none.run.err;
 }
