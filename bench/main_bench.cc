@@ -65,6 +65,10 @@ int main(int argc, char** argv) {
   Ratio("prefix search, 5,000 records", "SearchDoor/5000", "SearchFloor/5000", 1.5);
   Ratio("prefix search, 32,767 records", "SearchDoor/32767", "SearchFloor/32767", 1.5);
   Ratio("LoadIndex, 5,000 entries", "LoadIndexDoor", "LoadIndexFloor", 0);
+  Ratio("import 5,000 vs build of them", "ImportNodelist/5000", "BuildSameRecords", 3.0);
+  Ratio("import 5,000 of 40,000 lines", "ImportOneNetOf40000", "BuildSameRecords", 3.0);
+  // Linear growth: ten times the entries, at most about ten times the time.
+  Ratio("import 5,000 vs 500 entries", "ImportNodelist/5000", "ImportNodelist/500", 10.0 * 1.5);
   std::printf("\n");
   zvl::bench::ReportScreenBytes();
   std::printf("\n");

@@ -29,6 +29,7 @@ need_tools() {
   need pkg-config pkg-config command -v pkg-config
   need libvterm libvterm-dev pkg-config --exists vterm
   need GoogleTest libgtest-dev has_gtest
+  need libarchive libarchive-dev pkg-config --exists libarchive
 }
 # Wanted, not needed: the package test is skipped without dpkg-deb or man,
 # and make is what the README's first command builds with.

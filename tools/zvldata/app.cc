@@ -8,6 +8,7 @@
 #include "zvldata/check.h"
 #include "zvldata/dump.h"
 #include "zvldata/files.h"
+#include "zvldata/import.h"
 #include "zvldata/nodes.h"
 #include "zvldata/records.h"
 
@@ -17,6 +18,10 @@ const char* const kUsage =
     "Usage: zvldata build [--allow-empty] NODES.csv DIR\n"
     "       zvldata check DIR\n"
     "       zvldata dump DIR [--list state|hub]\n"
+    "       zvldata import [--zone Z]... [--net N]... [--include-down] [--no-crc]\n"
+    "                      NODELIST DIR\n"
+    "       zvldata import --csv [options] NODELIST\n"
+    "       zvldata apply-diff NODELIST NODEDIFF OUT\n"
     "       zvldata --help | --version\n"
     "\n"
     "Makes and checks the node directory that Zolvane List Door reads.\n"
@@ -40,6 +45,16 @@ const char* const kUsage =
     "  dump   Writes the records of DIR to standard output as CSV. Without\n"
     "         --list, both files as one NODES.csv that build turns back into\n"
     "         the same files; with --list, one list and only its own columns.\n"
+    "  import Reads an FTN nodelist (plain, or a ZIP holding it) and writes\n"
+    "         DIR as build does: one record per entry, node ID net/node, hub\n"
+    "         ID its Hub, Host, Region or Zone. --zone and --net (repeatable)\n"
+    "         keep those zones or nets; Down entries only with --include-down.\n"
+    "         The first line's CRC must match unless --no-crc. Phones\n"
+    "         1-AAA-EEE-NNNN become (AAA) EEE-NNNN, 000-... forms -Internet-,\n"
+    "         numbers too long for the field -Long number-. --csv writes the\n"
+    "         NODES.csv that build takes to standard output instead.\n"
+    "  apply-diff  Applies a nodediff (plain or ZIP) to NODELIST and writes\n"
+    "         the new list to OUT, checked by its CRC.\n"
     "\n"
     "Field widths: state 5, city 15, hub_id 8, node_id 8, bbs_name 30,\n"
     "phone 14, baud 10, sysop 29.\n"
@@ -201,6 +216,16 @@ int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     if (dir.empty()) return usage("dump takes DIR");
     return RunDump(dir, list, out, err);
+  }
+  if (command == "import") {
+    ImportOptions options;
+    std::string why;
+    if (!ParseImportArgs(args, options, why)) return usage(why);
+    return RunImport(options, out, err);
+  }
+  if (command == "apply-diff") {
+    if (args.size() != 4) return usage("apply-diff takes NODELIST, NODEDIFF and OUT");
+    return RunApplyDiff(args[1], args[2], args[3], out, err);
   }
   return usage("unknown command " + command);
 }

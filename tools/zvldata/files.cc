@@ -143,4 +143,30 @@ bool WriteDataFiles(const std::string& dir, const DataFiles& files, std::string&
   return true;
 }
 
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string temporary = dir + "." + name + ".zvldata-" + std::to_string(::getpid());
+  {
+    Descriptor file;
+    file.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file.fd < 0) {
+      error = temporary + ": " + std::strerror(errno);
+      return false;
+    }
+    if (!WriteAll(file.fd, bytes) || ::fsync(file.fd) != 0) {
+      error = temporary + ": " + std::strerror(errno);
+      ::unlink(temporary.c_str());
+      return false;
+    }
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = path + ": " + std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace zvldata

@@ -20,4 +20,8 @@ bool ReadWholeFd(int fd, std::string& bytes, int& error);
 bool WriteDataFiles(const std::string& dir, const DataFiles& files, std::string& error,
                     std::vector<std::string>* created = nullptr);
 
+// Writes one file the same way: a temporary name beside `path`, synced,
+// then renamed over it. On failure `path` is as it was.
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error);
+
 }  // namespace zvldata

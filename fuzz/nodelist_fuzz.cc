@@ -1,0 +1,83 @@
+// Arbitrary bytes as a nodelist and as a nodediff: the reader never
+// crashes, every import it accepts is CSV that build takes without a
+// problem and without a control byte, and a diff it applies gives only
+// lines of the list or the diff.
+//
+// Input: [selection byte][split, 2 bytes][nodelist, up to the split]
+// [nodediff: the rest]. The whole input also goes to the ZIP reader.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zvldata/archive.h"
+#include "zvldata/nodediff.h"
+#include "zvldata/nodelist.h"
+#include "zvldata/nodes.h"
+#include "zvldata/text.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void Import(std::string_view list, uint8_t select) {
+  const std::vector<std::string_view> lines = zvldata::SplitListLines(list);
+  if (!lines.empty()) {
+    zvldata::StatedCrc(lines[0]);
+    zvldata::ListCrc(lines);
+  }
+  zvldata::Selection selection;
+  selection.includeDown = (select & 1) != 0;
+  if ((select & 2) != 0) selection.zones.push_back(select >> 4);
+  if ((select & 4) != 0) selection.nets.push_back(select >> 3);
+  const zvldata::NodelistImport result = zvldata::ReadNodelist(lines, selection);
+  if (!result.problems.empty() || result.records > 5000) return;
+  std::vector<zvldata::Node> nodes;
+  std::vector<zvldata::Problem> problems;
+  Check(zvldata::ReadNodes(result.csv, nodes, problems));
+  Check(static_cast<int>(nodes.size()) == result.records);
+  for (const zvldata::Node& node : nodes) {
+    for (const std::string& value : node) {
+      for (char c : value) Check(!zvldata::IsControlByte(static_cast<unsigned char>(c)));
+    }
+  }
+}
+
+void Diff(std::string_view list, std::string_view diff) {
+  const std::vector<std::string_view> old = zvldata::SplitListLines(list);
+  const std::vector<std::string_view> commands = zvldata::SplitListLines(diff);
+  std::vector<std::string_view> result;
+  std::string error;
+  if (!zvldata::ApplyNodediff(old, commands, result, error)) return;
+  Check(result.size() <= old.size() + commands.size());
+  const char* lo[] = {list.data(), diff.data()};
+  const char* hi[] = {list.data() + list.size(), diff.data() + diff.size()};
+  for (std::string_view line : result) {
+    const bool inside = (line.data() >= lo[0] && line.data() + line.size() <= hi[0]) ||
+                        (line.data() >= lo[1] && line.data() + line.size() <= hi[1]);
+    Check(inside);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view all(reinterpret_cast<const char*>(data), size);
+  if (zvldata::IsZip(all)) {
+    std::string bytes, error;
+    zvldata::UnpackZip(all, bytes, error);
+    return 0;
+  }
+  if (size < 3) return 0;
+  const uint8_t select = data[0];
+  const size_t split = std::min<size_t>(static_cast<size_t>(data[1]) << 8 | data[2], size - 3);
+  const std::string_view rest = all.substr(3);
+  Import(rest.substr(0, split), select);
+  Import(rest, select);
+  Diff(rest.substr(0, split), rest.substr(split));
+  return 0;
+}

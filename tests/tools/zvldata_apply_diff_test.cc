@@ -1,0 +1,170 @@
+// zvldata apply-diff: a nodediff turns last week's list into this week's,
+// or is refused with the output left alone.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tools/nodelist_fixture.h"
+#include "zvldata/app.h"
+#include "zvldata/nodelist.h"
+
+namespace zvldata {
+namespace {
+
+using testing::ListForm;
+using testing::MakeNodelist;
+using zvl::testing::TempDir;
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+const std::vector<std::string> kOld = {
+    "Zone,1,Z,Z,Z,-Unpublished-,300",         "Host,102,H,Seattle_WA,H,-Unpublished-,300",
+    ",1,One,Tacoma_WA,S,-Unpublished-,300",   ",2,Two,Tacoma_WA,S,-Unpublished-,300",
+    ",3,Three,Tacoma_WA,S,-Unpublished-,300", ";E the end"};
+const std::vector<std::string> kNew = {"Zone,1,Z,Z,Z,-Unpublished-,300",
+                                       "Host,102,H,Seattle_WA,H,-Unpublished-,300",
+                                       ",1,One,Tacoma_WA,S,-Unpublished-,300",
+                                       ",4,Four,Olympia_WA,S,-Unpublished-,300",
+                                       ",3,Three,Tacoma_WA,S,-Unpublished-,300",
+                                       ",5,Five,Olympia_WA,S,-Unpublished-,300",
+                                       ";E the end"};
+
+std::string FirstLineOf(const std::string& list) { return list.substr(0, list.find("\r\n")); }
+
+// A nodediff: the old list's first line, then `commands` (CR LF lines).
+std::string Diff(const std::string& oldList, const std::vector<std::string>& commands,
+                 bool crlf = true) {
+  std::string text = FirstLineOf(oldList) + (crlf ? "\r\n" : "\n");
+  for (const std::string& c : commands) text += c + (crlf ? "\r\n" : "\n");
+  return text + "\x1A";
+}
+
+struct Scratch {
+  TempDir dir;
+  std::string list = dir.path() + "/NODELIST.115";
+  std::string diff = dir.path() + "/NODEDIFF.122";
+  std::string out = dir.path() + "/NODELIST.122";
+  int Apply(const std::string& listBytes, const std::string& diffBytes,
+            std::string* err = nullptr) {
+    dir.Write("NODELIST.115", listBytes);
+    dir.Write("NODEDIFF.122", diffBytes);
+    std::ostringstream o, e;
+    const int status = RunZvldata({"apply-diff", list, diff, out}, o, e);
+    if (err != nullptr) *err = e.str();
+    return status;
+  }
+};
+
+TEST(ZvldataApplyDiff, AddsDeletesAndCopiesIntoTheNextList) {
+  const std::string oldList = MakeNodelist(kOld);
+  const std::string newList = MakeNodelist(kNew);
+  // The old list as LF-only lines without 1A: the result is CR LF with 1A.
+  std::string oldLf = MakeNodelist(kOld, {testing::FirstLine::RightCrc, false, false});
+  for (const std::string& listBytes : {oldList, oldLf}) {
+    Scratch s;
+    std::string err;
+    ASSERT_EQ(s.Apply(listBytes,
+                      Diff(oldList, {"D1", "A1", FirstLineOf(newList), "C3", "D1", "A1", kNew[3],
+                                     "C1", "A1", kNew[5], "C1"}),
+                      &err),
+              0)
+        << err;
+    const std::string got = ReadText(s.out);
+    EXPECT_EQ(got, newList);  // line for line, CR LF, final 1A
+    const std::vector<std::string_view> lines = SplitListLines(got);
+    EXPECT_EQ(StatedCrc(lines[0]), ListCrc(lines));
+  }
+  // The new list can go straight on to the import.
+  Scratch s;
+  ASSERT_EQ(s.Apply(oldList, Diff(oldList,
+                                  {"D1", "A1", FirstLineOf(newList), "C3", "D1", "A1", kNew[3],
+                                   "C1", "A1", kNew[5], "C1"},
+                                  false)),
+            0);
+  std::ostringstream o, e;
+  EXPECT_EQ(RunZvldata({"import", s.out, s.dir.path() + "/data"}, o, e), 0) << e.str();
+  EXPECT_NE(o.str().find("6 records written"), std::string::npos) << o.str();
+}
+
+TEST(ZvldataApplyDiff, RefusalsLeaveTheOutputAlone) {
+  const std::string oldList = MakeNodelist(kOld);
+  const std::string newList = MakeNodelist(kNew);
+  const std::string good = FirstLineOf(newList);
+  // The new list's first line with a CRC that is one off.
+  std::string badCrc = good;
+  badCrc.back() = badCrc.back() == '9' ? '8' : static_cast<char>(badCrc.back() + 1);
+  const std::string otherList = MakeNodelist({"Zone,2,Z,Z,Z,-Unpublished-,300"});
+  const struct {
+    const char* what;
+    std::string diff;
+    std::string message;
+  } cases[] = {
+      {"a diff for another list", Diff(otherList, {"D1", "A1", good, "C6"}),
+       "line 1: the nodediff is for the list"},
+      {"copies past the end", Diff(oldList, {"D1", "A1", good, "C9"}),
+       "line 5: C9 runs past the end of the list (6 lines are left)"},
+      {"deletes past the end", Diff(oldList, {"D1", "A1", good, "C5", "D2"}),
+       "line 6: D2 runs past the end"},
+      {"adds more lines than it has", Diff(oldList, {"D1", "A3", good}),
+       "line 3: A3 adds more lines than the nodediff has (1 follow)"},
+      {"a bad command", Diff(oldList, {"D1", "A1", good, "X6"}), "line 5: \"X6\" is not a command"},
+      {"a count that is no number", Diff(oldList, {"D1", "A1", good, "C6x"}),
+       "line 5: \"C6x\" is not a command"},
+      {"no count", Diff(oldList, {"D1", "A1", good, "C"}), "line 5: \"C\" is not a command"},
+      {"stops before the list ends", Diff(oldList, {"D1", "A1", good, "C3"}),
+       "the nodediff ends at line 4 of the list's 7 lines"},
+      {"a result with a wrong CRC", Diff(oldList, {"D1", "A1", badCrc, "C6"}),
+       "the new list's first line gives CRC"},
+      {"an empty diff", "", "the nodediff is empty"},
+  };
+  for (const auto& c : cases) {
+    Scratch s;
+    s.dir.Write("NODELIST.122", "last week's output");
+    std::string err;
+    EXPECT_EQ(s.Apply(oldList, c.diff, &err), 1) << c.what;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.what << "\n" << err;
+    EXPECT_NE(err.find("nothing written to " + s.out), std::string::npos) << c.what;
+    EXPECT_EQ(ReadText(s.out), "last week's output") << c.what;
+  }
+}
+
+#ifdef ZVL_HAVE_LIBARCHIVE
+TEST(ZvldataApplyDiff, ZipPackedListAndDiff) {
+  const std::string oldList = MakeNodelist(kOld);
+  const std::string newList = MakeNodelist(kNew);
+  const std::string diff = Diff(oldList, {"D1", "A1", FirstLineOf(newList), "C3", "D1", "A1",
+                                          kNew[3], "C1", "A1", kNew[5], "C1"});
+  Scratch s;
+  std::string err;
+  ASSERT_EQ(s.Apply(testing::MakeZip({{"NODELIST.115", oldList}}),
+                    testing::MakeZip({{"NODEDIFF.122", diff}}), &err),
+            0)
+      << err;
+  EXPECT_EQ(ReadText(s.out), newList);
+}
+#endif
+
+TEST(ZvldataApplyDiff, TheSampleDiffGivesTheNextWeeksList) {
+  TempDir scratch;
+  const std::string out = scratch.path() + "/zvlnet.358";
+  std::ostringstream o, e;
+  ASSERT_EQ(RunZvldata({"apply-diff", ZVL_SOURCE_DIR "/sample/zvlnet.351",
+                        ZVL_SOURCE_DIR "/sample/zvlnet.358.diff", out},
+                       o, e),
+            0)
+      << e.str();
+  EXPECT_NE(ReadText(out).find("Day number 358"), std::string::npos);
+  EXPECT_NE(o.str().find("checked"), std::string::npos) << o.str();
+}
+
+}  // namespace
+}  // namespace zvldata

@@ -1,0 +1,449 @@
+// zvldata import: each rule of reading a nodelist, checked through the
+// records the door reads.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/records.h"
+#include "tests/tools/nodelist_fixture.h"
+#include "tests/tools/zvldata_fixture.h"
+#include "zvldata/check.h"
+#include "zvldata/dump.h"
+#include "zvldata/nodelist.h"
+
+namespace zvldata {
+namespace {
+
+using testing::FirstLine;
+using testing::ListForm;
+using testing::MakeNodelist;
+using testing::ReadDir;
+using zvl::testing::TempDir;
+
+std::string Trim(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// Each record as "state|city|hub|node|name|phone|baud|sysop", trailing
+// blanks cut; the common fields must agree between the two files.
+std::vector<std::string> RecordsOf(const std::string& dir) {
+  auto files = ReadDir(dir);
+  const std::string& state = files["STATE.DAT"];
+  const std::string& hub = files["HUB.DAT"];
+  EXPECT_EQ(state.size() / 126, hub.size() / 103);
+  std::vector<std::string> rows;
+  for (size_t k = 0; k * 126 < state.size() && k * 103 < hub.size(); ++k) {
+    const zvl::StateRecord s = zvl::DecodeStateRecord(std::string_view(state).substr(k * 126, 126));
+    const zvl::HubRecord h = zvl::DecodeHubRecord(std::string_view(hub).substr(k * 103, 103));
+    EXPECT_EQ(s.hubId + s.nodeId + s.bbsName + s.phoneNumber + s.sysopName,
+              h.hubId + h.nodeId + h.bbsName + h.phoneNumber + h.sysopName);
+    rows.push_back(Trim(s.state) + "|" + Trim(s.city) + "|" + Trim(s.hubId) + "|" + Trim(s.nodeId) +
+                   "|" + Trim(s.bbsName) + "|" + Trim(s.phoneNumber) + "|" + Trim(h.baudRate) +
+                   "|" + Trim(s.sysopName));
+  }
+  return rows;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+Outcome Zvldata(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  Outcome r;
+  r.status = RunZvldata(args, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+// The imports of one nodelist: its records, and what it printed.
+struct Imported {
+  Outcome run;
+  std::vector<std::string> records;
+};
+
+Imported Import(const std::string& list, const std::vector<std::string>& options = {}) {
+  TempDir scratch;
+  scratch.Write("NODELIST.122", list);
+  const std::string path = scratch.path() + "/NODELIST.122";
+  const std::string dir = scratch.path() + "/data";
+  std::vector<std::string> args = {"import"};
+  args.insert(args.end(), options.begin(), options.end());
+  Imported result;
+  result.run = Zvldata([&] {
+    auto a = args;
+    a.push_back(path);
+    a.push_back(dir);
+    return a;
+  }());
+  if (result.run.status != 0) return result;
+  result.records = RecordsOf(dir);
+  // What import writes is sound, and dump gives back import --csv.
+  EXPECT_TRUE(CheckDirectory(dir).Sound());
+  auto csvArgs = args;
+  csvArgs.insert(csvArgs.begin() + 1, "--csv");
+  csvArgs.push_back(path);
+  const Outcome csv = Zvldata(csvArgs);
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(DumpDirectory(dir, DumpWhat::Nodes).csv, csv.out);
+  return result;
+}
+
+const std::vector<std::string> kNetwork = {
+    "Zone,1,Zone_One,North_America,Ann_Orvley,-Unpublished-,33600,CM",
+    ",120,Zone_Node,Cedarbrook_MN,Bert_Kel,1-612-555-0100,9600",
+    "Region,10,Pacific,Pacific_Coast,Cora_Dra,1-206-555-0101,9600",
+    ",5,Region_Node,Oakhaven_OR,Dale_Eth,1-503-555-0102,9600",
+    "Host,102,Seattle_Net,Seattle_WA,Edna_Fal,1-206-555-0103,9600",
+    ",7,Before_Hub,Tacoma_WA,Floyd_Gor,1-253-555-0104,9600",
+    "Hub,100,First_Hub,Tacoma_WA,Gwen_Hal,1-253-555-0105,9600",
+    ",101,Under_First,Olympia_WA,Hank_Ist,1-360-555-0106,9600",
+    "Hub,200,Second_Hub,Spokane_WA,Iris_Jor,1-509-555-0107,9600",
+    "Pvt,201,Private,Spokane_WA,Jules_Kel,-Unpublished-,2400",
+    "Hold,202,Held,Spokane_WA,Kit_Lom,1-509-555-0108,2400",
+    "Down,203,Gone,Spokane_WA,Lena_Mar,1-509-555-0109,2400",
+    "Host,103,Portland_Net,Portland_OR,Milo_Nor,1-503-555-0110,9600",
+    ",1,Portland_Node,Portland_OR,Nell_Orv,1-503-555-0111,9600",
+    "Zone,2,Zone_Two,Europe,Otis_Pel,46-8-5550100,9600",
+    "Host,201,Stockholm_Net,Stockholm,Pearl_Quen,46-8-5550101,9600",
+    ",1,Stockholm_Node,Uppsala,Quinn_Ros,46-18-5550102,9600",
+};
+
+TEST(ZvldataImport, NumberingSelectionAndDown) {
+  const std::string list = MakeNodelist(kNetwork);
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    std::vector<std::string> nodeAndHub;  // "node<hub"
+  } cases[] = {
+      {"every entry but Down; a coordinator is its own hub",
+       {},
+       {"1/0<1/0", "1/120<1/0", "10/0<10/0", "10/5<10/0", "102/0<102/0", "102/7<102/0",
+        "102/100<102/100", "102/101<102/100", "102/200<102/200", "102/201<102/200",
+        "102/202<102/200", "103/0<103/0", "103/1<103/0", "2/0<2/0", "201/0<201/0", "201/1<201/0"}},
+      {"--include-down keeps the Down entry under its hub",
+       {"--include-down", "--zone", "1", "--net", "102"},
+       {"102/0<102/0", "102/7<102/0", "102/100<102/100", "102/101<102/100", "102/200<102/200",
+        "102/201<102/200", "102/202<102/200", "102/203<102/200"}},
+      {"--zone keeps a zone, its own line too",
+       {"--zone", "2"},
+       {"2/0<2/0", "201/0<201/0", "201/1<201/0"}},
+      {"--net: a Host's line is in its net, a Region's in none",
+       {"--net", "10", "--net", "103"},
+       {"10/5<10/0", "103/0<103/0", "103/1<103/0"}},
+      {"--zone and --net together: net 201 of zone 2 only",
+       {"--zone", "2", "--net", "201", "--net", "102"},
+       {"201/0<201/0", "201/1<201/0"}},
+  };
+  for (const auto& c : cases) {
+    const Imported got = Import(list, c.options);
+    ASSERT_EQ(got.run.status, 0) << c.what << "\n" << got.run.err;
+    std::vector<std::string> ids;
+    for (const std::string& r : got.records) {
+      std::vector<std::string> f;
+      std::stringstream in(r);
+      for (std::string part; std::getline(in, part, '|');) f.push_back(part);
+      ids.push_back(f[3] + "<" + f[2]);
+    }
+    EXPECT_EQ(ids, c.nodeAndHub) << c.what;
+  }
+  // The summary counts what was left out.
+  const Imported all = Import(list, {"--net", "102"});
+  EXPECT_NE(all.run.out.find("7 records written"), std::string::npos) << all.run.out;
+  EXPECT_NE(all.run.out.find("1 down, 9 outside the selection"), std::string::npos) << all.run.out;
+}
+
+// One entry in net 102 under a Host line; the record it gives.
+std::string OneRecord(const std::string& entry, Outcome* run = nullptr) {
+  const Imported got = Import(
+      MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300", "Host,102,H,H,H,-Unpublished-,300", entry}));
+  if (run != nullptr) *run = got.run;
+  EXPECT_EQ(got.run.status, 0) << got.run.err;
+  return got.records.size() == 3 ? got.records[2] : "";
+}
+
+TEST(ZvldataImport, FieldRules) {
+  const struct {
+    const char* what;
+    std::string entry;
+    std::string record;
+  } cases[] = {
+      {"US state: the rest is the city",
+       ",1,Copper_Den,Los_Angeles_CA,Kurt_Weiske,1-626-555-0147,9600,CM",
+       "CA|Los Angeles|102/0|102/1|Copper Den|(626) 555-0147|9600|Kurt Weiske"},
+      {"province code in lower case", ",2,B,Toronto_on,S,-Unpublished-,2400",
+       "ON|Toronto|102/0|102/2|B|-Unpublished-|2400|S"},
+      {"DC counts", ",3,B,Washington_DC,S,-Unpublished-,2400",
+       "DC|Washington|102/0|102/3|B|-Unpublished-|2400|S"},
+      {"one part: another country", ",4,B,Sweden,S,46-8-53043088,2400",
+       "ZZ|Sweden|102/0|102/4|B|46-8-53043088|2400|S"},
+      {"a code that is no state", ",5,B,Central_NC_USA,S,1-919-555-0100,2400",
+       "ZZ|Central NC USA|102/0|102/5|B|(919) 555-0100|2400|S"},
+      {"a lone code is no location", ",6,B,CA,S,1-919-555-0101,2400",
+       "ZZ|CA|102/0|102/6|B|(919) 555-0101|2400|S"},
+      {"long texts are cut to their widths",
+       ",7,South_Santa_Clara_County_(S2C2)_BBS,Willowcrestgates_Heights_MI,"
+       "Quinn_Mar_Abelwickardellgarditon_Jr,1-313-555-0102,115200000000,CM",
+       "MI|Willowcrestgate|102/0|102/7|South Santa Clara County (S2C2|(313) 555-0102|1152000000|"
+       "Quinn Mar Abelwickardellgardi"},
+      {"empty sysop and baud: runs of z", ",8,B,Oslo,,46-8-1,",
+       "ZZ|Oslo|102/0|102/8|B|46-8-1|zzzzzzzzzz|zzzzzzzzzzzzzzzzzzzzzzzzzzzzz"},
+      {"a cut that ends in a blank drops it", ",9,B,Port_Ismere_Town_NS,S,-Unpublished-,300",
+       "NS|Port Ismere Tow|102/0|102/9|B|-Unpublished-|300|S"},
+      {"Internet only", ",10,B,Oslo,S,000-71-83-99-146,300",
+       "ZZ|Oslo|102/0|102/10|B|-Internet-|300|S"},
+      {"a bare 000", ",11,B,Oslo,S,000,300", "ZZ|Oslo|102/0|102/11|B|-Internet-|300|S"},
+      {"too long to dial as cut", ",12,B,Helsinki,S,358-50-76152047,300",
+       "ZZ|Helsinki|102/0|102/12|B|-Long number-|300|S"},
+      {"other forms as written", ",13,B,Oslo,S,1-800-55501,300",
+       "ZZ|Oslo|102/0|102/13|B|1-800-55501|300|S"},
+      {"a 14-character foreign number fits", ",14,B,Oslo,S,358-9-76152047,300",
+       "ZZ|Oslo|102/0|102/14|B|358-9-76152047|300|S"},
+      {"keyword case and trailing blanks", "pVt,15,B,Oslo,S,-Unpublished-,300   ",
+       "ZZ|Oslo|102/0|102/15|B|-Unpublished-|300|S"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OneRecord(c.entry), c.record) << c.what;
+
+  Outcome run;
+  OneRecord(
+      ",7,South_Santa_Clara_County_(S2C2)_BBS,Willowcrestgates_Heights_MI,"
+      "Quinn_Mar_Abelwickardellgarditon_Jr,358-50-76152047,115200000000",
+      &run);
+  EXPECT_NE(run.out.find("4 fields cut; 1 phone replaced"), std::string::npos) << run.out;
+}
+
+TEST(ZvldataImport, ControlBytesReplacedOtherBytesKept) {
+  Outcome run;
+  // Bell and escape in the name, a tab in the sysop; CP437 o-umlaut (94)
+  // and a Latin-1 e-acute (E9) as they are.
+  EXPECT_EQ(OneRecord(",1,Gr\x94nvik\x07_\x1B[2J,K\xE9l,Ann\tOrv,-Unpublished-,300", &run),
+            "ZZ|K\xE9l|102/0|102/1|Gr\x94nvik? ?[2J|-Unpublished-|300|Ann?Orv");
+  EXPECT_NE(run.err.find("NODELIST.122:4: warning: control byte 0x07 in the name"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("0x1B"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("3 control bytes replaced"), std::string::npos) << run.out;
+  // The warnings themselves carry none.
+  for (char c : run.err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << run.err;
+}
+
+TEST(ZvldataImport, AddressLongerThanANodeIdIsLeftOutNotCut) {
+  const std::string list = MakeNodelist({
+      "Zone,2,Z,Europe,Z,-Unpublished-,300",
+      "Host,2454,Berlin_Net,Berlin,H,-Unpublished-,300",
+      ",10,Short,Potsdam,S,-Unpublished-,300",
+      ",1234,Long_Node,Leipzig,S,-Unpublished-,300",
+      "Hub,1000,Long_Hub,Dresden,S,-Unpublished-,300",
+      ",11,Under_Long_Hub,Dresden,S,-Unpublished-,300",
+  });
+  const Imported got = Import(list);
+  ASSERT_EQ(got.run.status, 0) << got.run.err;
+  ASSERT_EQ(got.records.size(), 3u);
+  EXPECT_EQ(got.records[2], "ZZ|Potsdam|2454/0|2454/10|Short|-Unpublished-|300|S");
+  EXPECT_NE(
+      got.run.err.find("NODELIST.122:5: warning: 2:2454/1234 left out: its node ID 2454/1234"),
+      std::string::npos)
+      << got.run.err;
+  EXPECT_NE(got.run.err.find("NODELIST.122:6: warning: 2:2454/1000 left out"), std::string::npos);
+  EXPECT_NE(got.run.err.find("NODELIST.122:7: warning: 2:2454/11 left out: its hub ID 2454/1000"),
+            std::string::npos)
+      << got.run.err;
+  EXPECT_NE(got.run.out.find("3 with an address longer than 8 characters"), std::string::npos);
+}
+
+TEST(ZvldataImport, DuplicateNodeIdsAreKeptAndNamed) {
+  // The node ID has no zone, so net 201 of two zones gives the same IDs.
+  const Imported got = Import(MakeNodelist({
+      "Zone,1,Z,Z,Z,-Unpublished-,300",
+      "Host,201,H,Seattle_WA,H,-Unpublished-,300",
+      ",1,First,Tacoma_WA,S,-Unpublished-,300",
+      "Zone,2,Z,Z,Z,-Unpublished-,300",
+      "Host,201,H,Stockholm,H,-Unpublished-,300",
+  }));
+  ASSERT_EQ(got.run.status, 0) << got.run.err;
+  EXPECT_EQ(got.records.size(), 5u);
+  EXPECT_NE(got.run.err.find("NODELIST.122:6: warning: node ID 201/0 is already at line 3; both "
+                             "are kept"),
+            std::string::npos)
+      << got.run.err;
+}
+
+TEST(ZvldataImport, FileFormsAllGiveTheSameRecords) {
+  const std::vector<std::string> lines = {
+      ";S a comment",
+      "Zone,1,Z,Z,Z,-Unpublished-,300",
+      "",
+      ";U another one",
+      "Host,102,H,Seattle_WA,H,1-206-555-0100,9600",
+      ",1,N,Tacoma_WA,S,1-253-555-0101,2400",
+      // A point list's Boss line and its points are not systems of the list.
+      "Boss,1:102/1",
+      ",1,Point_One,Tacoma_WA,P,-Unpublished-,300",
+      "Hub,5,Hub_Five,Tacoma_WA,S,-Unpublished-,300",
+  };
+  const std::vector<std::string> expected = {
+      "ZZ|Z|1/0|1/0|Z|-Unpublished-|300|Z",
+      "WA|Seattle|102/0|102/0|H|(206) 555-0100|9600|H",
+      "WA|Tacoma|102/0|102/1|N|(253) 555-0101|2400|S",
+      "WA|Tacoma|102/5|102/5|Hub Five|-Unpublished-|300|S",
+  };
+  const struct {
+    const char* what;
+    ListForm form;
+  } forms[] = {
+      {"CR LF and 1A", {FirstLine::RightCrc, true, true}},
+      {"LF only", {FirstLine::RightCrc, false, true}},
+      {"no 1A byte", {FirstLine::RightCrc, true, false}},
+      {"LF only, no 1A byte", {FirstLine::RightCrc, false, false}},
+  };
+  for (const auto& f : forms) {
+    const Imported got = Import(MakeNodelist(lines, f.form));
+    ASSERT_EQ(got.run.status, 0) << f.what << "\n" << got.run.err;
+    EXPECT_EQ(got.records, expected) << f.what;
+    EXPECT_EQ(got.run.err, "") << f.what;
+    EXPECT_NE(got.run.out.find("1 point"), std::string::npos) << got.run.out;
+  }
+}
+
+TEST(ZvldataImport, CrcWrongRefusedMissingWarned) {
+  const std::vector<std::string> lines = {"Zone,1,Z,Z,Z,-Unpublished-,300",
+                                          ",1,N,Tacoma_WA,S,1-253-555-0101,2400"};
+  TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  ASSERT_EQ(testing::BuildFrom(scratch, testing::kFixtureCsv, dir), 0);
+  const auto before = ReadDir(dir);
+
+  scratch.Write("wrong", MakeNodelist(lines, {FirstLine::WrongCrc}));
+  Outcome run = Zvldata({"import", scratch.path() + "/wrong", dir});
+  EXPECT_EQ(run.status, 1);
+  const uint16_t right = testing::ReferenceCrc(lines[0] + "\r\n" + lines[1] + "\r\n");
+  EXPECT_NE(run.err.find("gives CRC " + std::to_string(right ^ 0x0101) + " but the list's CRC is " +
+                         std::to_string(right)),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("--no-crc"), std::string::npos);
+  EXPECT_EQ(ReadDir(dir), before);
+
+  run = Zvldata({"import", "--no-crc", scratch.path() + "/wrong", dir});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("warning"), std::string::npos);
+  EXPECT_EQ(RecordsOf(dir).size(), 2u);
+
+  scratch.Write("none", MakeNodelist(lines, {FirstLine::NoCrc}));
+  run = Zvldata({"import", scratch.path() + "/none", dir});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("none:1: warning: the first line gives no CRC"), std::string::npos)
+      << run.err;
+
+  // The check value of this CRC.
+  EXPECT_EQ(Crc16("123456789"), 0x31C3);
+}
+
+TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
+  std::vector<std::string> big = {"Zone,1,Z,Z,Z,-Unpublished-,300",
+                                  "Host,10,H,H,H,-Unpublished-,300"};
+  for (int n = 1; n <= 5000; ++n)
+    big.push_back("," + std::to_string(n) + ",N,Oslo,S,-Unpublished-,300");
+  big.push_back("Host,20,H,H,H,-Unpublished-,300");
+  big.push_back(",1,N,Oslo,S,-Unpublished-,300");
+
+  const struct {
+    const char* what;
+    std::string list;
+    std::vector<std::string> options;
+    std::string message;
+  } cases[] = {
+      {"more than a list holds",
+       MakeNodelist(big),
+       {},
+       "the selection gives 5004 records; a list holds at most 5000: choose part of the network "
+       "with --zone or --net"},
+      {"nothing selected",
+       MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300"}),
+       {"--net", "7"},
+       "no entry is selected"},
+      {"too few fields",
+       MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300", ",1,N,Oslo,S"}),
+       {},
+       "NODELIST:3: an entry has 5 fields"},
+      {"unknown keyword",
+       MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300", "Hib,1,N,Oslo,S,x,300"}),
+       {},
+       "NODELIST:3: unknown keyword \"Hib\""},
+      {"bad number",
+       MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300", ",x1,N,Oslo,S,x,300"}),
+       {},
+       "NODELIST:3: \"x1\" is not"},
+      {"an entry with no net",
+       MakeNodelist({",1,N,Oslo,S,x,300"}),
+       {},
+       "NODELIST:2: an entry before any Zone"},
+      {"an empty file", "", {}, "the nodelist is empty"},
+  };
+  for (const auto& c : cases) {
+    TempDir scratch;
+    const std::string dir = scratch.path() + "/data";
+    ASSERT_EQ(testing::BuildFrom(scratch, testing::kFixtureCsv, dir), 0);
+    const auto before = ReadDir(dir);
+    scratch.Write("NODELIST", c.list);
+    std::vector<std::string> args = {"import"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(scratch.path() + "/NODELIST");
+    args.push_back(dir);
+    const Outcome run = Zvldata(args);
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << "\n" << run.err;
+    EXPECT_NE(run.err.find("nothing written to " + dir), std::string::npos) << c.what;
+    EXPECT_EQ(ReadDir(dir), before) << c.what;
+  }
+  // Selecting one of the two nets fits.
+  EXPECT_EQ(Import(MakeNodelist(big), {"--net", "20"}).records.size(), 2u);
+}
+
+TEST(ZvldataImport, UsageErrors) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"import"},
+                                             {"import", "LIST"},
+                                             {"import", "--csv", "LIST", "DIR"},
+                                             {"import", "--zone", "x", "LIST", "DIR"},
+                                             {"import", "--net"},
+                                             {"import", "--frob", "LIST", "DIR"},
+                                             {"apply-diff", "A", "B"}}) {
+    EXPECT_EQ(Zvldata(args).status, 2) << args.back();
+  }
+}
+
+#ifdef ZVL_HAVE_LIBARCHIVE
+TEST(ZvldataImport, ZipPackedListsAreReadByContent) {
+  const std::vector<std::string> lines = {"Zone,1,Z,Z,Z,-Unpublished-,300",
+                                          ",1,N,Tacoma_WA,S,1-253-555-0101,2400"};
+  const std::string list = MakeNodelist(lines);
+  const Imported plain = Import(list);
+  // A name that says nothing: the content tells.
+  const Imported zipped = Import(testing::MakeZip({{"NODELIST.122", list}}));
+  ASSERT_EQ(zipped.run.status, 0) << zipped.run.err;
+  EXPECT_EQ(zipped.records, plain.records);
+
+  const Imported two = Import(testing::MakeZip({{"NODELIST.122", list}, {"README", "x"}}));
+  EXPECT_EQ(two.run.status, 1);
+  EXPECT_NE(two.run.err.find("more than one file (NODELIST.122, README)"), std::string::npos)
+      << two.run.err;
+  const Imported none = Import(std::string("PK\x03\x04junk", 8));
+  EXPECT_EQ(none.run.status, 1);
+  EXPECT_NE(none.run.err.find("ZIP"), std::string::npos) << none.run.err;
+}
+#else
+TEST(ZvldataImport, ZipWithoutArchiveSupportSaysSo) {
+  const Imported zipped = Import(std::string("PK\x03\x04rest", 8));
+  EXPECT_EQ(zipped.run.status, 1);
+  EXPECT_NE(zipped.run.err.find("built without archive support"), std::string::npos);
+}
+#endif
+
+}  // namespace
+}  // namespace zvldata

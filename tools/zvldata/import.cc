@@ -1,0 +1,204 @@
+#include "zvldata/import.h"
+
+#include <vector>
+
+#include "zvldata/app.h"
+#include "zvldata/archive.h"
+#include "zvldata/files.h"
+#include "zvldata/layout.h"
+#include "zvldata/nodediff.h"
+#include "zvldata/nodes.h"
+#include "zvldata/records.h"
+
+namespace zvldata {
+namespace {
+
+std::string Plural(int n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Summary(const NodelistImport& r, const std::string& where) {
+  std::string s = "zvldata: " + Plural(r.records, "record", "records") + " written to " + where;
+  std::vector<std::string> out;
+  if (r.down > 0) out.push_back(std::to_string(r.down) + " down");
+  if (r.addressTooLong > 0) {
+    out.push_back(std::to_string(r.addressTooLong) + " with an address longer than 8 characters");
+  }
+  if (r.outside > 0) out.push_back(std::to_string(r.outside) + " outside the selection");
+  if (r.points > 0) out.push_back(Plural(r.points, "point", "points"));
+  s += "; left out: ";
+  if (out.empty()) s += "none";
+  for (size_t i = 0; i < out.size(); ++i) s += (i > 0 ? ", " : "") + out[i];
+  s += "; " + Plural(r.fieldsCut, "field", "fields") + " cut; " +
+       Plural(r.phonesReplaced, "phone", "phones") + " replaced";
+  if (r.bytesReplaced > 0)
+    s += "; " + Plural(r.bytesReplaced, "control byte", "control bytes") + " replaced";
+  return s + "\n";
+}
+
+}  // namespace
+
+bool ParseImportArgs(const std::vector<std::string>& args, ImportOptions& options,
+                     std::string& why) {
+  std::vector<std::string> files;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--zone" || a == "--net") {
+      const bool isZone = a == "--zone";
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].size() > 5 ||
+          args[i + 1].find_first_not_of("0123456789") != std::string::npos) {
+        why = a + " takes a " + (isZone ? "zone" : "net") + " number";
+        return false;
+      }
+      (isZone ? options.selection.zones : options.selection.nets).push_back(std::stol(args[++i]));
+    } else if (a == "--include-down") {
+      options.selection.includeDown = true;
+    } else if (a == "--no-crc") {
+      options.checkCrc = false;
+    } else if (a == "--csv") {
+      options.csv = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      why = "unknown option " + a;
+      return false;
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (options.csv ? files.size() != 1 : files.size() != 2) {
+    why = options.csv ? "import --csv takes NODELIST" : "import takes NODELIST and DIR";
+    return false;
+  }
+  options.nodelist = files[0];
+  if (!options.csv) options.dir = files[1];
+  return true;
+}
+
+int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err) {
+  const std::string& path = options.nodelist;
+  const std::string nothing = options.csv ? "zvldata: nothing written\n"
+                                          : "zvldata: nothing written to " + options.dir + "\n";
+  std::string bytes, error;
+  if (!ReadListFile(path, bytes, error)) {
+    err << "zvldata: " << error << "\n" << nothing;
+    return kExitRefused;
+  }
+  const std::vector<std::string_view> lines = SplitListLines(bytes);
+  if (lines.empty()) {
+    err << "zvldata: " << path << ": the nodelist is empty\n" << nothing;
+    return kExitRefused;
+  }
+
+  const std::optional<uint16_t> stated = StatedCrc(lines[0]);
+  if (!stated) {
+    err << path << ":1: warning: the first line gives no CRC; the list is not checked\n";
+  } else if (const uint16_t crc = ListCrc(lines); crc != *stated) {
+    if (options.checkCrc) {
+      err << "zvldata: " << path << ": the first line gives CRC " << *stated
+          << " but the list's CRC is " << crc
+          << ": the list is damaged or was edited (--no-crc imports it anyway)\n"
+          << nothing;
+      return kExitRefused;
+    }
+    err << path << ":1: warning: the first line gives CRC " << *stated << " but the list's CRC is "
+        << crc << "; imported anyway (--no-crc)\n";
+  }
+
+  const NodelistImport result = ReadNodelist(lines, options.selection);
+  if (!result.problems.empty()) {
+    constexpr size_t kShown = 20;
+    for (size_t i = 0; i < result.problems.size() && i < kShown; ++i) {
+      err << path << ":" << result.problems[i].line << ": " << result.problems[i].message << "\n";
+    }
+    if (result.problems.size() > kShown) {
+      err << "... and " << result.problems.size() - kShown << " more\n";
+    }
+    err << nothing;
+    return kExitRefused;
+  }
+  for (const LineNote& w : result.warnings) {
+    err << path << ":" << w.line << ": warning: " << w.message << "\n";
+  }
+  if (result.records > kMaxRecords) {
+    err << "zvldata: " << path << ": the selection gives " << result.records
+        << " records; a list holds at most " << kMaxRecords
+        << ": choose part of the network with --zone or --net\n"
+        << nothing;
+    return kExitRefused;
+  }
+  // An empty directory would hide every system from the callers: most
+  // likely a --zone or --net that the list does not have.
+  if (result.records == 0) {
+    err << "zvldata: " << path << ": no entry is selected (check --zone and --net)\n" << nothing;
+    return kExitRefused;
+  }
+
+  if (options.csv) {
+    out << result.csv;
+    err << Summary(result, "standard output");
+    return kExitOk;
+  }
+  // The CSV goes through build's own reading, so import writes exactly what
+  // build would from `import --csv`.
+  std::vector<Node> nodes;
+  std::vector<Problem> problems;
+  if (!ReadNodes(result.csv, nodes, problems)) {
+    for (const Problem& p : problems) {
+      err << "zvldata: internal error: CSV line " << p.at.line << ": " << p.message << "\n";
+    }
+    err << nothing;
+    return kExitRefused;
+  }
+  if (!WriteDataFiles(options.dir, MakeDataFiles(nodes), error)) {
+    err << "zvldata: " << error << "; nothing changed in " << options.dir << "\n";
+    return kExitRefused;
+  }
+  out << Summary(result, options.dir);
+  return kExitOk;
+}
+
+int RunApplyDiff(const std::string& listPath, const std::string& diffPath,
+                 const std::string& outPath, std::ostream& out, std::ostream& err) {
+  const std::string nothing = "zvldata: nothing written to " + outPath + "\n";
+  std::string listBytes, diffBytes, error;
+  if (!ReadListFile(listPath, listBytes, error) || !ReadListFile(diffPath, diffBytes, error)) {
+    err << "zvldata: " << error << "\n" << nothing;
+    return kExitRefused;
+  }
+  const std::vector<std::string_view> list = SplitListLines(listBytes);
+  const std::vector<std::string_view> diff = SplitListLines(diffBytes);
+  std::vector<std::string_view> result;
+  if (!ApplyNodediff(list, diff, result, error)) {
+    err << "zvldata: " << diffPath << ": " << error << "\n" << nothing;
+    return kExitRefused;
+  }
+  if (result.empty()) {
+    err << "zvldata: " << diffPath << ": the nodediff leaves an empty list\n" << nothing;
+    return kExitRefused;
+  }
+  const std::optional<uint16_t> stated = StatedCrc(result[0]);
+  const uint16_t crc = ListCrc(result);
+  if (stated && *stated != crc) {
+    err << "zvldata: " << diffPath << ": the new list's first line gives CRC " << *stated
+        << " but the new list's CRC is " << crc << "\n"
+        << nothing;
+    return kExitRefused;
+  }
+  if (!stated) {
+    err << diffPath << ": warning: the new list's first line gives no CRC; it is not checked\n";
+  }
+  std::string bytes;
+  for (std::string_view line : result) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  bytes += '\x1A';
+  if (!WriteFileReplacing(outPath, bytes, error)) {
+    err << "zvldata: " << error << "\n" << nothing;
+    return kExitRefused;
+  }
+  out << "zvldata: " << outPath << " written: " << result.size() << " lines, CRC " << crc
+      << (stated ? " checked" : "") << "\n";
+  return kExitOk;
+}
+
+}  // namespace zvldata

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "zvldata/nodelist.h"
+
+namespace zvldata {
+
+struct ImportOptions {
+  std::string nodelist;
+  std::string dir;   // empty with csv
+  bool csv = false;  // NODES.csv to `out` instead of writing a directory
+  bool checkCrc = true;
+  Selection selection;
+};
+
+// The arguments of `import` (args[0] is "import"). False with `why` when
+// they make no sense.
+bool ParseImportArgs(const std::vector<std::string>& args, ImportOptions& options,
+                     std::string& why);
+
+// zvldata import: a nodelist (plain or ZIP) into the door's directory, or
+// into the CSV that build takes. Returns an exit status.
+int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err);
+
+// zvldata apply-diff: the next week's list from a list and its nodediff,
+// written to `outPath` with CR LF lines and a final 1A byte.
+int RunApplyDiff(const std::string& listPath, const std::string& diffPath,
+                 const std::string& outPath, std::ostream& out, std::ostream& err);
+
+}  // namespace zvldata

@@ -1,0 +1,85 @@
+#include "zvldata/nodediff.h"
+
+#include <optional>
+
+namespace zvldata {
+namespace {
+
+std::optional<size_t> CountOf(std::string_view digits) {
+  if (digits.empty() || digits.size() > 9) return std::nullopt;
+  size_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<size_t>(c - '0');
+  }
+  return n;
+}
+
+std::string Shown(std::string_view text) {
+  std::string out(text.substr(0, 40));
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7F) c = '?';
+  }
+  return text.size() > 40 ? out + "..." : out;
+}
+
+}  // namespace
+
+bool ApplyNodediff(const std::vector<std::string_view>& list,
+                   const std::vector<std::string_view>& diff, std::vector<std::string_view>& result,
+                   std::string& error) {
+  result.clear();
+  if (diff.empty()) {
+    error = "the nodediff is empty";
+    return false;
+  }
+  if (list.empty() || diff[0] != list[0]) {
+    error = "line 1: the nodediff is for the list \"" + Shown(diff[0]) + "\", not for \"" +
+            (list.empty() ? std::string() : Shown(list[0])) + "\"";
+    return false;
+  }
+  size_t at = 0;  // the next line of the list
+  for (size_t i = 1; i < diff.size(); ++i) {
+    const std::string where = "line " + std::to_string(i + 1) + ": ";
+    std::string_view command = diff[i];
+    while (!command.empty() && command.back() == ' ') command.remove_suffix(1);
+    if (command.empty()) continue;
+    const std::optional<size_t> count = CountOf(command.substr(1));
+    const char letter = command[0];
+    if ((letter != 'A' && letter != 'C' && letter != 'D') || !count) {
+      error = where + "\"" + Shown(command) + "\" is not a command (An, Cn or Dn)";
+      return false;
+    }
+    if (letter == 'A') {
+      if (*count > diff.size() - 1 - i) {
+        error = where + "A" + std::to_string(*count) + " adds more lines than the nodediff has (" +
+                std::to_string(diff.size() - 1 - i) + " follow)";
+        return false;
+      }
+      result.insert(result.end(), diff.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                    diff.begin() + static_cast<std::ptrdiff_t>(i + 1 + *count));
+      i += *count;
+      continue;
+    }
+    if (*count > list.size() - at) {
+      error = where + std::string(1, letter) + std::to_string(*count) +
+              " runs past the end of the list (" + std::to_string(list.size() - at) +
+              " lines are left)";
+      return false;
+    }
+    if (letter == 'C') {
+      result.insert(result.end(), list.begin() + static_cast<std::ptrdiff_t>(at),
+                    list.begin() + static_cast<std::ptrdiff_t>(at + *count));
+    }
+    at += *count;
+  }
+  if (at != list.size()) {
+    error = "the nodediff ends at line " + std::to_string(at) + " of the list's " +
+            std::to_string(list.size()) + " lines";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zvldata

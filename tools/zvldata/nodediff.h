@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zvldata {
+
+// Applies a nodediff (its lines) to the lines of the list it was made
+// against. Its first line must be the list's first line; then Dn skips, Cn
+// copies the next n lines of the list, and An adds the n diff lines that
+// follow it. The commands must use up the whole list. Returns false with
+// `error` (naming the diff's line) when the diff does not fit the list.
+bool ApplyNodediff(const std::vector<std::string_view>& list,
+                   const std::vector<std::string_view>& diff, std::vector<std::string_view>& result,
+                   std::string& error);
+
+}  // namespace zvldata

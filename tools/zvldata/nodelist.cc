@@ -1,0 +1,381 @@
+#include "zvldata/nodelist.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+#include "kit/cp437.h"
+#include "zvldata/csv.h"
+#include "zvldata/layout.h"
+#include "zvldata/text.h"
+
+namespace zvldata {
+namespace {
+
+// The 50 states, DC, and the Canadian provinces and territories.
+constexpr std::array<std::string_view, 64> kRegionCodes = {
+    "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID", "IL", "IN", "IA", "KS",
+    "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY",
+    "NC", "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV",
+    "WI", "WY", "DC", "AB", "BC", "MB", "NB", "NL", "NS", "NT", "NU", "ON", "PE", "QC", "SK", "YT"};
+
+enum class Keyword { Node, Pvt, Hold, Down, Zone, Region, Host, Hub, Boss, Point, Unknown };
+
+Keyword KeywordOf(std::string_view field) {
+  const std::string k = UpperAscii(field);
+  if (k.empty()) return Keyword::Node;
+  if (k == "PVT") return Keyword::Pvt;
+  if (k == "HOLD") return Keyword::Hold;
+  if (k == "DOWN") return Keyword::Down;
+  if (k == "ZONE") return Keyword::Zone;
+  if (k == "REGION") return Keyword::Region;
+  if (k == "HOST") return Keyword::Host;
+  if (k == "HUB") return Keyword::Hub;
+  if (k == "BOSS") return Keyword::Boss;
+  if (k == "POINT") return Keyword::Point;
+  return Keyword::Unknown;
+}
+
+std::optional<long> NumberOf(std::string_view field) {
+  if (field.empty() || field.size() > 5) return std::nullopt;
+  long n = 0;
+  for (char c : field) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = line.find(',', start);
+    if (comma == std::string_view::npos) {
+      fields.push_back(line.substr(start));
+      return fields;
+    }
+    fields.push_back(line.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
+bool IsControl(unsigned char b) { return b < 0x20 || b == 0x7F; }
+
+std::string HexByte(unsigned char b) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[b >> 4] + kDigits[b & 15];
+}
+
+// A field for a message: bytes a terminal could act on, and any but
+// printable ASCII, become '?'; long ones are cut.
+std::string Shown(std::string_view field) {
+  std::string out(field.substr(0, 24));
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7F) c = '?';
+  }
+  return field.size() > 24 ? out + "..." : out;
+}
+
+std::string Address(long zone, long net, long node) {
+  std::string a = std::to_string(net) + "/" + std::to_string(node);
+  return zone >= 0 ? std::to_string(zone) + ":" + a : a;
+}
+
+bool Contains(const std::vector<long>& list, long value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// Builds the records, one CSV row each.
+class Importer {
+ public:
+  explicit Importer(NodelistImport& result) : result_(result) {
+    result_.csv = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
+  }
+
+  // A field's bytes with control bytes replaced (and noted).
+  std::string Clean(std::string_view raw, int line, std::string_view label) {
+    std::string out(raw);
+    for (char& c : out) {
+      const auto b = static_cast<unsigned char>(c);
+      if (!IsControl(b)) continue;
+      result_.warnings.push_back({line, "control byte " + HexByte(b) + " in the " +
+                                            std::string(label) + " replaced with '?'"});
+      ++result_.bytesReplaced;
+      c = '?';
+    }
+    return out;
+  }
+
+  // One value for the row: blanks at either end dropped, cut to the field's
+  // width (counted), written the way dump writes it.
+  void Add(std::string_view bytes, Field field) {
+    const int width = InfoOf(field).width;
+    size_t first = bytes.find_first_not_of(' ');
+    if (first == std::string_view::npos) first = bytes.size();
+    bytes.remove_prefix(first);
+    while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
+    if (static_cast<int>(bytes.size()) > width) {
+      ++result_.fieldsCut;
+      bytes = bytes.substr(0, static_cast<size_t>(width));
+      while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
+    }
+    if (field != Field::State) row_ += ',';
+    // A field of z over its whole width is what an empty value is stored as.
+    if (static_cast<int>(bytes.size()) == width &&
+        bytes.find_first_not_of('z') == std::string_view::npos) {
+      return;
+    }
+    std::string utf8;
+    for (char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x80) {
+        utf8 += c;
+      } else {
+        zvl::AppendUtf8(utf8, zvl::Cp437ToUnicode(b));
+      }
+    }
+    row_ += CsvValue(utf8);
+  }
+
+  void EndRow() {
+    result_.csv += row_;
+    result_.csv += '\n';
+    row_.clear();
+    ++result_.records;
+  }
+
+ private:
+  NodelistImport& result_;
+  std::string row_;
+};
+
+std::string Blanks(std::string text) {
+  std::replace(text.begin(), text.end(), '_', ' ');
+  return text;
+}
+
+bool IsNorthAmerican(std::string_view p) {
+  if (p.size() != 14 || p.substr(0, 2) != "1-" || p[5] != '-' || p[9] != '-') return false;
+  for (size_t i : {2, 3, 4, 6, 7, 8, 10, 11, 12, 13}) {
+    if (p[i] < '0' || p[i] > '9') return false;
+  }
+  return true;
+}
+
+// The phone text we store, and whether it replaces what the list wrote.
+std::string PhoneText(const std::string& phone, bool& replaced) {
+  replaced = false;
+  if (IsNorthAmerican(phone)) {
+    return "(" + phone.substr(2, 3) + ") " + phone.substr(6, 3) + "-" + phone.substr(10, 4);
+  }
+  if (phone == "000" || phone.rfind("000-", 0) == 0) {
+    replaced = true;
+    return std::string(kInternetPhone);
+  }
+  if (phone.size() > static_cast<size_t>(InfoOf(Field::Phone).width)) {
+    replaced = true;
+    return std::string(kLongPhone);
+  }
+  return phone;
+}
+
+}  // namespace
+
+std::vector<std::string_view> SplitListLines(std::string_view bytes) {
+  const size_t eof = bytes.find('\x1A');
+  if (eof != std::string_view::npos) bytes = bytes.substr(0, eof);
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    const size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = next;
+  }
+  return lines;
+}
+
+uint16_t Crc16(std::string_view bytes, uint16_t crc) {
+  for (char c : bytes) {
+    crc = static_cast<uint16_t>(crc ^ (static_cast<unsigned char>(c) << 8));
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = static_cast<uint16_t>((crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1);
+    }
+  }
+  return crc;
+}
+
+uint16_t ListCrc(const std::vector<std::string_view>& lines) {
+  uint16_t crc = 0;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    crc = Crc16(lines[i], crc);
+    crc = Crc16("\r\n", crc);
+  }
+  return crc;
+}
+
+std::optional<uint16_t> StatedCrc(std::string_view firstLine) {
+  if (firstLine.empty() || firstLine[0] != ';') return std::nullopt;
+  const size_t colon = firstLine.rfind(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  std::string_view number = firstLine.substr(colon + 1);
+  while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
+  while (!number.empty() && (number.back() == ' ' || number.back() == '\t'))
+    number.remove_suffix(1);
+  const std::optional<long> n = NumberOf(number);
+  if (!n || *n > 0xFFFF) return std::nullopt;
+  return static_cast<uint16_t>(*n);
+}
+
+NodelistImport ReadNodelist(const std::vector<std::string_view>& lines,
+                            const Selection& selection) {
+  NodelistImport result;
+  Importer importer(result);
+
+  // Where we are in the list, and the coordinators above the next entry
+  // ("net/0" or "net/node"; empty when there is none).
+  long zone = -1, net = -1;
+  std::string zoneHub, regionHub, hostHub, hub;
+  bool inPoints = false;                      // below a Boss line, up to the next coordinator
+  std::unordered_map<std::string, int> seen;  // node ID -> line
+
+  for (size_t index = 0; index < lines.size(); ++index) {
+    const int line = static_cast<int>(index) + 1;
+    std::string_view text = lines[index];
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty() || text[0] == ';') continue;
+
+    const std::vector<std::string_view> fields = SplitFields(text);
+    const Keyword keyword = KeywordOf(fields[0]);
+    if (keyword == Keyword::Boss) {
+      inPoints = true;
+      continue;
+    }
+    if (keyword == Keyword::Unknown) {
+      result.problems.push_back(
+          {line, "unknown keyword \"" + Shown(fields[0]) +
+                     "\" (expected none, Zone, Region, Host, Hub, Pvt, Hold or Down)"});
+      continue;
+    }
+    if (fields.size() < 7) {
+      result.problems.push_back({line, "an entry has " + std::to_string(fields.size()) +
+                                           " fields; it needs at least 7 (keyword, number, name, "
+                                           "location, sysop, phone, baud)"});
+      continue;
+    }
+    const std::optional<long> number = NumberOf(fields[1]);
+    if (!number) {
+      result.problems.push_back(
+          {line, "\"" + Shown(fields[1]) + "\" is not a node, net, region or zone number"});
+      continue;
+    }
+
+    // The context this line sets, and the entry's own net for --net.
+    long entryNet = net;
+    switch (keyword) {
+      case Keyword::Zone:
+        zone = net = *number;
+        entryNet = -1;
+        zoneHub = std::to_string(*number) + "/0";
+        regionHub.clear();
+        hostHub.clear();
+        hub.clear();
+        inPoints = false;
+        break;
+      case Keyword::Region:
+        net = *number;
+        entryNet = -1;
+        regionHub = std::to_string(*number) + "/0";
+        hostHub.clear();
+        hub.clear();
+        inPoints = false;
+        break;
+      case Keyword::Host:
+        net = entryNet = *number;
+        hostHub = std::to_string(*number) + "/0";
+        hub.clear();
+        inPoints = false;
+        break;
+      case Keyword::Hub:
+        if (net >= 0) hub = std::to_string(net) + "/" + std::to_string(*number);
+        inPoints = false;
+        break;
+      default:
+        break;
+    }
+    if (inPoints || keyword == Keyword::Point) {
+      ++result.points;
+      continue;
+    }
+    if (net < 0) {
+      result.problems.push_back({line, "an entry before any Zone, Region or Host line has no net"});
+      continue;
+    }
+
+    const bool isCoordinator =
+        keyword == Keyword::Zone || keyword == Keyword::Region || keyword == Keyword::Host;
+    const long node = isCoordinator ? 0 : *number;
+    if ((!selection.zones.empty() && !Contains(selection.zones, zone)) ||
+        (!selection.nets.empty() && !Contains(selection.nets, entryNet))) {
+      ++result.outside;
+      continue;
+    }
+    if (keyword == Keyword::Down && !selection.includeDown) {
+      ++result.down;
+      continue;
+    }
+    const std::string nodeId = std::to_string(net) + "/" + std::to_string(node);
+    const std::string& hubId = !hub.empty()         ? hub
+                               : !hostHub.empty()   ? hostHub
+                               : !regionHub.empty() ? regionHub
+                                                    : zoneHub;
+    const int idWidth = InfoOf(Field::NodeId).width;
+    if (static_cast<int>(nodeId.size()) > idWidth || static_cast<int>(hubId.size()) > idWidth) {
+      const bool own = static_cast<int>(nodeId.size()) > idWidth;
+      result.warnings.push_back({line, Address(zone, net, node) + " left out: its " +
+                                           (own ? "node ID " + nodeId : "hub ID " + hubId) +
+                                           " is longer than the " + std::to_string(idWidth) +
+                                           " characters the directory holds"});
+      ++result.addressTooLong;
+      continue;
+    }
+    const auto [at, fresh] = seen.emplace(nodeId, line);
+    if (!fresh) {
+      result.warnings.push_back({line, "node ID " + nodeId + " is already at line " +
+                                           std::to_string(at->second) + "; both are kept"});
+    }
+
+    // The location: "Town_Name_ST" in North America, anything else elsewhere.
+    const std::string location = importer.Clean(fields[3], line, "location");
+    std::string state = "ZZ", city = location;
+    const size_t lastBlank = location.rfind('_');
+    if (lastBlank != std::string::npos) {
+      const std::string code = UpperAscii(location.substr(lastBlank + 1));
+      if (std::find(kRegionCodes.begin(), kRegionCodes.end(), code) != kRegionCodes.end()) {
+        state = code;
+        city = location.substr(0, lastBlank);
+      }
+    }
+    bool replaced = false;
+    const std::string phone = PhoneText(importer.Clean(fields[5], line, "phone"), replaced);
+    if (replaced) ++result.phonesReplaced;
+
+    importer.Add(state, Field::State);
+    importer.Add(Blanks(city), Field::City);
+    importer.Add(hubId, Field::HubId);
+    importer.Add(nodeId, Field::NodeId);
+    importer.Add(Blanks(importer.Clean(fields[2], line, "name")), Field::BbsName);
+    importer.Add(phone, Field::Phone);
+    importer.Add(importer.Clean(fields[6], line, "baud rate"), Field::Baud);
+    importer.Add(Blanks(importer.Clean(fields[4], line, "sysop name")), Field::Sysop);
+    importer.EndRow();
+  }
+  return result;
+}
+
+}  // namespace zvldata
