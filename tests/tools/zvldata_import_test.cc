@@ -9,6 +9,7 @@
 #include "data/records.h"
 #include "tests/tools/nodelist_fixture.h"
 #include "tests/tools/zvldata_fixture.h"
+#include "zvldata/app.h"
 #include "zvldata/check.h"
 #include "zvldata/dump.h"
 #include "zvldata/nodelist.h"
@@ -414,7 +415,9 @@ TEST(ZvldataImport, UsageErrors) {
                                              {"import", "--net"},
                                              {"import", "--frob", "LIST", "DIR"},
                                              {"apply-diff", "A", "B"}}) {
-    EXPECT_EQ(Zvldata(args).status, 2) << args.back();
+    const auto run = Zvldata(args);
+    EXPECT_EQ(run.status, kExitUsage) << args.back();
+    EXPECT_NE(run.err.find("Try 'zvldata --help'"), std::string::npos) << run.err;
   }
 }
 
