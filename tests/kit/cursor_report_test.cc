@@ -22,6 +22,7 @@ TEST(CursorReport, ReportsComeOutAndEverythingElseStays) {
       {"ESC ESC then a report", {"\x1b\x1b[2;2R"}, {{2, 2}}, "\x1b"},
       {"broken report then a good one", {"\x1b[3;x\x1b[4;5R"}, {{4, 5}}, "\x1b[3;x"},
       {"missing numbers", {"\x1b[;5R\x1b[5;R\x1b[R"}, {}, "\x1b[;5R\x1b[5;R\x1b[R"},
+      {"leading zeros", {"\x1b[003;07R"}, {{3, 7}}, ""},
       {"zero is no position", {"\x1b[0;5R"}, {}, "\x1b[0;5R"},
       {"too many digits", {"\x1b[12345;1R"}, {}, "\x1b[12345;1R"},
       {"a third number", {"\x1b[1;2;3R"}, {}, "\x1b[1;2;3R"},
