@@ -69,8 +69,9 @@ class PtyRun {
     return static_cast<double>(ns) * 1e-9;
   }
 
-  // A line of /proc/<pid>/status in kB, e.g. VmHWM; -1 if missing.
-  long StatusKb(const std::string& name) const {
+  // The number on a line of /proc/<pid>/status (VmHWM in kB,
+  // voluntary_ctxt_switches); -1 if missing.
+  long Status(const std::string& name) const {
     std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
     std::string line;
     while (std::getline(in, line)) {
@@ -114,15 +115,23 @@ void ReportRealBinary(const std::string& doorBinary) {
     if (!run.Start(doorBinary, args) || !run.WaitFor(kMainMenu)) {
       std::printf("  idle CPU: the door did not reach its main menu\n");
     } else {
+      // Each time the door sleeps and wakes again the kernel counts one
+      // voluntary switch; an idle door does nothing else.
+      const long switches0 = run.Status("voluntary_ctxt_switches");
       const double cpu0 = run.CpuSeconds();
       const double wall0 = MonotonicNow();
       run.Drain(10);
       const double cpu = run.CpuSeconds() - cpu0;
-      const double share = cpu / (MonotonicNow() - wall0);
+      const double wall = MonotonicNow() - wall0;
+      const double share = cpu / wall;
+      const double wakes =
+          static_cast<double>(run.Status("voluntary_ctxt_switches") - switches0) / wall;
       std::printf(
           "  idle at the main menu for 10 s: %.1f ms of CPU, %.3f%% of one core  (goal under "
           "1%%: %s)\n",
           cpu * 1e3, share * 100, share < 0.01 ? "met" : "MISSED");
+      std::printf("  wake-ups while idle: %.2f a second  (goal at most 4: %s)\n", wakes,
+                  wakes <= 4.0 ? "met" : "MISSED");
     }
   }
   {
@@ -131,7 +140,7 @@ void ReportRealBinary(const std::string& doorBinary) {
       std::printf("  peak memory: the door did not reach its main menu\n");
       return;
     }
-    const long atMenu = run.StatusKb("VmHWM");
+    const long atMenu = run.Status("VmHWM");
     run.Send("1");
     run.WaitFor("Press Choice  (A to J)");
     run.Send("A");
@@ -140,7 +149,7 @@ void ReportRealBinary(const std::string& doorBinary) {
     run.WaitFor("Type in desired State");
     run.Send("tx\r");
     const bool paged = run.WaitFor("(M)enu");
-    const long peak = run.StatusKb("VmHWM");
+    const long peak = run.Status("VmHWM");
     std::printf(
         "  peak memory (VmHWM), 32,767-record search%s: %ld kB; at the main menu %ld kB, "
         "%.2fx  (goal under 8 MB: %s)\n",

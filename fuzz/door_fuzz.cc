@@ -98,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   caller.callerName2 = "CALLER";
   caller.secondsLeft = 30.0 + minutes * 60.0;
   caller.utf8 = (flags & 8) != 0;
+  caller.askCharset = (flags & 16) != 0;  // the caller's first bytes answer the question
   CountingChannel channel(script);
   zvl::DoorKit kit(channel, clock, caller);
   zvl::Door door(kit, files);

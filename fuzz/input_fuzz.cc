@@ -1,10 +1,14 @@
-// Arbitrary bytes from the caller through the key decoder and the kit's
-// line input: never a crash, keys are never longer than a sequence cap, and
-// typedText only ever holds printable bytes.
+// Arbitrary bytes from the caller through the key decoder, the cursor report
+// reader and the character-set question, and the kit's line input: never a
+// crash, keys are never longer than a sequence cap, the report reader loses
+// no byte however the input is cut, the question never waits past its limit,
+// and typedText only ever holds printable bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "kit/charset_probe.h"
+#include "kit/cursor_report.h"
 #include "kit/door_kit.h"
 #include "kit/key_decoder.h"
 #include "kit/telnet.h"
@@ -30,6 +34,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   while (decoder.Next(key, now + 10)) {
+  }
+
+  // Cursor reports: whole or in pieces, the same reports and typed bytes,
+  // and every byte is either typed or part of a report.
+  zvl::CursorReportReader whole, pieces;
+  whole.Feed(bytes);
+  whole.Finish();
+  for (size_t i = 0; i < bytes.size(); i += 2) pieces.Feed(std::string_view(bytes).substr(i, 2));
+  pieces.Finish();
+  if (whole.typed() != pieces.typed() || whole.reports().size() != pieces.reports().size()) {
+    __builtin_trap();
+  }
+  // A report is ESC [ row ; col R with one to kMaxDigits digits in each.
+  const size_t reports = whole.reports().size();
+  const size_t rest = bytes.size() - whole.typed().size();
+  if (whole.typed().size() > bytes.size() || rest < 6 * reports ||
+      rest > (4 + 2 * zvl::CursorReportReader::kMaxDigits) * reports) {
+    __builtin_trap();
+  }
+  for (const auto& r : whole.reports()) {
+    if (r.row < 1 || r.col < 1 || r.row > 9999 || r.col > 9999) __builtin_trap();
+  }
+
+  // The character-set question answered by these bytes, a few at a time.
+  {
+    zvl::testing::FakeClock clock;
+    zvl::testing::ScriptedChannel channel(clock);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+      channel.After(0.02 * static_cast<double>(bytes[i] & 0x1F),
+                    std::string_view(bytes).substr(i, 3));
+    }
+    const double start = clock.Now();
+    const zvl::CharsetAnswer answer = zvl::ProbeCharset(channel, clock);
+    if (clock.Now() - start > zvl::kCharsetProbeWait + 1e-9) __builtin_trap();
+    if (answer.typed.size() > bytes.size()) __builtin_trap();
   }
 
   // The telnet layer: data never carries a command, 255s come back whole.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs them all: search and index
 # load against their floors, screen bytes against their text, and the real
-# program's idle CPU and peak memory. Extra arguments go to Google Benchmark
-# (e.g. --benchmark_filter=Search).
+# program's idle CPU, idle wake-ups and peak memory. Extra arguments go to
+# Google Benchmark (e.g. --benchmark_filter=Search).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dpkg -s libbenchmark-dev >/dev/null 2>&1 || {

@@ -1,14 +1,19 @@
 #include "kit/door_kit.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "kit/charset_probe.h"
 #include "kit/cp437.h"
 
 namespace zvl {
 namespace {
 
 constexpr int kLineWidth = 80;
-constexpr double kPollWait = 0.05;  // longest a poll waits for a key
+// Longest a poll waits for a key: an idle door wakes four times a second,
+// often enough for the door's idle warnings to keep their times. Keys end
+// the wait as soon as they arrive.
+constexpr double kPollWait = 0.25;
 constexpr std::string_view kPausePrompt = "[Press any key]";
 constexpr std::string_view kTimeUp = "Your time is up. Returning you to the BBS.";
 
@@ -32,6 +37,18 @@ void DoorKit::KitOpenDoor() {
   kitErrorCode = 0;
   kitRetryCount = 0;
   kitReady = 1;
+  if (caller_.askCharset && caller_.ansi) AskCharset();
+}
+
+void DoorKit::AskCharset() {
+  caller_.askCharset = false;  // once a session
+  Flush();
+  const CharsetAnswer answer = ProbeCharset(channel_, clock_);
+  if (answer.gone) EndRun(kExitCallerGone);
+  caller_.utf8 = answer.utf8;
+  decoder_ = KeyDecoder(caller_.utf8);
+  // What the caller typed while we asked is type-ahead like any other.
+  decoder_.Feed(answer.typed, clock_.Now());
 }
 
 void DoorKit::Emit(std::string_view cp437) {
@@ -124,13 +141,19 @@ bool DoorKit::Poll(double maxWait) {
   return true;
 }
 
+double DoorKit::PollWait() const {
+  // A held-back lone ESC becomes a key, and the time runs out, on time.
+  const double now = clock_.Now();
+  return std::max(0.0, std::min({kPollWait, decoder_.HeldUntil() - now, deadline_ - now}));
+}
+
 bool DoorKit::TakeKey(std::string& key) { return decoder_.Next(key, clock_.Now()); }
 
 void DoorKit::KitGetChoice() {
   choiceText.clear();
   CheckTime();
   if (TakeKey(choiceText)) return;
-  if (!Poll(kPollWait)) EndRun(kExitCallerGone);
+  if (!Poll(PollWait())) EndRun(kExitCallerGone);
   TakeKey(choiceText);
 }
 
@@ -165,7 +188,7 @@ void DoorKit::KitPause() {
     if (TakeKey(key)) break;
     // A caller who walked away must not hold the node for ever.
     if (clock_.Now() - start >= pauseLimit) break;
-    if (!Poll(kPollWait)) EndRun(kExitCallerGone);
+    if (!Poll(PollWait())) EndRun(kExitCallerGone);
   }
   // Take the prompt off the screen again.
   if (!gone_) {

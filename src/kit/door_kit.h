@@ -55,7 +55,9 @@ class DoorKit {
   int kitStartFlag = 0;
 
   // --- operations -------------------------------------------------------
-  // Fills the caller's variables and starts the session's time limit.
+  // Fills the caller's variables and starts the session's time limit. When
+  // the caller's character set is to be asked for, asks the terminal first
+  // (at most half a second; keys typed meanwhile are kept).
   void KitOpenDoor();
   void KitClearScreen();
   // Sends outText in textColor, centred when centreNext is 1; no line end.
@@ -67,8 +69,9 @@ class DoorKit {
   // Waits for any key (type-ahead counts); the kit's own prompt is erased
   // afterwards. Also returns after a long silence so no node is held.
   void KitPause();
-  // Returns at once with the waiting key in choiceText, or waits a few tens
-  // of milliseconds for one and leaves choiceText empty.
+  // Returns at once with the waiting key in choiceText, or waits up to a
+  // quarter second for one (returning as soon as one comes) and leaves
+  // choiceText empty when none did.
   void KitGetChoice();
   // As KitGetChoice; printable keys are echoed and appended to typedText,
   // Backspace takes one off; Enter comes back as "\r" and is not appended.
@@ -87,6 +90,7 @@ class DoorKit {
   void Flush();
   Clock& clock() { return clock_; }
   int exitStatus() const { return exitStatus_; }
+  bool utf8() const { return caller_.utf8; }  // the character set in use
   // KitPause gives up after this many seconds without a key, so a caller who
   // walked away never holds the node.
   double pauseLimit = 300;
@@ -96,7 +100,9 @@ class DoorKit {
   void Emit(std::string_view cp437);  // translated, colour already handled
   void SetColor();
   bool Poll(double maxWait);  // reads into the decoder; false: caller gone
+  double PollWait() const;    // how long a poll for a key may wait
   void CheckTime();
+  void AskCharset();
   bool TakeKey(std::string& key);
 
   Channel& channel_;

@@ -11,13 +11,28 @@ bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
 // Parameter (0x30-0x3F) and intermediate (0x20-0x2F) bytes of a sequence.
 bool IsInner(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
 
-// Length of the UTF-8 sequence that starts with `lead`, 0 when it cannot lead.
+// Length of the UTF-8 character that `lead` starts, 0 when no valid one can
+// start with it (continuation bytes, C0 and C1, F5 to FF).
 size_t Utf8Length(unsigned char lead) {
   if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
   return 0;
+}
+
+// Whether `b` can be byte `i` (1 to 3) of a valid character led by `lead`.
+// The second byte's narrower ranges keep out overlong forms, surrogates and
+// values above U+10FFFF.
+bool Continues(unsigned char lead, size_t i, unsigned char b) {
+  unsigned char low = 0x80, high = 0xBF;
+  if (i == 1) {
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  return b >= low && b <= high;
 }
 
 }  // namespace
@@ -32,6 +47,11 @@ void KeyDecoder::Feed(std::string_view bytes, double now) {
   }
   buf_.append(bytes);
   lastByteAt_ = now;
+}
+
+double KeyDecoder::HeldUntil() const {
+  if (!Holding()) return std::numeric_limits<double>::infinity();
+  return lastByteAt_ + kEscapeWait;
 }
 
 void KeyDecoder::Skip(size_t n) {
@@ -60,38 +80,37 @@ size_t KeyDecoder::SequenceLength(bool timedOut) const {
 }
 
 bool KeyDecoder::TakeUtf8(std::string& key, bool timedOut, bool& got) {
-  got = false;
-  const size_t len = Utf8Length(At(0));
-  if (len == 0) {  // a stray continuation byte
+  got = true;
+  const unsigned char lead = At(0);
+  const size_t len = Utf8Length(lead);
+  // A byte that neither starts nor continues a valid character is the CP437
+  // character it is: a CP437 caller's keys still arrive when we expect UTF-8.
+  auto asCp437 = [&] {
+    key.assign(1, static_cast<char>(lead));
     Skip(1);
     return true;
-  }
-  char32_t ch = At(0) & (0x7F >> len);
+  };
+  if (len == 0) return asCp437();
+  char32_t ch = lead & (0x7F >> len);
   for (size_t i = 1; i < len; ++i) {
     if (i >= Left()) {
       if (!timedOut) return false;
-      Skip(i);  // the rest never came
-      return true;
+      return asCp437();  // the rest never came
     }
     const unsigned char c = At(i);
-    if ((c & 0xC0) != 0x80) {  // broken: drop the lead, keep the byte
-      Skip(i);
-      return true;
-    }
+    if (!Continues(lead, i, c)) return asCp437();
     ch = (ch << 6) | (c & 0x3F);
   }
   Skip(len);
-  static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (ch < kLeast[len]) return true;  // overlong form: not a real character
   const int cp = UnicodeToCp437(ch);
-  if (cp < 0) return true;  // no CP437 form: dropped
-  key.assign(1, static_cast<char>(cp));
-  got = true;
+  got = cp >= 0;  // a character with no CP437 form is dropped
+  if (got) key.assign(1, static_cast<char>(cp));
   return true;
 }
 
 bool KeyDecoder::Next(std::string& key, double now) {
-  const bool timedOut = now - lastByteAt_ >= kEscapeWait;
+  // The same sum as HeldUntil, so a wait that ends there always finds a key.
+  const bool timedOut = now >= lastByteAt_ + kEscapeWait;
   while (Left() > 0) {
     const unsigned char b = At(0);
     if (dropping_) {

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace zvl {
 
 // Turns the caller's bytes into keys, one key per Next():
-//   a printable byte (in UTF-8 mode the CP437 byte of a typed character);
+//   a printable byte (in UTF-8 mode the CP437 byte of a typed character; a
+//   byte that is not part of valid UTF-8 is taken as the CP437 byte it is);
 //   "\r" for Enter (CR LF, CR NUL, lone CR and lone LF alike);
 //   "\b" for Backspace (8 or 127);
 //   a whole escape sequence (arrow keys, Home, F1, ...) as one key that
@@ -27,6 +29,9 @@ class KeyDecoder {
   bool Next(std::string& key, double now);
   // True when bytes wait that have not become keys yet.
   bool Holding() const { return pos_ < buf_.size(); }
+  // When bytes held back become a key without more input (infinity when
+  // nothing is held), so a wait for keys can end then.
+  double HeldUntil() const;
 
   static constexpr double kEscapeWait = 0.3;
   // Longest escape sequence taken as a key; longer ones are dropped whole.
@@ -35,7 +40,8 @@ class KeyDecoder {
  private:
   // Length of the escape sequence at pos_, 0 when it is unfinished.
   size_t SequenceLength(bool timedOut) const;
-  // Takes a UTF-8 character at pos_; false when it is unfinished.
+  // Takes a UTF-8 character (or a CP437 byte) at pos_; false when it is
+  // unfinished. `got` is false when the character has no CP437 form.
   bool TakeUtf8(std::string& key, bool timedOut, bool& got);
   void Skip(size_t n);
   unsigned char At(size_t i) const { return static_cast<unsigned char>(buf_[pos_ + i]); }

@@ -66,7 +66,20 @@ bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& 
       options.local = true;
     } else if (arg == "--utf8") {
       if (!noValue()) return false;
-      options.utf8 = true;
+      options.charset = Charset::Utf8;
+    } else if (arg == "--charset") {
+      std::string_view v;
+      if (!takeValue(v)) return false;
+      if (v == "cp437") {
+        options.charset = Charset::Cp437;
+      } else if (v == "utf8") {
+        options.charset = Charset::Utf8;
+      } else if (v == "auto") {
+        options.charset = Charset::Auto;
+      } else {
+        err = "--charset needs auto, utf8 or cp437, not \"" + std::string(v) + "\"";
+        return false;
+      }
     } else if (arg == "--stdio") {
       if (!noValue()) return false;
       options.stdio = true;
@@ -161,8 +174,13 @@ std::string UsageText() {
          "                    default the login name; time: --minutes, default 60)\n"
          "  --data DIR        change to DIR first (the data files are looked for in\n"
          "                    the current directory)\n"
-         "  --utf8            translate CP437 to UTF-8 on output and UTF-8 to CP437\n"
-         "                    on input\n"
+         "  --charset cp437|utf8|auto\n"
+         "                    the caller's character set: cp437 (the default), utf8\n"
+         "                    (CP437 goes out as UTF-8; typed UTF-8 comes back as\n"
+         "                    CP437, and stray CP437 bytes are kept), or auto (ask\n"
+         "                    the terminal at start-up; not behind a BBS that\n"
+         "                    re-encodes the door's output)\n"
+         "  --utf8            the same as --charset utf8\n"
          "  --stdio           talk over standard input/output even if the drop file\n"
          "                    names a socket\n"
          "  --socket FD       talk over the inherited socket FD (telnet)\n"
@@ -214,7 +232,10 @@ bool PrepareSession(const LaunchOptions& options, Session& session, std::string&
     commType = drop.commType;
     handle = drop.handle;
   }
-  session.caller.utf8 = options.utf8;
+  session.caller.utf8 = options.charset == Charset::Utf8;
+  // Asking only makes sense when the door's bytes reach the terminal as sent;
+  // the sysop says so by choosing auto. A caller without ANSI is never asked.
+  session.caller.askCharset = options.charset == Charset::Auto && session.caller.ansi;
   if (!hasSysop) {
     if (!options.sysop.empty()) {
       SplitName(options.sysop, session.caller.sysopFirstName, session.caller.sysopLastName);

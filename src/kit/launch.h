@@ -11,9 +11,12 @@ namespace zvl {
 // The kit's command line:
 //   zvldoor [options] DROPFILE|NODEDIR
 //   zvldoor --local [--name "FIRST LAST"] [--minutes N] [options]
+// --charset: what the caller's terminal speaks (auto: ask it at start-up).
+enum class Charset { Cp437, Utf8, Auto };
+
 struct LaunchOptions {
   bool local = false;
-  bool utf8 = false;
+  Charset charset = Charset::Cp437;  // --charset; --utf8 is --charset utf8
   bool stdio = false;
   bool help = false;
   bool version = false;

@@ -94,11 +94,13 @@ TEST(IdleTimerTest, AtTheMenuOneBellAt185) {
   EXPECT_EQ(run.Drive(ScreenId::MainMenu), kExitCallerGone);
   ASSERT_EQ(run.bellTimes.size(), 1u);
   EXPECT_GT(run.bellTimes[0] - run.start, 180.0);
-  EXPECT_LT(run.bellTimes[0] - run.start, 180.2);
+  EXPECT_LE(run.bellTimes[0] - run.start, 180.3);
   EXPECT_EQ(run.h.channel.writes(), 2);  // the menu, then the bell alone
   EXPECT_EQ(run.screen().FindRow("Zolvane List Main Menu"), 2);
 }
 
+// The door polls four times a second; each warning still comes within 0.3 s
+// of its time.
 TEST(IdleTimerTest, AtTheMenuFourBellsThenGoodBye) {
   SpineRun run;
   EXPECT_EQ(run.Drive(ScreenId::MainMenu), kExitGoodBye);
@@ -106,11 +108,11 @@ TEST(IdleTimerTest, AtTheMenuFourBellsThenGoodBye) {
   const double due[] = {180, 210, 240, 270};
   for (int i = 0; i < 4; ++i) {
     EXPECT_GT(run.bellTimes[i] - run.start, due[i]);
-    EXPECT_LT(run.bellTimes[i] - run.start, due[i] + 0.2);
+    EXPECT_LE(run.bellTimes[i] - run.start, due[i] + 0.3);
   }
   // The good-bye just after 300 s, then its three seconds.
   EXPECT_GT(run.Elapsed(), 303.0);
-  EXPECT_LT(run.Elapsed(), 303.2);
+  EXPECT_LE(run.Elapsed(), 303.3);
   EXPECT_NE(run.screen().FindRow("Good-bye, ANN SMITH"), 0);
 }
 
@@ -122,7 +124,7 @@ TEST(IdleTimerTest, KeyAfterFirstSignalRestarts) {
   ASSERT_EQ(run.bellTimes.size(), 2u);
   EXPECT_LT(run.bellTimes[0] - run.start, 181);
   EXPECT_GT(run.bellTimes[1] - run.start, 380);
-  EXPECT_LT(run.bellTimes[1] - run.start, 380.2);
+  EXPECT_LE(run.bellTimes[1] - run.start, 380.3);
 }
 
 // A line prompt's loop, as the search prompts run it.

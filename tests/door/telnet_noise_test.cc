@@ -35,15 +35,16 @@ using testing::TempDir;
 using testing::VtermScreen;
 
 // The real descriptor channel, on a clock that jumps: a wait with nothing
-// to read takes a few milliseconds but counts in full, so the door's
-// three-second waits cost the test almost nothing.
+// to read takes a few milliseconds but counts as up to 50 ms, so the door's
+// three-second waits cost the test little, and a chattering client's extra
+// empty reads add too little time to change the minutes shown.
 class QuickWaits final : public Channel {
  public:
   QuickWaits(Channel& inner, FakeClock& clock) : inner_(inner), clock_(clock) {}
   bool Read(double maxWait, std::string& in) override {
     const size_t before = in.size();
     const bool ok = inner_.Read(std::min(maxWait, 0.005), in);
-    if (in.size() == before) clock_.Advance(maxWait);
+    if (in.size() == before) clock_.Advance(std::min(maxWait, 0.05));
     return ok;
   }
   bool Write(std::string_view bytes) override { return inner_.Write(bytes); }

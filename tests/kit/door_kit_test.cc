@@ -171,16 +171,62 @@ TEST_F(KitFixture, GetLineEchoesBackspacesAndIgnoresSequences) {
   EXPECT_EQ(kit.choiceText, "");
 }
 
-TEST_F(KitFixture, GetChoiceReturnsAtOnceOrWaitsBriefly) {
-  const double start = clock.Now();
+TEST_F(KitFixture, GetChoiceReturnsAtOnceOrWaitsAQuarterSecond) {
+  double start = clock.Now();
   kit.KitGetChoice();
   EXPECT_EQ(kit.choiceText, "");
-  const double waited = clock.Now() - start;
-  EXPECT_GT(waited, 0.0);  // long enough that an idle menu costs no CPU
-  EXPECT_LE(waited, 0.1);  // short enough for the idle timer
-  channel.After(0, "1");
+  // At most four wake-ups a second, and often enough for the idle timer.
+  EXPECT_DOUBLE_EQ(clock.Now() - start, 0.25);
+  // A key that comes during the wait ends it when it comes.
+  channel.After(0.1, "1");
+  start = clock.Now();
   kit.KitGetChoice();
   EXPECT_EQ(kit.choiceText, "1");
+  EXPECT_NEAR(clock.Now() - start, 0.1, 1e-9);
+  // An idle minute takes no more than 240 polls, each one read of the line.
+  const int reads = channel.reads();
+  start = clock.Now();
+  for (int i = 0; i < 240; ++i) kit.KitGetChoice();
+  EXPECT_EQ(channel.reads() - reads, 240);
+  EXPECT_GE(clock.Now() - start, 60 - 1e-6);
+}
+
+TEST_F(KitFixture, LoneEscapeIsAKeyWhenItsWaitEndsNotAtTheNextQuarter) {
+  channel.After(0.1, "\x1b");
+  const double sent = channel.LastEventTime();
+  while (kit.choiceText.empty()) kit.KitGetChoice();
+  EXPECT_EQ(kit.choiceText, "\x1b");
+  EXPECT_NEAR(clock.Now() - sent, KeyDecoder::kEscapeWait, 1e-6);
+}
+
+TEST(Kit, TimeUpComesOnTimeBetweenPolls) {
+  FakeClock clock;
+  ScriptedChannel channel{clock};
+  CallerInfo caller;
+  caller.secondsLeft = 10.1;
+  DoorKit kit{channel, clock, caller};
+  kit.KitOpenDoor();
+  const double start = clock.Now();
+  EXPECT_THROW(for (;;) kit.KitGetChoice(), KitHandBack);
+  EXPECT_EQ(kit.exitStatus(), kExitTimeUp);
+  EXPECT_NEAR(clock.Now() - start, 10.1, 1e-6);
+}
+
+TEST_F(KitFixture, Cp437BytesTypedUnderUtf8AreKeptAndEchoedAsUtf8) {
+  FakeClock c;
+  ScriptedChannel ch{c};
+  VtermScreen utf8Screen(/*cp437Terminal=*/false);
+  ch.onWrite = [&](std::string_view b) { utf8Screen.Feed(b); };
+  CallerInfo caller;
+  caller.utf8 = true;
+  DoorKit k{ch, c, caller};
+  k.KitOpenDoor();
+  // A UTF-8 caller's é, then a CP437 caller's é and Ü behind the same BBS.
+  ch.After(0.1, "caf\xC3\xA9 caf\x82 \x9a\r");
+  while (k.choiceText != "\r") k.KitGetLine();
+  k.Flush();
+  EXPECT_EQ(k.typedText, "caf\x82 caf\x82 \x9a");
+  EXPECT_EQ(utf8Screen.Row(1), "caf\u00e9 caf\u00e9 \u00dc");
 }
 
 TEST_F(KitFixture, PasteIsOneKeyPerPollWithoutReadingAhead) {

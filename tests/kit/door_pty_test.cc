@@ -107,6 +107,37 @@ TEST(DoorPty, Utf8SendsTheHeartAsUnicode) {
   EXPECT_EQ(door.screen.Text(4, 59, 1), "\u2665");
 }
 
+// --charset auto on the real program: the terminal's own answer picks what
+// the title's heart is sent as.
+TEST(DoorPty, CharsetAutoFollowsTheTerminal) {
+  for (bool utf8Terminal : {true, false}) {
+    TempDir dir;
+    PtyDoor door(utf8Terminal);
+    ASSERT_TRUE(door.Start({"--charset", "auto", Door32(dir)}));
+    ASSERT_TRUE(door.WaitFor(kBanner)) << door.screen.Dump();
+    EXPECT_EQ(door.screen.Text(4, 21, 1), "\u2665") << utf8Terminal;
+    EXPECT_EQ(door.output.find("\xE2\x99\xA5") != std::string::npos, utf8Terminal);
+    // The question left nothing on the screen above the title.
+    EXPECT_EQ(door.screen.Row(1), "") << door.screen.Dump();
+  }
+}
+
+TEST(DoorPty, CharsetAutoOnASilentTerminalIsCp437AndKeepsTheKeys) {
+  TempDir dir;
+  PtyDoor door;
+  door.answerQueries = false;
+  const double startedAt = MonotonicNow();
+  ASSERT_TRUE(door.Start({"--charset", "auto", Door32(dir)}));
+  door.Send("5");  // typed before the door has its answer
+  ASSERT_TRUE(door.WaitFor(kBanner)) << door.screen.Dump();
+  EXPECT_GE(MonotonicNow() - startedAt, 0.5);
+  EXPECT_NE(door.output.find('\x03'), std::string::npos);
+  // The key waited through the title and answers the main menu.
+  ASSERT_TRUE(door.WaitFor("Press (Y) or (N)")) << door.screen.Dump();
+  door.Send("Y");
+  EXPECT_EQ(door.WaitExit(6), 0);
+}
+
 TEST(DoorPty, LocalRunUsesTheGivenNameAndMinutes) {
   PtyDoor door;
   ASSERT_TRUE(door.Start({"--local", "--name", "Pat Quill", "--minutes", "7"}));

@@ -79,14 +79,40 @@ TEST(KeyDecoder, Table) {
       {"UTF-8 heart has no high CP437 form", true, {{0, "\xE2\x99\xA5z"}}, {"z"}},
       {"UTF-8 box drawing", true, {{0, "\xE2\x94\x80"}}, {"\xC4"}},
       {"UTF-8 split", true, {{0, "\xC3"}, {0.1, "\xA9"}}, {"\x82"}},
-      {"UTF-8 cut short keeps the next byte",
+      // Under UTF-8 a byte that neither starts nor continues a valid
+      // character is the CP437 character it is: a CP437 caller still types.
+      {"CP437 e acute under UTF-8", true, {{0, "\x82x"}}, {"\x82", "x"}},
+      {"CP437 word under UTF-8", true, {{0, "caf\x82 \x9a"}}, {"c", "a", "f", "\x82", " ", "\x9a"}},
+      {"CP437 box corner then ASCII",
        true,
        {{0,
-         "\xE2"
+         "\xC3"
          "a"}},
-       {"a"}},
-      {"UTF-8 stray continuation", true, {{0, "\xA9q"}}, {"q"}},
-      {"UTF-8 overlong slash", true, {{0, "\xC0\xAFq"}}, {"q"}},
+       {"\xC3", "a"}},
+      {"CP437 bytes that can never lead",
+       true,
+       {{0, "\xC0\xC1\xF5\xFF"}},
+       {"\xC0", "\xC1", "\xF5", "\xFF"}},
+      {"CP437 lead cut short by a timeout", true, {{0, "\xC3"}, {1, "a"}}, {"\xC3", "a"}},
+      {"three-byte lead cut short keeps what came",
+       true,
+       {{0, "\xE2\x94"}, {1, "a"}},
+       {"\xE2", "\x94", "a"}},
+      {"cut short by ESC", true, {{0, "\xE2\x1b[A"}}, {"\xE2", "\x1b[A"}},
+      {"cut short by Enter", true, {{0, "\xC3\r"}}, {"\xC3", "\r"}},
+      {"stray continuation", true, {{0, "\xA9q"}}, {"\xA9", "q"}},
+      // Overlong forms, surrogates and values past U+10FFFF are not
+      // characters: their bytes come through as CP437, never as the ASCII
+      // they would spell.
+      {"overlong slash", true, {{0, "\xC0\xAFq"}}, {"\xC0", "\xAF", "q"}},
+      {"overlong three-byte slash", true, {{0, "\xE0\x80\xAF"}}, {"\xE0", "\x80", "\xAF"}},
+      {"overlong four-byte", true, {{0, "\xF0\x80\x80\xAF"}}, {"\xF0", "\x80", "\x80", "\xAF"}},
+      {"surrogate half", true, {{0, "\xED\xA0\x80"}}, {"\xED", "\xA0", "\x80"}},
+      {"past U+10FFFF", true, {{0, "\xF4\x90\x80\x80"}}, {"\xF4", "\x90", "\x80", "\x80"}},
+      {"highest valid character has no CP437 form", true, {{0, "\xF4\x8F\xBF\xBFz"}}, {"z"}},
+      {"U+0800, the first three-byte one, has none", true, {{0, "\xE0\xA0\x80z"}}, {"z"}},
+      {"UTF-8 and CP437 mixed", true, {{0, "\xC3\xA9\x82\xE2\x94\x80"}}, {"\x82", "\x82", "\xC4"}},
+      {"UTF-8 split over three reads", true, {{0, "\xE2"}, {0.1, "\x94"}, {0.2, "\x80"}}, {"\xC4"}},
       {"raw mode keeps high bytes", false, {{0, "\xC3\xA9"}}, {"\xC3", "\xA9"}},
   };
   for (const KeyCase& c : cases) EXPECT_EQ(Decode(c), c.keys) << c.what;

@@ -27,7 +27,8 @@ TEST(CommandLine, GoodLines) {
   std::string err;
   ASSERT_TRUE(Parse({"/bbs/node1/DOOR32.SYS"}, o, err)) << err;
   EXPECT_EQ(o.dropPath, "/bbs/node1/DOOR32.SYS");
-  EXPECT_FALSE(o.local || o.utf8 || o.stdio);
+  EXPECT_FALSE(o.local || o.stdio);
+  EXPECT_EQ(o.charset, Charset::Cp437);
   EXPECT_EQ(o.socketFd, -1);
 
   ASSERT_TRUE(
@@ -35,7 +36,7 @@ TEST(CommandLine, GoodLines) {
             o, err))
       << err;
   EXPECT_EQ(o.dataDir, "/srv/zvl");
-  EXPECT_TRUE(o.utf8);
+  EXPECT_EQ(o.charset, Charset::Utf8);
   EXPECT_EQ(o.socketFd, 5);
   EXPECT_EQ(o.sysop, "Sam Sysop");
   EXPECT_EQ(o.dropPath, "/bbs/node1");
@@ -76,6 +77,9 @@ TEST(CommandLine, BadLines) {
       {{"--name", "Pat", "DOOR.SYS"}, "--name is for --local runs only"},
       {{"--minutes", "5", "DOOR.SYS"}, "--minutes is for --local runs only"},
       {{"--utf8=yes", "DOOR.SYS"}, "--utf8 takes no value"},
+      {{"--charset", "latin1", "DOOR.SYS"}, "--charset needs auto, utf8 or cp437, not \"latin1\""},
+      {{"--charset=", "DOOR.SYS"}, "--charset needs auto, utf8 or cp437, not \"\""},
+      {{"DOOR.SYS", "--charset"}, "--charset needs a value"},
   };
   for (const auto& [args, want] : cases) {
     LaunchOptions o;
@@ -85,12 +89,29 @@ TEST(CommandLine, BadLines) {
   }
 }
 
+TEST(CommandLine, CharsetChoices) {
+  const std::pair<std::vector<std::string_view>, Charset> cases[] = {
+      {{"x"}, Charset::Cp437},
+      {{"--charset", "utf8", "x"}, Charset::Utf8},
+      {{"--charset=auto", "x"}, Charset::Auto},
+      {{"--utf8", "x"}, Charset::Utf8},
+      {{"--utf8", "--charset", "cp437", "x"}, Charset::Cp437},  // the last one counts
+      {{"--charset", "auto", "--utf8", "x"}, Charset::Utf8},
+  };
+  for (const auto& [args, want] : cases) {
+    LaunchOptions o;
+    std::string err;
+    ASSERT_TRUE(Parse(args, o, err)) << err;
+    EXPECT_EQ(o.charset, want) << args.size();
+  }
+}
+
 TEST(CommandLine, HelpListsEveryExitStatus) {
   const std::string help = UsageText();
   for (const char* s :
-       {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "--local", "--data DIR", "--utf8", "--stdio",
-        "--socket FD", "--sysop", "--version", "database error", "300 seconds",
-        "syslog (ident zvldoor, facility LOG_USER)"}) {
+       {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "--local", "--data DIR", "--utf8",
+        "--charset cp437|utf8|auto", "--stdio", "--socket FD", "--sysop", "--version",
+        "database error", "300 seconds", "syslog (ident zvldoor, facility LOG_USER)"}) {
     EXPECT_NE(help.find(s), std::string::npos) << s;
   }
 }
@@ -169,17 +190,31 @@ TEST_F(SessionFixture, SysopNameFallbacks) {
   EXPECT_EQ(session.caller.sysopFirstName, "DORA");
 }
 
+TEST_F(SessionFixture, AutoAsksOnlyACallerWithAnsi) {
+  options.charset = Charset::Auto;
+  ASSERT_TRUE(Prepare(Door32(0, -1))) << err;  // emulation 1: ANSI
+  EXPECT_TRUE(session.caller.askCharset);
+  EXPECT_FALSE(session.caller.utf8);  // until the terminal says otherwise
+  ASSERT_TRUE(Prepare("0\n-1\n38400\nBBS\n1\nJane Doe\nJdoe\n50\n45\n0\n1\n")) << err;
+  EXPECT_FALSE(session.caller.ansi);
+  EXPECT_FALSE(session.caller.askCharset);
+  options.charset = Charset::Utf8;
+  ASSERT_TRUE(Prepare(Door32(0, -1))) << err;
+  EXPECT_FALSE(session.caller.askCharset);
+}
+
 TEST_F(SessionFixture, LocalRun) {
   options.local = true;
   options.name = "Pat Quill";
   options.minutes = 7;
-  options.utf8 = true;
+  options.charset = Charset::Utf8;
   ASSERT_TRUE(PrepareSession(options, session, err)) << err;
   EXPECT_EQ(session.caller.userName, "Pat Quill");
   EXPECT_EQ(session.caller.callerName1, "Pat");
   EXPECT_EQ(session.caller.callerName2, "Quill");
   EXPECT_DOUBLE_EQ(session.caller.secondsLeft, 7 * 60);
   EXPECT_TRUE(session.caller.utf8);
+  EXPECT_FALSE(session.caller.askCharset);
   EXPECT_EQ(session.inFd, 0);
   options.name.clear();
   ASSERT_TRUE(PrepareSession(options, session, err)) << err;

@@ -45,6 +45,9 @@ bool PtyDoor::ReadSome(int timeoutMs) {
   if (got <= 0) return false;  // EIO: the door's side is closed
   output.append(buf, static_cast<size_t>(got));
   screen.Feed(std::string_view(buf, static_cast<size_t>(got)));
+  // A terminal answers the door's queries (cursor position reports).
+  const std::string replies = screen.TakeReplies();
+  if (answerQueries) Send(replies);
   return true;
 }
 

@@ -48,7 +48,8 @@ class PtyDoor {
   double CpuSeconds() const;
 
   VtermScreen screen;
-  std::string output;  // every byte the door sent
+  std::string output;         // every byte the door sent
+  bool answerQueries = true;  // false: a terminal that never answers
 
  private:
   bool ReadSome(int timeoutMs);

@@ -32,6 +32,16 @@ int VtermScreen::OnBell(void* user) {
   return 1;
 }
 
+void VtermScreen::OnOutput(const char* bytes, size_t len, void* user) {
+  static_cast<VtermScreen*>(user)->replies_.append(bytes, len);
+}
+
+std::string VtermScreen::TakeReplies() {
+  std::string out;
+  out.swap(replies_);
+  return out;
+}
+
 int VtermScreen::OnPushLine(int cols, const void* cells, void* user) {
   auto* self = static_cast<VtermScreen*>(user);
   const auto* c = static_cast<const VTermScreenCell*>(cells);
@@ -46,6 +56,7 @@ VtermScreen::VtermScreen(bool cp437Terminal, int rows, int cols)
     : cp437_(cp437Terminal), rows_(rows), cols_(cols) {
   vt_ = vterm_new(rows, cols);
   vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, &VtermScreen::OnOutput, this);
   screen_ = vterm_obtain_screen(vt_);
   static VTermScreenCallbacks callbacks = {};
   callbacks.bell = &VtermScreen::OnBell;

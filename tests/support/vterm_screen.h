@@ -21,6 +21,9 @@ class VtermScreen {
   VtermScreen& operator=(const VtermScreen&) = delete;
 
   void Feed(std::string_view bytes);
+  // What the terminal sent back since the last call: its answers to
+  // queries such as the cursor position report (ESC [ 6 n).
+  std::string TakeReplies();
 
   // The row's text as UTF-8, trailing blanks cut.
   std::string Row(int row) const;
@@ -46,6 +49,7 @@ class VtermScreen {
 
  private:
   static int OnBell(void* user);
+  static void OnOutput(const char* bytes, size_t len, void* user);
   static int OnPushLine(int cols, const void* cells, void* user);
 
   VTerm* vt_;
@@ -54,6 +58,7 @@ class VtermScreen {
   int rows_, cols_;
   int bells_ = 0;
   std::vector<std::string> scrollback_;
+  std::string replies_;
 };
 
 }  // namespace zvl::testing
