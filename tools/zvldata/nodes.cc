@@ -69,7 +69,8 @@ bool TrimCell(CsvCell& cell) {
   while (first < last && cell.text[first] == ' ') ++first;
   while (last > first && cell.text[last - 1] == ' ') --last;
   if (first == 0 && last == cell.text.size()) return false;
-  cell.start = cell.at[first];
+  // An all-blank value has no character left to start at; it keeps its own.
+  if (first < cell.at.size()) cell.start = cell.at[first];
   cell.text = cell.text.substr(first, last - first);
   cell.at.erase(cell.at.begin() + static_cast<std::ptrdiff_t>(last), cell.at.end());
   cell.at.erase(cell.at.begin(), cell.at.begin() + static_cast<std::ptrdiff_t>(first));
