@@ -15,6 +15,7 @@ struct CallerInfo {
   double secondsLeft = 60 * 60;  // already clamped to a sane range
   bool ansi = true;              // the terminal understands ANSI sequences
   bool utf8 = false;             // translate CP437 <-> UTF-8 on the wire
+  std::string dropFile;          // the drop file read; empty for a local run
 };
 
 }  // namespace zvl

@@ -8,6 +8,7 @@
 #include "kit/channel.h"
 #include "kit/clock.h"
 #include "kit/key_decoder.h"
+#include "kit/sysop_log.h"
 
 namespace zvl {
 
@@ -87,6 +88,11 @@ class DoorKit {
   void Flush();
   Clock& clock() { return clock_; }
   int exitStatus() const { return exitStatus_; }
+  // The sysop's diagnostics; lines about the visit name this caller.
+  SysopLog& sysopLog() { return log_; }
+  // How long the time-up message stays before the caller goes back: a BBS
+  // redraws its menu at once, and nobody could read it otherwise.
+  static constexpr double kTimeUpHold = 3;
   // KitPause gives up after this many seconds without a key, so a caller who
   // walked away never holds the node.
   double pauseLimit = 300;
@@ -97,11 +103,13 @@ class DoorKit {
   void SetColor();
   bool Poll(double maxWait);  // reads into the decoder; false: caller gone
   void CheckTime();
+  [[noreturn]] void HoldTimeUp();
   bool TakeKey(std::string& key);
 
   Channel& channel_;
   Clock& clock_;
   CallerInfo caller_;
+  SysopLog log_;
   KeyDecoder decoder_;
   std::string out_;     // bytes waiting to be written
   std::string in_;      // raw bytes read, not yet decoded
