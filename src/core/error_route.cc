@@ -21,7 +21,7 @@ std::string StepText(const StepWhat& what) {
   std::string text(what.file);
   if (!text.empty()) text += ": ";
   text += what.operation.empty() ? std::string_view("a step") : what.operation;
-  if (what.entry != 0) text += " " + std::to_string(what.entry);
+  if (what.entry) text += " " + std::to_string(*what.entry);
   return text;
 }
 

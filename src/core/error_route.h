@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,12 +17,11 @@ enum class Outcome {
 };
 
 // What a step does, for the sysop's log line: "STATE.DAT: read of record
-// 12 failed (code 63, location 220)". Empty parts are left out; `entry` 0
-// means none.
+// 12 failed (code 63, location 220)". Empty parts are left out.
 struct StepWhat {
   std::string_view file;
   std::string_view operation;
-  long entry = 0;
+  std::optional<long> entry = std::nullopt;
 };
 
 // The one entry point for every failing step: hands code and location to
