@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -27,6 +28,16 @@ bool ValidPort(std::string_view text) {
     v = v * 10 + (c - '0');
   }
   return v >= 1 && v <= 65535;
+}
+
+// A host name or address: no blanks, control bytes or brackets.
+bool ValidHost(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= ' ' || b == 0x7f || c == '[' || c == ']') return false;
+  }
+  return true;
 }
 
 // One address tried: 0, or the errno that ended it (ETIMEDOUT after `until`).
@@ -74,7 +85,7 @@ bool ParseConnectTarget(std::string_view text, ConnectTarget& target, std::strin
     host = text.substr(0, colon);
     port = text.substr(colon + 1);
   }
-  if (host.empty() || !ValidPort(port)) {
+  if (!ValidHost(host) || !ValidPort(port)) {
     err = "--connect needs HOST:PORT or PORT (1 to 65535), not \"" + std::string(text) + "\"";
     return false;
   }
@@ -109,7 +120,9 @@ bool ConnectTcp(const ConnectTarget& target, double timeout, UniqueFd& fd, std::
   freeaddrinfo(found);
   if (last == 0) return true;
   if (last == ETIMEDOUT) {
-    err = where + ": no answer within " + std::to_string(static_cast<int>(timeout)) + " seconds";
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", timeout);
+    err = where + ": no answer within " + seconds + " seconds";
   } else {
     err = where + ": cannot connect: " + std::strerror(last);
   }
