@@ -50,7 +50,7 @@ void ScanRecordFile(Door& door, int count, int length, int location, Visit&& vis
     const int records = std::min(kRecordsPerRead, count - first + 1);
     const size_t want = static_cast<size_t>(records) * len;
     buffer.resize(want);
-    RunStep(door, location, [&] {
+    RunStep(door, location, {door.dataName, "read of records from", first}, [&] {
       size_t got = 0;
       const int code = door.dataChannel
                            ? door.dataChannel->ReadAt(static_cast<int64_t>(first - 1) * length,

@@ -1,6 +1,7 @@
 #include "core/database_error.h"
 
 #include "core/door.h"
+#include "core/error_route.h"
 #include "core/leave.h"
 #include "core/screen_text.h"
 
@@ -8,6 +9,8 @@ namespace zvl {
 
 void ShowDatabaseError(Door& door, int code, int location) {
   DoorKit& kit = door.kit;
+  kit.sysopLog().Visit(LogLevel::Error, FailureText(door, code, location) +
+                                            "; database error shown, then the good-bye");
   EndLineGap(door);
   kit.textColor = 1;
   kit.outText = "Error in " + NumberText(code) + "in line " + NumberText(location);

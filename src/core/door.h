@@ -36,6 +36,11 @@ struct Door {
   // Error route (see error_route.h).
   ErrorRoute route = ErrorRoute::RunTime;
   bool inHandler = false;  // a failure while handling one is not handled again
+  // The failing step as the sysop's log names it ("STATE.DAT: read of
+  // record 12"), set while a failure is handled.
+  std::string failingStep;
+  // Record files not found at start-up, reported together in one line.
+  std::string missingAtStartUp;
   // The local console for the fatal report when the kit cannot show text:
   // one call per line, no line end. Empty: standard error.
   std::function<void(std::string_view)> consoleLine;
@@ -53,6 +58,8 @@ struct Door {
   OpenContext openContext = OpenContext::None;
   std::unique_ptr<ReadFile> dataChannel;   // STATE.DAT or HUB.DAT
   std::unique_ptr<ReadFile> indexChannel;  // one sort index file
+  std::string dataName;                    // the file on dataChannel
+  std::string indexName;                   // the file on indexChannel
 
   // Browsing.
   const ListOption* option = nullptr;  // the List By option being run

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -14,20 +16,31 @@ enum class Outcome {
   Abandon,  // a record file's trap caught it: the open's caller goes on
 };
 
+// What a step does, for the sysop's log line: "STATE.DAT: read of record
+// 12 failed (code 63, location 220)". Empty parts are left out.
+struct StepWhat {
+  std::string_view file;
+  std::string_view operation;
+  std::optional<long> entry = std::nullopt;
+};
+
 // The one entry point for every failing step: hands code and location to
 // the active route (the door-wide handler or a record file's trap).
-Outcome ReportFailure(Door& door, int code, int location);
+Outcome ReportFailure(Door& door, int code, int location, const StepWhat& what = {});
+
+// The failure being handled as the sysop reads it (see StepWhat).
+std::string FailureText(Door& door, int code, int location);
 
 enum class StepResult { Done, Skipped, Abandoned };
 
 // Runs `step` (returning 0 or an error code), reporting each failure at
 // `location` and repeating just that step while the route says Retry.
 template <class Step>
-StepResult RunStep(Door& door, int location, Step&& step) {
+StepResult RunStep(Door& door, int location, const StepWhat& what, Step&& step) {
   for (;;) {
     const int code = step();
     if (code == 0) return StepResult::Done;
-    switch (ReportFailure(door, code, location)) {
+    switch (ReportFailure(door, code, location, what)) {
       case Outcome::Retry:
         continue;
       case Outcome::Skip:
@@ -36,6 +49,11 @@ StepResult RunStep(Door& door, int location, Step&& step) {
         return StepResult::Abandoned;
     }
   }
+}
+
+template <class Step>
+StepResult RunStep(Door& door, int location, Step&& step) {
+  return RunStep(door, location, StepWhat{}, std::forward<Step>(step));
 }
 
 // The door-wide route: absorbs failures the kit announced, otherwise ends

@@ -62,4 +62,11 @@ int PosixFileSystem::OpenRead(const std::string& name, std::unique_ptr<ReadFile>
   return 0;
 }
 
+std::string PosixFileSystem::Where() const {
+  if (!dir_.empty()) return dir_;
+  char buf[4096];
+  if (getcwd(buf, sizeof buf) != nullptr) return buf;
+  return "the current directory";
+}
+
 }  // namespace zvl

@@ -22,6 +22,8 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Opens `name` read-only; never creates it. 0 or the door's error code.
   virtual int OpenRead(const std::string& name, std::unique_ptr<ReadFile>& file) = 0;
+  // Where the files are, as the sysop's log names the place.
+  virtual std::string Where() const { return "the data directory"; }
 };
 
 // Files in `dir` (the current directory when empty), read with pread on a
@@ -30,6 +32,8 @@ class PosixFileSystem final : public FileSystem {
  public:
   explicit PosixFileSystem(std::string dir = {}) : dir_(std::move(dir)) {}
   int OpenRead(const std::string& name, std::unique_ptr<ReadFile>& file) override;
+  // `dir`, or the current directory's full path.
+  std::string Where() const override;
 
  private:
   std::string dir_;

@@ -1,5 +1,7 @@
 #include "core/idle_timer.h"
 
+#include <string>
+
 #include "core/door.h"
 #include "core/leave.h"
 
@@ -28,7 +30,12 @@ void NoteActivity(Door& door) { door.idle.idleStart = door.kit.clock().Now(); }
 void CheckIdle(Door& door) {
   DoorKit& kit = door.kit;
   const double idle = kit.clock().Now() - door.idle.idleStart;
-  if (idle > kIdleLimit) LeaveThroughGoodBye(door);
+  if (idle > kIdleLimit) {
+    kit.sysopLog().Visit(LogLevel::Notice, "no key for " +
+                                               std::to_string(static_cast<int>(kIdleLimit)) +
+                                               " seconds: inactivity time-out, good-bye shown");
+    LeaveThroughGoodBye(door);
+  }
   for (const WarningRow& row : kWarnings) {
     if (idle > row.after && door.idle.idleWarnings == row.given) {
       door.idle.idleWarnings = row.given + 1;

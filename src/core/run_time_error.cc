@@ -32,6 +32,8 @@ constexpr double kRetryWait = 3;
 // The three-line report, the code left for the kit, and the end (status 2).
 [[noreturn]] void FatalEnd(Door& door, int code, int location) {
   DoorKit& kit = door.kit;
+  kit.sysopLog().Visit(LogLevel::Error,
+                       FailureText(door, code, location) + "; run-time error, status 2");
   // An unlisted code reports whatever was pending as its first line.
   for (const ErrorMessage& m : kMessages) {
     if (m.code == code) kit.outText = m.text;
@@ -46,6 +48,15 @@ constexpr double kRetryWait = 3;
   kit.KitReturnToBbs();
 }
 
+// A failure the route gets past, told as a warning with how it went on.
+void LogAbsorbed(Door& door, int code, int location, const std::string& how) {
+  door.kit.sysopLog().Visit(LogLevel::Warning, FailureText(door, code, location) + "; " + how);
+}
+
+std::string OutOf(int count, int limit) {
+  return std::to_string(count) + " of " + std::to_string(limit);
+}
+
 }  // namespace
 
 Outcome HandleRunTimeError(Door& door, int code, int location) {
@@ -53,6 +64,7 @@ Outcome HandleRunTimeError(Door& door, int code, int location) {
   switch (code) {
     case err::kFileNotFound:
       if (kit.kitErrorCode == err::kFileNotFound) {
+        LogAbsorbed(door, code, location, "expected, skipped");
         kit.KitShowLine();
         kit.kitErrorCode = 1;
         return Outcome::Skip;
@@ -61,6 +73,7 @@ Outcome HandleRunTimeError(Door& door, int code, int location) {
     case err::kCommIo:
       if (kit.kitErrorCode == err::kCommIo && kit.kitRetryCount < kSkipLimit) {
         ++kit.kitRetryCount;
+        LogAbsorbed(door, code, location, "skipped, " + OutOf(kit.kitRetryCount, kSkipLimit));
         kit.kitErrorCode = 1;
         return Outcome::Skip;
       }
@@ -69,12 +82,16 @@ Outcome HandleRunTimeError(Door& door, int code, int location) {
       // Under a lock a bad record number is a read that saw the lock.
       if (kit.kitErrorCode == err::kPermissionDenied && kit.kitRetryCount < kRetryLimit) {
         ++kit.kitRetryCount;
+        LogAbsorbed(door, code, location,
+                    "file locked, retry " + OutOf(kit.kitRetryCount, kRetryLimit));
         kit.KitDelay(kRetryWait);
         return Outcome::Retry;
       }
       break;
     case err::kPermissionDenied:
       if (kit.kitErrorCode == err::kPermissionDenied && kit.kitRetryCount < kRetryLimit) {
+        LogAbsorbed(door, code, location,
+                    "file locked, retry " + OutOf(kit.kitRetryCount + 1, kRetryLimit));
         kit.KitDelay(kRetryWait);
         ++kit.kitRetryCount;
         return Outcome::Retry;

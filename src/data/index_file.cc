@@ -21,12 +21,13 @@ int16_t ReadIndexEntry(std::string_view entry) {
 
 int16_t LoadIndex(Door& door, const std::string& name, RecordOrder& order) {
   CloseIndexChannel(door);
-  if (RunStep(door, loc::kOpenIndex,
+  if (RunStep(door, loc::kOpenIndex, {name, "open"},
               [&] { return door.files.OpenRead(name, door.indexChannel); }) != StepResult::Done) {
     return 0;
   }
+  door.indexName = name;
   int64_t count = 0;
-  if (RunStep(door, loc::kSizeIndex, [&] {
+  if (RunStep(door, loc::kSizeIndex, {name, "size"}, [&] {
         int64_t size = 0;
         if (const int code = door.indexChannel->Size(size); code != 0) return code;
         count = CountFromLength(size, kIndexEntryLength);
@@ -39,7 +40,7 @@ int16_t LoadIndex(Door& door, const std::string& name, RecordOrder& order) {
   const auto kept = static_cast<int>(std::min<int64_t>(count, kOrderSize));
   const auto len = static_cast<size_t>(kept) * kIndexEntryLength;
   std::string bytes;
-  const StepResult read = RunStep(door, loc::kReadIndex, [&] {
+  const StepResult read = RunStep(door, loc::kReadIndex, {name, "read"}, [&] {
     bytes.assign(len, ' ');
     size_t got = 0;
     const int code = door.indexChannel->ReadAt(0, bytes.data(), len, got);
@@ -57,6 +58,9 @@ int16_t LoadIndex(Door& door, const std::string& name, RecordOrder& order) {
   return static_cast<int16_t>(kept);
 }
 
-void CloseIndexChannel(Door& door) { door.indexChannel.reset(); }
+void CloseIndexChannel(Door& door) {
+  door.indexChannel.reset();
+  door.indexName.clear();
+}
 
 }  // namespace zvl

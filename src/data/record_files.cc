@@ -35,13 +35,14 @@ constexpr RecordFileRow kHubFile = {"HUB.DAT",         kHubRecordLength,    &Doo
 void OpenRecordFile(Door& door, const RecordFileRow& row) {
   door.route = row.trap;
   CloseDataChannel(door);
-  if (RunStep(door, row.openLocation, [&] {
+  if (RunStep(door, row.openLocation, {row.file, "open"}, [&] {
         return door.files.OpenRead(row.file, door.dataChannel);
       }) != StepResult::Done) {
     return;
   }
+  door.dataName = row.file;
   int64_t count = 0;
-  if (RunStep(door, row.countLocation, [&] {
+  if (RunStep(door, row.countLocation, {row.file, "size"}, [&] {
         int64_t size = 0;
         if (const int code = door.dataChannel->Size(size); code != 0) return code;
         count = CountFromLength(size, row.recordLength);
@@ -59,7 +60,10 @@ void OpenStateFile(Door& door) { OpenRecordFile(door, kStateFile); }
 
 void OpenHubFile(Door& door) { OpenRecordFile(door, kHubFile); }
 
-void CloseDataChannel(Door& door) { door.dataChannel.reset(); }
+void CloseDataChannel(Door& door) {
+  door.dataChannel.reset();
+  door.dataName.clear();
+}
 
 ScreenId ShowNoDataNotice(Door& door) {
   DoorKit& kit = door.kit;

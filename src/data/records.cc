@@ -92,7 +92,7 @@ int64_t CountFromLength(int64_t size, int length) {
 
 void ReadRecord(Door& door, long number, int length, int location, std::string& bytes) {
   const auto len = static_cast<size_t>(length);
-  RunStep(door, location, [&] {
+  RunStep(door, location, {door.dataName, "read of record", number}, [&] {
     bytes.assign(len, ' ');
     if (number < 1) return err::kBadRecordNumber;
     if (!door.dataChannel) return err::kBadFileNumber;

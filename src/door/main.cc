@@ -1,6 +1,7 @@
 // The program: turns the command line into a kit and runs the door.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,23 +17,31 @@
 #include "kit/launch.h"
 #include "kit/raw_terminal.h"
 #include "kit/signals.h"
+#include "kit/sysop_log.h"
 
 namespace {
 
 constexpr std::string_view kVersionText = "Zolvane List Door (zvldoor) 2.00\n";
 
-int Fail(const std::string& err) {
-  std::fprintf(stderr, "zvldoor: %s\n", err.c_str());
+bool Given(const std::vector<std::string_view>& args, std::initializer_list<std::string_view> any) {
+  return std::any_of(args.begin(), args.end(), [&](std::string_view a) {
+    return std::find(any.begin(), any.end(), a) != any.end();
+  });
+}
+
+int Fail(zvl::SysopLog& log, const std::string& err) {
+  log.StartUp(zvl::LogLevel::Error, err);
   return zvl::kExitBadInvocation;
 }
 
-int Run(const zvl::Session& session) {
+int Run(const zvl::Session& session, zvl::SystemLogSink& sink) {
   zvl::InstallDoorSignals();
   // Restored when this scope ends, however the run ended.
   zvl::RawTerminal raw(session.inFd);
   zvl::FdChannel channel(session.inFd, session.outFd, session.telnet);
   zvl::SteadyClock clock;
   zvl::DoorKit kit(channel, clock, session.caller);
+  kit.sysopLog().SetSink(&sink);
   zvl::PosixFileSystem files;
   zvl::Door door(kit, files);
   return zvl::RunDoor(door);
@@ -42,9 +51,20 @@ int Run(const zvl::Session& session) {
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
+  // Looked for before the command line is read, so that a fault in it is
+  // reported the way the sysop asked.
+  const bool quiet = Given(args, {"--quiet"});
+  const bool sysopAtTerminal = Given(args, {"--local", "--help", "-h"});
+  // Under a BBS that runs the door on a pseudo-terminal, standard error is
+  // the caller's screen: start-up errors go to the system log only, unless
+  // the sysop is the one at this terminal.
+  zvl::SystemLogSink sink(!quiet && (sysopAtTerminal || !zvl::StderrReachesCaller({0, 1})));
+  zvl::SysopLog log;
+  log.SetSink(&sink);
+
   zvl::LaunchOptions options;
   std::string err;
-  if (!zvl::ParseCommandLine(args, options, err)) return Fail(err);
+  if (!zvl::ParseCommandLine(args, options, err)) return Fail(log, err);
   if (options.help) {
     std::fputs(zvl::UsageText().c_str(), stdout);
     return 0;
@@ -56,11 +76,15 @@ int main(int argc, char** argv) {
   // The drop file is read first, so a relative path means what it meant to
   // the BBS that wrote the command line.
   zvl::Session session;
-  if (!zvl::PrepareSession(options, session, err)) return Fail(err);
+  if (!zvl::PrepareSession(options, session, err)) return Fail(log, err);
   if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
-    return Fail(options.dataDir + ": cannot change to this directory: " + std::strerror(errno));
+    return Fail(log,
+                options.dataDir + ": cannot change to this directory: " + std::strerror(errno));
   }
-  const int status = Run(session);
+  // Once the door runs, nothing goes to a standard error that reaches the
+  // caller, even on the sysop's own terminal.
+  sink.SetToStderr(!quiet && !zvl::StderrReachesCaller({0, 1, session.inFd, session.outFd}));
+  const int status = Run(session, sink);
   std::fflush(stdout);
   return status;
 }

@@ -43,6 +43,7 @@ void StartUp(Door& door) {
   WaitThreeSeconds(door);
 
   // Probe both record files; a file that fails leaves its flag at 0.
+  door.missingAtStartUp.clear();
   door.openContext = OpenContext::StartUp;
   OpenStateFile(door);
   CloseDataChannel(door);
@@ -53,6 +54,10 @@ void StartUp(Door& door) {
 
   // The opens leave their own trap armed.
   door.route = ErrorRoute::RunTime;
+  if (!door.missingAtStartUp.empty()) {
+    kit.sysopLog().Visit(LogLevel::Warning, "no " + door.missingAtStartUp + " in " +
+                                                door.files.Where() + ": run zvldata check");
+  }
 }
 
 }  // namespace zvl

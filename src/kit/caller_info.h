@@ -16,6 +16,7 @@ struct CallerInfo {
   bool ansi = true;              // the terminal understands ANSI sequences
   bool utf8 = false;             // translate CP437 <-> UTF-8 on the wire
   bool askCharset = false;       // ask the terminal (ANSI only) and set utf8
+  std::string dropFile;          // the drop file read; empty for a local run
 };
 
 }  // namespace zvl

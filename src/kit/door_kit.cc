@@ -5,6 +5,7 @@
 
 #include "kit/charset_probe.h"
 #include "kit/cp437.h"
+#include "kit/signals.h"
 
 namespace zvl {
 namespace {
@@ -23,7 +24,9 @@ constexpr char kAnsiDigit[8] = {'7', '4', '2', '6', '1', '5', '3', '7'};
 }  // namespace
 
 DoorKit::DoorKit(Channel& channel, Clock& clock, CallerInfo caller)
-    : channel_(channel), clock_(clock), caller_(std::move(caller)), decoder_(caller_.utf8) {}
+    : channel_(channel), clock_(clock), caller_(std::move(caller)), decoder_(caller_.utf8) {
+  log_.SetVisit(caller_.userName, caller_.dropFile);
+}
 
 void DoorKit::KitOpenDoor() {
   userName = caller_.userName;
@@ -128,9 +131,21 @@ void DoorKit::CheckTime() {
     textColor = 4;
     outText = kTimeUp;
     KitShowLine();
-    EndRun(kExitTimeUp);
+    HoldTimeUp();
   }
   minutesLeft = static_cast<int>(std::ceil(left / 60.0));
+}
+
+void DoorKit::HoldTimeUp() {
+  log_.Visit(LogLevel::Notice, "time limit reached, status 4");
+  const double end = clock_.Now() + kTimeUpHold;
+  for (;;) {
+    const double left = end - clock_.Now();
+    if (left <= 0) break;
+    // Keys are read (so a hang-up shows) but never acted on.
+    if (!Poll(left < 0.25 ? left : 0.25)) EndRun(kExitCallerGone);
+  }
+  EndRun(kExitTimeUp);
 }
 
 bool DoorKit::Poll(double maxWait) {
@@ -218,6 +233,10 @@ void DoorKit::EndRun(int status) {
   if (status != kExitCallerGone) {
     Flush();
   } else {
+    if (!gone_) {
+      log_.Visit(LogLevel::Notice, HangUpRequested() ? "caller gone (ended by a signal), status 3"
+                                                     : "caller gone (connection closed), status 3");
+    }
     gone_ = true;
     out_.clear();
   }

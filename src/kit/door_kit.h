@@ -8,6 +8,7 @@
 #include "kit/channel.h"
 #include "kit/clock.h"
 #include "kit/key_decoder.h"
+#include "kit/sysop_log.h"
 
 namespace zvl {
 
@@ -91,6 +92,11 @@ class DoorKit {
   Clock& clock() { return clock_; }
   int exitStatus() const { return exitStatus_; }
   bool utf8() const { return caller_.utf8; }  // the character set in use
+  // The sysop's diagnostics; lines about the visit name this caller.
+  SysopLog& sysopLog() { return log_; }
+  // How long the time-up message stays before the caller goes back: a BBS
+  // redraws its menu at once, and nobody could read it otherwise.
+  static constexpr double kTimeUpHold = 3;
   // KitPause gives up after this many seconds without a key, so a caller who
   // walked away never holds the node.
   double pauseLimit = 300;
@@ -103,11 +109,13 @@ class DoorKit {
   double PollWait() const;    // how long a poll for a key may wait
   void CheckTime();
   void AskCharset();
+  [[noreturn]] void HoldTimeUp();
   bool TakeKey(std::string& key);
 
   Channel& channel_;
   Clock& clock_;
   CallerInfo caller_;
+  SysopLog log_;
   KeyDecoder decoder_;
   std::string out_;     // bytes waiting to be written
   std::string in_;      // raw bytes read, not yet decoded

@@ -325,7 +325,9 @@ bool LoadDropFile(const std::string& path, DropFile& out, std::string& err) {
   if (!FindDropFile(path, file, kind, err)) return false;
   std::string bytes;
   if (!ReadWhole(file, bytes, err)) return false;
-  return ParseDropFile(kind, file, bytes, out, err);
+  if (!ParseDropFile(kind, file, bytes, out, err)) return false;
+  out.caller.dropFile = file;
+  return true;
 }
 
 }  // namespace zvl

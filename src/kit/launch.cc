@@ -83,6 +83,20 @@ bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& 
     } else if (arg == "--stdio") {
       if (!noValue()) return false;
       options.stdio = true;
+    } else if (arg == "--quiet") {
+      if (!noValue()) return false;
+      options.quiet = true;
+    } else if (arg == "--raw") {
+      if (!noValue()) return false;
+      options.raw = true;
+    } else if (arg == "--telnet") {
+      if (!noValue()) return false;
+      options.telnet = true;
+    } else if (arg == "--connect") {
+      std::string_view v;
+      if (!takeValue(v)) return false;
+      if (!ParseConnectTarget(v, options.connectTarget, err)) return false;
+      options.connect = std::string(v);
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -140,13 +154,23 @@ bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& 
     err = "--socket and --stdio cannot be used together";
     return false;
   }
+  if (!options.connect.empty() && (options.socketFd >= 0 || options.stdio)) {
+    err = std::string("--connect and ") + (options.stdio ? "--stdio" : "--socket") +
+          " cannot be used together";
+    return false;
+  }
+  if (options.raw && options.telnet) {
+    err = "--raw and --telnet cannot be used together";
+    return false;
+  }
   if (options.local) {
     if (!options.dropPath.empty()) {
       err = "--local takes no drop file (\"" + options.dropPath + "\" given)";
       return false;
     }
-    if (options.socketFd >= 0) {
-      err = "--local uses this terminal; --socket cannot be used with it";
+    if (options.socketFd >= 0 || !options.connect.empty()) {
+      err = std::string("--local uses this terminal; ") +
+            (options.socketFd >= 0 ? "--socket" : "--connect") + " cannot be used with it";
       return false;
     }
     return true;
@@ -184,6 +208,13 @@ std::string UsageText() {
          "  --stdio           talk over standard input/output even if the drop file\n"
          "                    names a socket\n"
          "  --socket FD       talk over the inherited socket FD (telnet)\n"
+         "  --connect HOST:PORT\n"
+         "                    connect to the BBS at HOST:PORT (PORT alone: 127.0.0.1)\n"
+         "                    and talk over that connection (plain bytes)\n"
+         "  --raw             the connection carries plain bytes, no telnet\n"
+         "  --telnet          the connection speaks telnet (byte 255 is doubled)\n"
+         "  --quiet           diagnostics go to the system log only, never to\n"
+         "                    standard error\n"
          "  --sysop \"FIRST LAST\"\n"
          "                    the sysop's name where the drop file has none\n"
          "  --help            show this text\n"
@@ -244,7 +275,13 @@ bool PrepareSession(const LaunchOptions& options, Session& session, std::string&
       session.caller.sysopLastName = std::string(kNoSysopLast);
     }
   }
-  if (options.socketFd >= 0) {
+  if (!options.connect.empty()) {
+    if (!ConnectTcp(options.connectTarget, kConnectTimeout, session.ownConnection, err)) {
+      return false;
+    }
+    session.inFd = session.outFd = session.ownConnection.get();
+    session.telnet = false;
+  } else if (options.socketFd >= 0) {
     if (!IsOpenSocket(options.socketFd)) {
       err = "--socket " + std::to_string(options.socketFd) + ": descriptor " +
             std::to_string(options.socketFd) + " is not an open socket";
@@ -256,6 +293,8 @@ bool PrepareSession(const LaunchOptions& options, Session& session, std::string&
     session.inFd = session.outFd = handle;
     session.telnet = true;
   }
+  if (options.raw) session.telnet = false;
+  if (options.telnet) session.telnet = true;
   return true;
 }
 

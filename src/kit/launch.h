@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "kit/caller_info.h"
+#include "kit/tcp_connect.h"
+#include "kit/unique_fd.h"
 
 namespace zvl {
 
@@ -20,9 +22,14 @@ struct LaunchOptions {
   bool stdio = false;
   bool help = false;
   bool version = false;
-  int socketFd = -1;  // --socket FD
-  std::string name;   // --name, local runs only
-  int minutes = 60;   // --minutes, local runs only
+  bool quiet = false;   // --quiet: diagnostics to the system log only
+  bool raw = false;     // --raw: the connection carries plain bytes
+  bool telnet = false;  // --telnet: the connection speaks telnet
+  int socketFd = -1;    // --socket FD
+  std::string connect;  // --connect HOST:PORT, as given
+  ConnectTarget connectTarget;
+  std::string name;  // --name, local runs only
+  int minutes = 60;  // --minutes, local runs only
   std::string dataDir;
   std::string sysop;
   std::string dropPath;
@@ -41,14 +48,19 @@ struct Session {
   CallerInfo caller;
   int inFd = 0;
   int outFd = 1;
-  bool telnet = false;  // inFd == outFd is a socket we speak telnet on
+  bool telnet = false;     // speak telnet on the connection
+  UniqueFd ownConnection;  // the --connect connection; closed when the session goes
 };
 
+// How long --connect waits for the BBS to take the connection.
+inline constexpr double kConnectTimeout = 5;
+
 // Reads the drop file (or takes the local run's values), settles the sysop
-// name and picks the connection: --socket, else --stdio, else a DOOR32.SYS
-// comm type 2 whose handle is an open socket of this process, else standard
-// input/output. On a fault returns false with one line in `err` that names
-// the file and line.
+// name and picks the connection: --connect (plain bytes), --socket (telnet),
+// else --stdio, else a DOOR32.SYS comm type 2 whose handle is an open socket
+// of this process (telnet), else standard input/output. --raw or --telnet
+// then overrides how the connection is read and written. On a fault returns
+// false with one line in `err` that names the file and line, or the target.
 bool PrepareSession(const LaunchOptions& options, Session& session, std::string& err);
 
 // The name of the user running this process, for local runs.

@@ -11,12 +11,14 @@
 #include "core/door.h"
 #include "core/errors.h"
 #include "tests/data/fixtures.h"
+#include "tests/support/announcing_file_system.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/faulty_file_system.h"
 
 namespace zvl {
 namespace {
 
+using testing::AnnouncingFileSystem;
 using testing::DoorHarness;
 using testing::FaultyFileSystem;
 using testing::HubBytes;
@@ -25,23 +27,6 @@ using testing::StateBytes;
 using Op = FaultyFileSystem::Op;
 
 constexpr int kShort = FaultyFileSystem::kShortRead;
-
-// The kit announcing an expected code just before a step, as it does before
-// the steps it protects.
-class AnnouncingFileSystem final : public FileSystem {
- public:
-  AnnouncingFileSystem(FileSystem& inner, DoorKit& kit) : inner_(inner), kit_(kit) {}
-  std::string name;  // announce before opening this file
-  int16_t code = 0;
-  int OpenRead(const std::string& file, std::unique_ptr<ReadFile>& out) override {
-    if (file == name) kit_.kitErrorCode = code;
-    return inner_.OpenRead(file, out);
-  }
-
- private:
-  FileSystem& inner_;
-  DoorKit& kit_;
-};
 
 // A whole door over three State records and two Hub records, its files
 // behind the fault layer; every screen the caller saw is kept.

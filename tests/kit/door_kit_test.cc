@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/captured_log.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_channel.h"
 #include "tests/support/vterm_screen.h"
@@ -209,7 +210,8 @@ TEST(Kit, TimeUpComesOnTimeBetweenPolls) {
   const double start = clock.Now();
   EXPECT_THROW(for (;;) kit.KitGetChoice(), KitHandBack);
   EXPECT_EQ(kit.exitStatus(), kExitTimeUp);
-  EXPECT_NEAR(clock.Now() - start, 10.1, 1e-6);
+  // Shown at 10.1 s, then held for the caller to read.
+  EXPECT_NEAR(clock.Now() - start, 10.1 + DoorKit::kTimeUpHold, 1e-6);
 }
 
 TEST_F(KitFixture, Cp437BytesTypedUnderUtf8AreKeptAndEchoedAsUtf8) {
@@ -333,6 +335,76 @@ TEST(Kit, MinutesLeftCountsDownAndTimeUpEndsWithStatus4) {
   EXPECT_EQ(kit.minutesLeft, 0);
   EXPECT_NE(screen.FindRow("Your time is up."), 0) << screen.Dump();
   EXPECT_EQ(screen.Color(screen.FindRow("Your time is up."), 1), 4);
+}
+
+// The time-up message stays on screen for three seconds whatever the caller
+// types, so it is read before the BBS draws its menu over it; a hang-up in
+// that wait still ends the run at once.
+TEST(Kit, TimeUpIsHeldThreeSecondsAndAHangUpEndsTheWait) {
+  for (const bool hangUp : {false, true}) {
+    FakeClock clock;
+    ScriptedChannel channel{clock};
+    VtermScreen screen;
+    testing::CapturedLog log;
+    CallerInfo caller;
+    caller.secondsLeft = 10;
+    caller.userName = "ANN SMITH";
+    DoorKit kit{channel, clock, caller};
+    kit.sysopLog().SetSink(&log);
+    double shownAt = -1;
+    channel.onWrite = [&](std::string_view b) {
+      screen.Feed(b);
+      if (shownAt < 0 && screen.FindRow("Your time is up.") != 0) shownAt = clock.Now();
+    };
+    kit.KitOpenDoor();
+    const double deadline = clock.Now() + 10;
+    channel.At(deadline + 0.5, "q");
+    channel.At(deadline + 1.0, "\r");
+    if (hangUp) channel.HangUpAt(deadline + 1.5);
+    int status = -1;
+    try {
+      for (;;) kit.KitGetChoice();
+    } catch (const KitHandBack& end) {
+      status = end.status;
+    }
+    ASSERT_GE(shownAt, deadline) << hangUp;
+    EXPECT_LT(shownAt, deadline + 0.1) << hangUp;
+    if (hangUp) {
+      EXPECT_EQ(status, kExitCallerGone);
+      EXPECT_NEAR(clock.Now(), deadline + 1.5, 0.3);
+    } else {
+      EXPECT_EQ(status, kExitTimeUp);
+      EXPECT_NEAR(clock.Now() - shownAt, DoorKit::kTimeUpHold, 0.3);
+    }
+    // The keys changed nothing: the message is the last thing shown.
+    const int row = screen.FindRow("Your time is up. Returning you to the BBS.");
+    EXPECT_NE(row, 0) << screen.Dump();
+    EXPECT_EQ(screen.CursorRow(), row + 1) << screen.Dump();
+    EXPECT_EQ(screen.CursorCol(), 1);
+    EXPECT_EQ(log.With("time limit reached, status 4; caller ANN SMITH; local run").size(), 1u)
+        << log.Dump();
+    EXPECT_EQ(log.With("caller gone").size(), hangUp ? 1u : 0u) << log.Dump();
+  }
+}
+
+TEST(Kit, HangUpIsToldToTheSysopOnce) {
+  FakeClock clock;
+  ScriptedChannel channel{clock};
+  testing::CapturedLog log;
+  CallerInfo caller;
+  caller.userName = "ANN SMITH";
+  caller.dropFile = "/bbs/node3/DOOR.SYS";
+  DoorKit kit{channel, clock, caller};
+  kit.sysopLog().SetSink(&log);
+  kit.KitOpenDoor();
+  channel.HangUpAt(clock.Now() + 2);
+  EXPECT_THROW(kit.KitPause(), KitHandBack);
+  EXPECT_THROW(kit.EndRun(kExitCallerGone), KitHandBack);
+  ASSERT_EQ(log.entries.size(), 1u) << log.Dump();
+  EXPECT_EQ(log.entries[0].text,
+            "caller gone (connection closed), status 3; caller ANN SMITH; drop file "
+            "/bbs/node3/DOOR.SYS");
+  EXPECT_EQ(log.entries[0].level, LogLevel::Notice);
 }
 
 TEST(Kit, TimeUpDuringPauseAndDelay) {

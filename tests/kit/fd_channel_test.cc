@@ -36,6 +36,38 @@ TEST_F(SocketPair, ReadsWhatArrivedAndNothingWhenQuiet) {
   EXPECT_EQ(read(sv[1], buf, sizeof buf), 5);
 }
 
+// Plain bytes go through untouched both ways; telnet doubles 255 going out
+// and takes commands out coming in.
+TEST_F(SocketPair, PlainAndTelnetFraming) {
+  const std::string wire =
+      "a\xFF\xFF"
+      "b\xFF\xFB\x01"
+      "c\r\n";
+  struct Case {
+    bool telnet;
+    std::string in;   // what the door reads of `wire`
+    std::string out;  // what the peer gets for "x\xFFy"
+  };
+  const Case cases[] = {
+      {false, wire, "x\xFFy"},
+      {true,
+       "a\xFF"
+       "bc\r\n",
+       "x\xFF\xFFy"},
+  };
+  for (const Case& c : cases) {
+    FdChannel ch(sv[0], sv[0], c.telnet);
+    ASSERT_EQ(write(sv[1], wire.data(), wire.size()), static_cast<ssize_t>(wire.size()));
+    std::string in;
+    EXPECT_TRUE(ch.Read(1, in));
+    EXPECT_EQ(in, c.in) << c.telnet;
+    EXPECT_TRUE(ch.Write("x\xFFy"));
+    char buf[16];
+    const ssize_t n = read(sv[1], buf, sizeof buf);
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(std::max<ssize_t>(n, 0))), c.out) << c.telnet;
+  }
+}
+
 TEST_F(SocketPair, PeerClosingIsCallerGoneAndStaysGone) {
   FdChannel ch(sv[0], sv[0], true);
   close(sv[1]);

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "kit/drop_file.h"
+#include "kit/fd_channel.h"
 #include "tests/support/door_harness.h"
+#include "tests/support/host_stand_in.h"
 #include "tests/support/pty_door.h"
+#include "tests/support/syslog_capture.h"
 
 namespace zvl {
 namespace {
@@ -53,6 +56,18 @@ TEST(CommandLine, GoodLines) {
   ASSERT_TRUE(Parse({"--local", "--minutes", "100000"}, o, err)) << err;
   EXPECT_EQ(o.minutes, kMaxMinutes);
 
+  ASSERT_TRUE(Parse({"--connect", "4711", "--quiet", "/bbs/node1"}, o, err)) << err;
+  EXPECT_EQ(o.connect, "4711");
+  EXPECT_EQ(o.connectTarget.host, "127.0.0.1");
+  EXPECT_EQ(o.connectTarget.port, "4711");
+  EXPECT_TRUE(o.quiet);
+  EXPECT_FALSE(o.raw || o.telnet);
+  ASSERT_TRUE(Parse({"--connect=bbs.example:23", "--telnet", "/bbs/node1"}, o, err)) << err;
+  EXPECT_EQ(o.connectTarget.host, "bbs.example");
+  EXPECT_TRUE(o.telnet);
+  ASSERT_TRUE(Parse({"--socket", "5", "--raw", "/bbs/node1"}, o, err)) << err;
+  EXPECT_TRUE(o.raw);
+
   ASSERT_TRUE(Parse({"--help"}, o, err));
   EXPECT_TRUE(o.help);
   ASSERT_TRUE(Parse({"--version"}, o, err));
@@ -80,6 +95,20 @@ TEST(CommandLine, BadLines) {
       {{"--charset", "latin1", "DOOR.SYS"}, "--charset needs auto, utf8 or cp437, not \"latin1\""},
       {{"--charset=", "DOOR.SYS"}, "--charset needs auto, utf8 or cp437, not \"\""},
       {{"DOOR.SYS", "--charset"}, "--charset needs a value"},
+      {{"--connect", "0", "x"}, "--connect needs HOST:PORT or PORT (1 to 65535), not \"0\""},
+      {{"--connect", "host:", "x"},
+       "--connect needs HOST:PORT or PORT (1 to 65535), not \"host:\""},
+      {{"--connect", ":23", "x"}, "--connect needs HOST:PORT or PORT (1 to 65535), not \":23\""},
+      {{"--connect", "[::1]23", "x"},
+       "--connect needs [ADDRESS]:PORT, HOST:PORT or PORT, not \"[::1]23\""},
+      {{"--connect", "70000", "x"},
+       "--connect needs HOST:PORT or PORT (1 to 65535), not \"70000\""},
+      {{"--connect", "23", "--socket", "4", "x"}, "--connect and --socket cannot be used together"},
+      {{"--connect", "23", "--stdio", "x"}, "--connect and --stdio cannot be used together"},
+      {{"--local", "--connect", "23"},
+       "--local uses this terminal; --connect cannot be used with it"},
+      {{"--raw", "--telnet", "x"}, "--raw and --telnet cannot be used together"},
+      {{"--quiet=1", "x"}, "--quiet takes no value"},
   };
   for (const auto& [args, want] : cases) {
     LaunchOptions o;
@@ -108,10 +137,26 @@ TEST(CommandLine, CharsetChoices) {
 
 TEST(CommandLine, HelpListsEveryExitStatus) {
   const std::string help = UsageText();
-  for (const char* s :
-       {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "--local", "--data DIR", "--utf8",
-        "--charset cp437|utf8|auto", "--stdio", "--socket FD", "--sysop", "--version",
-        "database error", "300 seconds", "syslog (ident zvldoor, facility LOG_USER)"}) {
+  for (const char* s : {"  0  ",
+                        "  1  ",
+                        "  2  ",
+                        "  3  ",
+                        "  4  ",
+                        "--local",
+                        "--data DIR",
+                        "--utf8",
+                        "--charset cp437|utf8|auto",
+                        "--stdio",
+                        "--socket FD",
+                        "--sysop",
+                        "--version",
+                        "database error",
+                        "300 seconds",
+                        "syslog (ident zvldoor, facility LOG_USER)",
+                        "--connect HOST:PORT",
+                        "--raw",
+                        "--telnet",
+                        "--quiet"}) {
     EXPECT_NE(help.find(s), std::string::npos) << s;
   }
 }
@@ -175,6 +220,45 @@ TEST_F(SessionFixture, SocketOption) {
                      std::to_string(pipeFds[1]) + " is not an open socket");
 }
 
+// A connection the door makes itself is plain bytes; --raw and --telnet
+// say otherwise for any connection.
+TEST_F(SessionFixture, ConnectionKindAndOverrides) {
+  testing::HostStandIn host;
+  ASSERT_NE(host.port(), 0);
+  options.connect = std::to_string(host.port());
+  ASSERT_TRUE(ParseConnectTarget(options.connect, options.connectTarget, err)) << err;
+  ASSERT_TRUE(Prepare(Door32(2, -1))) << err;
+  EXPECT_TRUE(host.Accept(1));
+  const int own = session.ownConnection.get();
+  EXPECT_GE(own, 0);
+  EXPECT_EQ(session.inFd, own);
+  EXPECT_EQ(session.outFd, own);
+  EXPECT_FALSE(session.telnet);
+  EXPECT_TRUE(IsOpenSocket(own));
+  EXPECT_NE(fcntl(own, F_GETFD) & FD_CLOEXEC, 0);  // never leaks into a child
+  EXPECT_EQ(fcntl(own, F_GETFL) & O_NONBLOCK, 0);
+
+  options.telnet = true;
+  ASSERT_TRUE(Prepare(Door32(2, -1))) << err;
+  EXPECT_TRUE(session.telnet);
+  // The earlier session's connection was closed when it was replaced.
+  EXPECT_TRUE(host.WaitClosed(1));
+
+  options = LaunchOptions{};
+  options.raw = true;
+  ASSERT_TRUE(Prepare(Door32(2, sv[0]))) << err;
+  EXPECT_EQ(session.inFd, sv[0]);
+  EXPECT_FALSE(session.telnet);
+  EXPECT_FALSE(session.ownConnection.valid());  // an inherited socket is not ours
+}
+
+TEST_F(SessionFixture, RefusedConnectionIsOneLine) {
+  options.connect = std::to_string(testing::RefusedPort());
+  ASSERT_TRUE(ParseConnectTarget(options.connect, options.connectTarget, err)) << err;
+  EXPECT_FALSE(Prepare(Door32(0, -1)));
+  EXPECT_EQ(err, "--connect 127.0.0.1:" + options.connect + ": cannot connect: Connection refused");
+}
+
 TEST_F(SessionFixture, SysopNameFallbacks) {
   ASSERT_TRUE(Prepare(Door32(0, -1))) << err;
   EXPECT_EQ(session.caller.sysopFirstName, "Your");
@@ -222,28 +306,29 @@ TEST_F(SessionFixture, LocalRun) {
   EXPECT_FALSE(session.caller.userName.empty());
 }
 
-// The program itself on a bad drop file: one line on stderr naming the file
-// and line, status 1, nothing on standard output (the caller).
-TEST(Program, BadDropFileIsOneLineOnStderrAndStatus1) {
+// The program itself on a start-up error: status 1, nothing on standard
+// output (the caller), the line in the system log, and on standard error
+// only where that is not the caller's screen too (unless the sysop runs
+// --local or --help there), and never under --quiet.
+TEST(Program, StartUpErrorReachesTheSysopNotTheCaller) {
   TempDir dir;
   dir.Write("door32.sys", "0\n-1\n38400\nBBS\n1\nJane Doe\nJdoe\n50\nplenty\n1\n1\n");
-  int out[2], errPipe[2];
-  ASSERT_EQ(pipe(out), 0);
-  ASSERT_EQ(pipe(errPipe), 0);
-  const std::string binary = testing::DoorBinary();
   const std::string drop = dir.path() + "/door32.sys";
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(errPipe[1], 2);
-    execl(binary.c_str(), binary.c_str(), drop.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
-  close(errPipe[1]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const std::string badDrop = drop + " line 9: time left \"plenty\" is not a number";
+  const std::string badMinutes = "--minutes needs a whole number of minutes above 0, not \"0\"";
+  struct Case {
+    std::vector<std::string> args;
+    bool stderrIsCaller;  // standard error is the same file as standard input
+    std::string line;
+    bool onStderr;
+  };
+  const Case cases[] = {
+      {{drop}, false, badDrop, true},
+      {{"--quiet", drop}, false, badDrop, false},
+      {{drop}, true, badDrop, false},
+      {{"--local", "--minutes", "0"}, true, badMinutes, true},
+      {{"--local", "--quiet", "--minutes", "0"}, true, badMinutes, false},
+  };
   auto slurp = [](int fd) {
     std::string s;
     char buf[512];
@@ -251,11 +336,41 @@ TEST(Program, BadDropFileIsOneLineOnStderrAndStatus1) {
     close(fd);
     return s;
   };
-  EXPECT_EQ(slurp(out[0]), "");
-  EXPECT_EQ(slurp(errPipe[0]),
-            "zvldoor: " + drop + " line 9: time left \"plenty\" is not a number\n");
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string binary = testing::DoorBinary();
+  for (const Case& c : cases) {
+    const std::string what = c.args[0] + (c.stderrIsCaller ? " (stderr is the caller)" : "");
+    testing::SyslogCapture log;
+    int out[2], errPipe[2], caller[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(errPipe), 0);
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, caller), 0);
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      dup2(caller[1], 0);
+      dup2(out[1], 1);
+      dup2(c.stderrIsCaller ? caller[1] : errPipe[1], 2);
+      execv(binary.c_str(), argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    close(errPipe[1]);
+    close(caller[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    shutdown(caller[0], SHUT_WR);
+    fcntl(caller[0], F_SETFL, O_NONBLOCK);
+    const std::string onStderr = c.onStderr ? "zvldoor: " + c.line + "\n" : "";
+    EXPECT_EQ(slurp(out[0]), "") << what;
+    EXPECT_EQ(slurp(caller[0]), c.stderrIsCaller ? onStderr : "") << what;
+    EXPECT_EQ(slurp(errPipe[0]), c.stderrIsCaller ? "" : onStderr) << what;
+    ASSERT_TRUE(WIFEXITED(status)) << what;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << what;
+    EXPECT_TRUE(log.WaitFor("zvldoor[" + std::to_string(pid) + "]: " + c.line)) << log.Dump();
+  }
 }
 
 }  // namespace

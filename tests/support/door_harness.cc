@@ -18,6 +18,7 @@ CallerInfo DoorHarness::DefaultCaller() {
 DoorHarness::DoorHarness(CallerInfo caller) {
   channel.onWrite = [this](std::string_view b) { screen.Feed(b); };
   kit = std::make_unique<DoorKit>(channel, clock, std::move(caller));
+  kit->sysopLog().SetSink(&log);
   door = std::make_unique<Door>(*kit, files);
   door->goodByeScreen = ShowGoodBye;
 }

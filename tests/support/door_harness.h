@@ -7,6 +7,7 @@
 #include "core/door.h"
 #include "core/file_system.h"
 #include "kit/door_kit.h"
+#include "tests/support/captured_log.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_channel.h"
 #include "tests/support/temp_dir.h"
@@ -30,6 +31,7 @@ struct DoorHarness {
   VtermScreen screen;
   TempDir dir;
   PosixFileSystem files{dir.path()};
+  CapturedLog log;  // the sysop's lines
   std::unique_ptr<DoorKit> kit;
   std::unique_ptr<Door> door;
 };

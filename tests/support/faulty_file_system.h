@@ -46,6 +46,7 @@ class FaultyFileSystem final : public FileSystem {
   const std::vector<std::string>& opened() const { return opened_; }
 
   int OpenRead(const std::string& name, std::unique_ptr<ReadFile>& file) override;
+  std::string Where() const override { return real_.Where(); }
 
   // The code for this call of `op` on `name`, 0 when it should succeed.
   int Check(Op op, const std::string& name);

@@ -50,6 +50,7 @@ class PtyDoor {
   VtermScreen screen;
   std::string output;         // every byte the door sent
   bool answerQueries = true;  // false: a terminal that never answers
+  int stderrFd = -1;          // set before Start: the door's standard error, not the terminal
 
  private:
   bool ReadSome(int timeoutMs);

@@ -10,7 +10,8 @@
 
 namespace zvl::testing {
 
-pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& args, int& master) {
+pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& args, int& master,
+                 int stderrFd) {
   std::vector<std::string> all{program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -33,6 +34,7 @@ pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& arg
   signal(SIGPIPE, SIG_DFL);
   signal(SIGHUP, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
+  if (stderrFd >= 0) dup2(stderrFd, STDERR_FILENO);
   execv(argv[0], argv.data());
   _exit(127);
 }

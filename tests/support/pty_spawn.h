@@ -10,7 +10,9 @@ namespace zvl::testing {
 // Starts `program` with `args` on a fresh 80x25 pseudo-terminal, as a BBS
 // would: default signal handling, the terminal as its standard streams.
 // Sets `master` to our side (close-on-exec); returns the child's pid, or -1.
-pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& args, int& master);
+// `stderrFd` >= 0 becomes the child's standard error instead of the terminal.
+pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& args, int& master,
+                 int stderrFd = -1);
 
 // Seconds on the monotonic clock.
 double MonotonicNow();

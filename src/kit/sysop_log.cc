@@ -1,0 +1,120 @@
+#include "kit/sysop_log.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <syslog.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace zvl {
+namespace {
+
+constexpr const char* kIdent = "zvldoor";
+constexpr const char* kTestSocketVar = "ZVL_SYSLOG_SOCKET";
+
+int Priority(LogLevel level) {
+  switch (level) {
+    case LogLevel::Error:
+      return LOG_ERR;
+    case LogLevel::Warning:
+      return LOG_WARNING;
+    case LogLevel::Notice:
+      break;
+  }
+  return LOG_NOTICE;
+}
+
+// One write, so a line never interleaves with another writer's.
+void WriteAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // nowhere left to tell
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+SystemLogSink::SystemLogSink(bool toStderr) : toStderr_(toStderr) {
+  if (const char* path = std::getenv(kTestSocketVar); path != nullptr && *path != '\0') {
+    testPath_ = path;
+    testSocket_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    return;
+  }
+  openlog(kIdent, LOG_PID, LOG_USER);
+}
+
+SystemLogSink::~SystemLogSink() {
+  if (testSocket_ >= 0) {
+    close(testSocket_);
+  } else if (testPath_.empty()) {
+    closelog();
+  }
+}
+
+void SystemLogSink::Line(LogLevel level, std::string_view text) {
+  const std::string line(text);
+  if (testPath_.empty()) {
+    syslog(Priority(level), "%s", line.c_str());
+  } else if (testSocket_ >= 0) {
+    // What syslog(3) would send: <PRI>TIMESTAMP IDENT[PID]: TEXT
+    char stamp[32] = "";
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    strftime(stamp, sizeof stamp, "%b %e %H:%M:%S", &local);
+    const std::string packet = "<" + std::to_string(LOG_USER | Priority(level)) + ">" + stamp +
+                               " " + kIdent + "[" + std::to_string(getpid()) + "]: " + line;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, testPath_.c_str(), sizeof addr.sun_path - 1);
+    sendto(testSocket_, packet.data(), packet.size(), MSG_NOSIGNAL,
+           reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+  }
+  if (toStderr_) WriteAll(STDERR_FILENO, std::string(kIdent) + ": " + line + "\n");
+}
+
+void SysopLog::SetVisit(std::string_view callerName, std::string_view dropFile) {
+  visit_ = "; caller " + std::string(callerName.empty() ? "(no name)" : callerName);
+  visit_ += dropFile.empty() ? std::string("; local run") : "; drop file " + std::string(dropFile);
+}
+
+void SysopLog::StartUp(LogLevel level, std::string_view text) {
+  if (sink_ != nullptr) sink_->Line(level, LogSafe(text));
+}
+
+void SysopLog::Visit(LogLevel level, std::string_view text) {
+  if (sink_ != nullptr) sink_->Line(level, LogSafe(std::string(text) + visit_));
+}
+
+std::string LogSafe(std::string_view text) {
+  std::string safe(text);
+  for (char& c : safe) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7f) c = '?';
+  }
+  return safe;
+}
+
+bool StderrReachesCaller(std::initializer_list<int> callerFds) {
+  struct stat err {};
+  if (fstat(STDERR_FILENO, &err) != 0) return true;
+  for (const int fd : callerFds) {
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_dev == err.st_dev && st.st_ino == err.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace zvl

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace zvl {
+
+// How serious a sysop's line is; the system log ranks it the same way.
+enum class LogLevel { Error, Warning, Notice };
+
+// Where the sysop's lines go. Tests put in one that keeps them.
+class SysopSink {
+ public:
+  virtual ~SysopSink() = default;
+  // One whole line, without a line end, control bytes already made safe.
+  virtual void Line(LogLevel level, std::string_view text) = 0;
+};
+
+// The system log (ident "zvldoor" with the process id, facility user) and,
+// when `toStderr`, standard error as "zvldoor: TEXT". The door writes no
+// file of its own: this is how a sysop learns why a run ended as it did.
+//
+// ZVL_SYSLOG_SOCKET exists for the tests only: when set, lines go as
+// RFC 3164 datagrams to that unix socket instead of through syslog(3),
+// which cannot be pointed anywhere but the system's own log socket.
+class SystemLogSink final : public SysopSink {
+ public:
+  explicit SystemLogSink(bool toStderr);
+  ~SystemLogSink() override;
+  SystemLogSink(const SystemLogSink&) = delete;
+  SystemLogSink& operator=(const SystemLogSink&) = delete;
+  void Line(LogLevel level, std::string_view text) override;
+  void SetToStderr(bool on) { toStderr_ = on; }
+
+ private:
+  bool toStderr_;
+  int testSocket_ = -1;
+  std::string testPath_;
+};
+
+// The door's one diagnostics channel. Lines about the run as a whole (start-up
+// errors) go out as given; lines about the visit end with who and where,
+// "; caller NAME; drop file PATH", so a sysop can match them to the BBS's
+// own log. Without a sink nothing is written.
+class SysopLog {
+ public:
+  void SetSink(SysopSink* sink) { sink_ = sink; }
+  // `dropFile` empty: the sysop's local run.
+  void SetVisit(std::string_view callerName, std::string_view dropFile);
+  void StartUp(LogLevel level, std::string_view text);
+  void Visit(LogLevel level, std::string_view text);
+
+ private:
+  SysopSink* sink_ = nullptr;
+  std::string visit_;
+};
+
+// `text` with every control byte (00-1F, 7F) shown as '?': a name from a
+// drop file can neither break a log line nor forge a second one.
+std::string LogSafe(std::string_view text);
+
+// True when standard error is the same open file (device and inode) as one
+// of `callerFds`: under a BBS that runs the door on a pseudo-terminal it is
+// the caller's screen, and a line there would land in the middle of a menu.
+// A standard error that cannot be examined counts as the caller's.
+bool StderrReachesCaller(std::initializer_list<int> callerFds);
+
+}  // namespace zvl

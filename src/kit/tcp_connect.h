@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "kit/unique_fd.h"
+
+namespace zvl {
+
+// Where --connect points: "HOST:PORT", "[IPV6]:PORT", or "PORT" alone for
+// 127.0.0.1 (a BBS that listens for its door on loopback passes just that).
+struct ConnectTarget {
+  std::string host;
+  std::string port;
+};
+
+// Reads `text` as a target. On a fault returns false with one line in `err`.
+bool ParseConnectTarget(std::string_view text, ConnectTarget& target, std::string& err);
+
+// "host:port" as a sysop would write it back.
+std::string TargetText(const ConnectTarget& target);
+
+// Connects to `target` as a TCP client, giving up after `timeout` seconds.
+// The descriptor comes back blocking and close-on-exec, owned by `fd`. On a
+// fault returns false with one line in `err`.
+bool ConnectTcp(const ConnectTarget& target, double timeout, UniqueFd& fd, std::string& err);
+
+}  // namespace zvl

@@ -1,0 +1,164 @@
+// What the sysop's log says about a visit: each failure, absorbed retry,
+// database error, time-out and missing data file as one line naming the
+// file, the operation, the code and location, and the caller.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "core/door.h"
+#include "core/errors.h"
+#include "tests/data/fixtures.h"
+#include "tests/support/announcing_file_system.h"
+#include "tests/support/door_harness.h"
+#include "tests/support/faulty_file_system.h"
+
+namespace zvl {
+namespace {
+
+using testing::AnnouncingFileSystem;
+using testing::DoorHarness;
+using testing::FaultyFileSystem;
+using testing::HubBytes;
+using testing::IndexBytes;
+using testing::StateBytes;
+using Op = FaultyFileSystem::Op;
+
+constexpr std::string_view kWho = "; caller ANN SMITH; local run";
+
+// A door over two State records and one Hub record, its files behind the
+// fault layer.
+struct LoggedRun {
+  DoorHarness h;
+  FaultyFileSystem faulty{h.files};
+  AnnouncingFileSystem files{faulty, *h.kit};
+  Door door{*h.kit, files};
+
+  explicit LoggedRun(bool withData = true) {
+    door.consoleLine = [](std::string_view) {};
+    if (!withData) return;
+    h.dir.Write("STATE.DAT", StateBytes({"TX", "AUSTIN", "100", "101", "LONE STAR BBS"}) +
+                                 StateBytes({"OR", "BEND", "200", "201", "HIGH DESERT"}));
+    h.dir.Write("HUB.DAT", HubBytes({"100", "100", "LONE STAR BBS"}));
+    h.dir.Write("STATE.SDX", IndexBytes({2, 1}));
+    h.dir.Write("HUB.HDX", IndexBytes({1}));
+  }
+  // Keys a second apart from just after start-up's wait; the caller stays
+  // `linger` seconds after the last and hangs up.
+  int Run(std::string_view keys, double linger = 5) {
+    double delay = 4.0;
+    for (const char c : keys) {
+      h.Keys(std::string(1, c), delay);
+      delay = 1.0;
+    }
+    h.Keys("", linger);
+    h.channel.HangUpAtEnd();
+    return RunDoor(door);
+  }
+  // The lines that are not the hang-up every run here ends with.
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (const auto& e : h.log.entries) {
+      if (e.text.find("caller gone") == std::string::npos) lines.push_back(e.text);
+    }
+    return lines;
+  }
+};
+
+std::string Who(std::string_view line) { return std::string(line) + std::string(kWho); }
+
+TEST(Diagnostics, MissingDataFilesAreOneLineAtStartUp) {
+  {
+    LoggedRun run(/*withData=*/false);
+    EXPECT_EQ(run.Run(""), kExitCallerGone);
+    EXPECT_EQ(run.Lines(), std::vector<std::string>{Who("no STATE.DAT or HUB.DAT in " +
+                                                        run.h.dir.path() + ": run zvldata check")})
+        << run.h.log.Dump();
+  }
+  {
+    LoggedRun run;
+    run.faulty.FailOpen("HUB.DAT", err::kFileNotFound);
+    run.faulty.FailOpen("STATE.DAT", err::kPermissionDenied);
+    EXPECT_EQ(run.Run(""), kExitCallerGone);
+    EXPECT_EQ(run.Lines(),
+              (std::vector<std::string>{
+                  Who("STATE.DAT: open failed (code 70, location 200); the door goes on without "
+                      "this file"),
+                  Who("no HUB.DAT in " + run.h.dir.path() + ": run zvldata check")}))
+        << run.h.log.Dump();
+  }
+}
+
+TEST(Diagnostics, EachFailureNamesItsFileOperationCodeAndLocation) {
+  struct Case {
+    const char* what;
+    std::function<void(LoggedRun&)> arrange;
+    std::string keys;
+    int status;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"record number 0 in an index: the database error screen",
+       [](LoggedRun& r) {
+         r.h.dir.Write("STATE.SDX", IndexBytes({0, 1}));
+       },
+       "1A1 ",
+       kExitGoodBye,
+       {Who("STATE.DAT: read of record 0 failed (code 63, location 220); database error shown, "
+            "then the good-bye")}},
+      {"an index that cannot be opened: the fatal report",
+       [](LoggedRun& r) { r.faulty.FailOpen("STATE.SDX", err::kPermissionDenied); },
+       "1A1",
+       kExitFatalError,
+       {Who("STATE.SDX: open failed (code 70, location 300); run-time error, status 2")}},
+      {"a read error while searching",
+       [](LoggedRun& r) {
+         r.faulty.Add({Op::Read, "STATE.DAT", 0, err::kDiskMedia, -1});
+       },
+       "1A2tx\r ",
+       kExitGoodBye,
+       {Who("STATE.DAT: read of records from 1 failed (code 72, location 230); database error "
+            "shown, then the good-bye")}},
+      {"a lock the kit announced, retried twice",
+       [](LoggedRun& r) {
+         r.files.name = "STATE.SDX";
+         r.files.code = err::kPermissionDenied;
+         r.faulty.Add({Op::Read, "STATE.SDX", 0, err::kPermissionDenied, 2});
+       },
+       "1A1",
+       kExitCallerGone,
+       {Who("STATE.SDX: read failed (code 70, location 302); file locked, retry 1 of 50"),
+        Who("STATE.SDX: read failed (code 70, location 302); file locked, retry 2 of 50")}},
+  };
+  for (const Case& c : cases) {
+    LoggedRun run;
+    c.arrange(run);
+    EXPECT_EQ(run.Run(c.keys, 10), c.status) << c.what << "\n" << run.h.screen.Dump();
+    EXPECT_EQ(run.Lines(), c.lines) << c.what << "\n" << run.h.log.Dump();
+    for (const auto& e : run.h.log.entries) {
+      if (e.text.find("retry") != std::string::npos) {
+        EXPECT_EQ(e.level, LogLevel::Warning) << e.text;
+      } else if (e.text.find("failed") != std::string::npos) {
+        EXPECT_EQ(e.level, LogLevel::Error) << e.text;
+      }
+    }
+  }
+}
+
+TEST(Diagnostics, InactivityTimeOutAndHangUpAreTold) {
+  LoggedRun run;
+  // Nobody types after start-up: the good-bye after five idle minutes.
+  run.h.channel.giveUpAfter = 3600;
+  EXPECT_EQ(RunDoor(run.door), kExitGoodBye);
+  ASSERT_EQ(run.h.log.entries.size(), 1u) << run.h.log.Dump();
+  EXPECT_EQ(run.h.log.entries[0].text,
+            Who("no key for 300 seconds: inactivity time-out, good-bye shown"));
+  EXPECT_EQ(run.h.log.entries[0].level, LogLevel::Notice);
+
+  LoggedRun gone;
+  EXPECT_EQ(gone.Run("1"), kExitCallerGone);
+  EXPECT_EQ(gone.h.log.Dump(), Who("caller gone (connection closed), status 3") + "\n");
+}
+
+}  // namespace
+}  // namespace zvl

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tests/support/vterm_screen.h"
+
+namespace zvl::testing {
+
+// Plays a BBS that runs its doors socket style: it listens on a loopback
+// port, the door connects back to it, and the caller's bytes go both ways
+// over that connection (plain bytes: the BBS's own telnet layer is the
+// caller's side of it). What the door sends is fed to a terminal emulator.
+// Every wait is bounded.
+class HostStandIn {
+ public:
+  HostStandIn();
+  ~HostStandIn();
+  HostStandIn(const HostStandIn&) = delete;
+  HostStandIn& operator=(const HostStandIn&) = delete;
+
+  // The port listened on, 0 when listening failed.
+  int port() const { return port_; }
+  // Waits up to `timeout` seconds for the door to connect.
+  bool Accept(double timeout = 5);
+  void Send(std::string_view bytes);
+  // Reads until `text` shows on the screen; false after `timeout`.
+  bool WaitFor(std::string_view text, double timeout = 8);
+  // Reads what arrives for up to `seconds`; stops early once the door closed.
+  void Drain(double seconds);
+  // Reads until the door closes its end; false after `timeout`.
+  bool WaitClosed(double timeout);
+  // Closes the door's connection: the caller hung up on the BBS.
+  void HangUp();
+
+  VtermScreen screen;
+  std::string output;  // every byte the door sent
+
+ private:
+  bool ReadSome(int timeoutMs);  // false once the door closed its end
+
+  int listener_ = -1;
+  int conn_ = -1;
+  int port_ = 0;
+};
+
+// A loopback port that nothing listens on: a connection to it is refused.
+int RefusedPort();
+
+}  // namespace zvl::testing
