@@ -67,9 +67,9 @@ void Diff(std::string_view list, std::string_view diff) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view all(reinterpret_cast<const char*>(data), size);
-  if (zvldata::IsZip(all)) {
+  if (const std::string_view kind = zvldata::ArchiveKind(all); !kind.empty()) {
     std::string bytes, error;
-    zvldata::UnpackZip(all, bytes, error);
+    zvldata::UnpackArchive(kind, all, bytes, error);
     return 0;
   }
   if (size < 3) return 0;

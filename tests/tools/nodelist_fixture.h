@@ -48,11 +48,13 @@ inline std::string MakeNodelist(const std::vector<std::string>& lines, ListForm 
 
 #ifdef ZVL_HAVE_LIBARCHIVE
 // A ZIP archive holding `files` (name, bytes) at its root.
-inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& files) {
+// An archive in libarchive's `format` (ARCHIVE_FORMAT_ZIP, ..._7ZIP).
+inline std::string MakeArchive(const std::vector<std::pair<std::string, std::string>>& files,
+                               int format) {
   std::vector<char> buffer(1 << 20);
   size_t used = 0;
   archive* zip = archive_write_new();
-  archive_write_set_format_zip(zip);
+  archive_write_set_format(zip, format);
   archive_write_open_memory(zip, buffer.data(), buffer.size(), &used);
   for (const auto& [name, bytes] : files) {
     archive_entry* entry = archive_entry_new();
@@ -67,6 +69,10 @@ inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>
   archive_write_close(zip);
   archive_write_free(zip);
   return std::string(buffer.data(), used);
+}
+
+inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& files) {
+  return MakeArchive(files, ARCHIVE_FORMAT_ZIP);
 }
 #endif
 

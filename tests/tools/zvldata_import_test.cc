@@ -10,6 +10,7 @@
 #include "tests/tools/nodelist_fixture.h"
 #include "tests/tools/zvldata_fixture.h"
 #include "zvldata/app.h"
+#include "zvldata/archive.h"
 #include "zvldata/check.h"
 #include "zvldata/dump.h"
 #include "zvldata/nodelist.h"
@@ -439,6 +440,37 @@ TEST(ZvldataImport, ZipPackedListsAreReadByContent) {
   const Imported none = Import(std::string("PK\x03\x04junk", 8));
   EXPECT_EQ(none.run.status, 1);
   EXPECT_NE(none.run.err.find("ZIP"), std::string::npos) << none.run.err;
+
+  // Other packers networks use: the same content test, libarchive's readers.
+  const Imported sevenZip =
+      Import(testing::MakeArchive({{"NODELIST.122", list}}, ARCHIVE_FORMAT_7ZIP));
+  ASSERT_EQ(sevenZip.run.status, 0) << sevenZip.run.err;
+  EXPECT_EQ(sevenZip.records, plain.records);
+  // ARJ has no reader: said plainly, not read as a broken list.
+  const Imported arj = Import(std::string("\x60\xEA\x2A\x00rest", 8));
+  EXPECT_EQ(arj.run.status, 1);
+  EXPECT_NE(arj.run.err.find("an ARJ archive, which zvldata cannot unpack"), std::string::npos)
+      << arj.run.err;
+}
+
+TEST(ArchiveKindTest, ToldByTheFirstBytes) {
+  const struct {
+    std::string bytes;
+    std::string_view kind;
+  } cases[] = {
+      {std::string("PK\x03\x04", 4), "ZIP"},
+      {"Rar!\x1A\x07\x00", "RAR"},
+      {"Rar!\x1A\x07\x01\x00", "RAR"},
+      {"7z\xBC\xAF\x27\x1C", "7-Zip"},
+      {"\x25\x9C-lh5-", "LHA"},
+      {std::string("\x60\xEA", 2), "ARJ"},
+      {"\x1A\x08NODELIST", "ARC"},
+      {";A Friday, January 23, 2026 -- Day number 023 : 12345\r\n", ""},
+      {"Zone,1,Z,Z,Z,-Unpublished-,300\n", ""},
+      {std::string("\x1A", 1), ""},  // a list that is only the end-of-file byte
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ArchiveKind(c.bytes), c.kind) << c.bytes;
 }
 #else
 TEST(ZvldataImport, ZipWithoutArchiveSupportSaysSo) {

@@ -19,8 +19,19 @@ constexpr size_t kMaxUnpacked = size_t{64} << 20;
 
 }  // namespace
 
-bool IsZip(std::string_view bytes) {
-  return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4);
+std::string_view ArchiveKind(std::string_view bytes) {
+  const auto starts = [&](std::string_view magic, size_t at = 0) {
+    return bytes.size() >= at + magic.size() && bytes.substr(at, magic.size()) == magic;
+  };
+  if (starts(std::string_view("PK\x03\x04", 4))) return "ZIP";
+  if (starts("Rar!\x1A\x07")) return "RAR";
+  if (starts("7z\xBC\xAF\x27\x1C")) return "7-Zip";
+  // An LHA header: size and checksum, then a method such as -lh5-.
+  if ((starts("-lh", 2) || starts("-lz", 2)) && starts("-", 6)) return "LHA";
+  if (starts("\x60\xEA")) return "ARJ";
+  // SEA ARC: a 1A marker, then a method of 1 to 9 (no plain list starts so).
+  if (bytes.size() >= 2 && bytes[0] == '\x1A' && bytes[1] >= 1 && bytes[1] <= 9) return "ARC";
+  return {};
 }
 
 #ifdef ZVL_HAVE_LIBARCHIVE
@@ -30,12 +41,32 @@ std::string Why(archive* reader) {
   return why != nullptr ? why : "unreadable data";
 }
 
-bool UnpackZip(std::string_view zip, std::string& bytes, std::string& error) {
+// Readers for the kinds libarchive knows; ARJ and ARC have none.
+int SupportFormat(archive* reader, std::string_view kind) {
+  if (kind == "ZIP") return archive_read_support_format_zip(reader);
+  if (kind == "RAR") {
+    const int old = archive_read_support_format_rar(reader);
+    return old != ARCHIVE_OK ? old : archive_read_support_format_rar5(reader);
+  }
+  if (kind == "7-Zip") return archive_read_support_format_7zip(reader);
+  if (kind == "LHA") return archive_read_support_format_lha(reader);
+  return ARCHIVE_FATAL;
+}
+
+bool UnpackArchive(std::string_view kind, std::string_view packed, std::string& bytes,
+                   std::string& error) {
+  const std::string what = std::string(kind) + " archive";
   std::unique_ptr<archive, int (*)(archive*)> reader(archive_read_new(), archive_read_free);
-  if (!reader || archive_read_support_format_zip(reader.get()) != ARCHIVE_OK ||
-      archive_read_open_memory(reader.get(), zip.data(), zip.size()) != ARCHIVE_OK) {
-    error = std::string("not a readable ZIP archive: ") +
-            (reader ? Why(reader.get()) : "out of memory");
+  if (!reader) {
+    error = "out of memory";
+    return false;
+  }
+  if (SupportFormat(reader.get(), kind) != ARCHIVE_OK) {
+    error = "an " + what + ", which zvldata cannot unpack: unpack the list first";
+    return false;
+  }
+  if (archive_read_open_memory(reader.get(), packed.data(), packed.size()) != ARCHIVE_OK) {
+    error = "not a readable " + what + ": " + Why(reader.get());
     return false;
   }
   std::string name;
@@ -46,13 +77,13 @@ bool UnpackZip(std::string_view zip, std::string& bytes, std::string& error) {
     const int status = archive_read_next_header(reader.get(), &entry);
     if (status == ARCHIVE_EOF) break;
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-      error = std::string("damaged ZIP archive: ") + Why(reader.get());
+      error = "damaged " + what + ": " + Why(reader.get());
       return false;
     }
     const char* path = archive_entry_pathname(entry);
     if (archive_entry_filetype(entry) != AE_IFREG) continue;
     if (found) {
-      error = "the ZIP archive holds more than one file (" + name + ", " +
+      error = "the " + what + " holds more than one file (" + name + ", " +
               (path != nullptr ? path : "?") + "); unpack the list you want";
       return false;
     }
@@ -63,11 +94,11 @@ bool UnpackZip(std::string_view zip, std::string& bytes, std::string& error) {
       const la_ssize_t n = archive_read_data(reader.get(), buffer, sizeof buffer);
       if (n == 0) break;
       if (n < 0) {
-        error = name + " in the ZIP archive: " + Why(reader.get());
+        error = name + " in the " + what + ": " + Why(reader.get());
         return false;
       }
       if (bytes.size() + static_cast<size_t>(n) > kMaxUnpacked) {
-        error = name + " in the ZIP archive unpacks to more than " +
+        error = name + " in the " + what + " unpacks to more than " +
                 std::to_string(kMaxUnpacked >> 20) + " MB, more than any nodelist";
         return false;
       }
@@ -75,16 +106,16 @@ bool UnpackZip(std::string_view zip, std::string& bytes, std::string& error) {
     }
   }
   if (!found) {
-    error = "the ZIP archive holds no file";
+    error = "the " + what + " holds no file";
     return false;
   }
   return true;
 }
 #else
-bool UnpackZip(std::string_view, std::string&, std::string& error) {
-  error =
-      "a ZIP archive, and this zvldata was built without archive support: unpack it "
-      "first (unzip), or rebuild zvldata with libarchive-dev installed";
+bool UnpackArchive(std::string_view kind, std::string_view, std::string&, std::string& error) {
+  error = std::string(kind) +
+          " archive, and this zvldata was built without archive support: unpack it "
+          "first, or rebuild zvldata with libarchive-dev installed";
   return false;
 }
 #endif
@@ -95,9 +126,10 @@ bool ReadListFile(const std::string& path, std::string& bytes, std::string& erro
     error = path + ": " + std::strerror(code);
     return false;
   }
-  if (!IsZip(bytes)) return true;
+  const std::string_view kind = ArchiveKind(bytes);
+  if (kind.empty()) return true;
   std::string unpacked;
-  if (!UnpackZip(bytes, unpacked, error)) {
+  if (!UnpackArchive(kind, bytes, unpacked, error)) {
     error = path + ": " + error;
     return false;
   }

@@ -5,15 +5,18 @@
 
 namespace zvldata {
 
-// True when `bytes` start like a ZIP archive (a local file header).
-bool IsZip(std::string_view bytes);
+// The archive a list came packed in, told by its first bytes: "ZIP",
+// "RAR", "LHA", "7-Zip", or "ARJ" and "ARC" (which libarchive cannot read);
+// empty for anything else, a plain list.
+std::string_view ArchiveKind(std::string_view bytes);
 
-// The one file a ZIP archive holds, unpacked. False with `error` when the
-// archive is damaged, holds no file or more than one, or when this zvldata
-// was built without archive support.
-bool UnpackZip(std::string_view zip, std::string& bytes, std::string& error);
+// The one file an archive of `kind` holds, unpacked. False with `error`
+// when the archive is damaged, holds no file or more than one, is of a kind
+// libarchive cannot read, or this zvldata was built without archive support.
+bool UnpackArchive(std::string_view kind, std::string_view packed, std::string& bytes,
+                   std::string& error);
 
-// A nodelist or nodediff: the plain file, or the file inside a ZIP archive
+// A nodelist or nodediff: the plain file, or the file inside an archive
 // (told by its content, not its name). `error` names the path.
 bool ReadListFile(const std::string& path, std::string& bytes, std::string& error);
 
