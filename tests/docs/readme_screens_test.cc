@@ -18,6 +18,7 @@ namespace zvl {
 namespace {
 
 using testing::DoorHarness;
+using testing::ReadFileBytes;
 using testing::TempDir;
 
 const std::string kReadme = ZVL_SOURCE_DIR "/README.md";
@@ -25,13 +26,6 @@ const std::string kReadme = ZVL_SOURCE_DIR "/README.md";
 // The DOOR32.SYS the README describes the pictures with.
 constexpr const char* kDoor32 =
     "0\r\n0\r\n38400\r\nCobalt Station BBS\r\n1\r\nAnn Smith\r\nann\r\n50\r\n45\r\n1\r\n1\r\n";
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The screen once the door has shown what `keys` lead to and the caller has
 // hung up: rows up to the last that is not empty, one a line.
@@ -84,7 +78,7 @@ TEST(ReadmeScreens, PicturesAreTheDoorsScreens) {
       // State List, List By City, Pick A Specific City, "turn key".
       {"state-record", {"1", "b", "2", "t", "u", "r", "n", " ", "k", "e", "y", "\r"}},
   };
-  std::string readme = ReadText(kReadme);
+  std::string readme = ReadFileBytes(kReadme);
   ASSERT_FALSE(readme.empty());
   const bool update = std::getenv("ZVL_UPDATE_README") != nullptr;
   for (const auto& p : pictures) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace zvl::testing {
@@ -22,6 +23,13 @@ TempDir::~TempDir() {
 void TempDir::Write(std::string_view name, std::string_view bytes) const {
   std::ofstream out(path_ + "/" + std::string(name), std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 }  // namespace zvl::testing

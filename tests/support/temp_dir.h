@@ -19,4 +19,7 @@ class TempDir {
   std::string path_;
 };
 
+// Every byte of the file at `path`; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
 }  // namespace zvl::testing

@@ -17,14 +17,8 @@ namespace {
 
 using testing::ListForm;
 using testing::MakeNodelist;
+using zvl::testing::ReadFileBytes;
 using zvl::testing::TempDir;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 const std::vector<std::string> kOld = {
     "Zone,1,Z,Z,Z,-Unpublished-,300",         "Host,102,H,Seattle_WA,H,-Unpublished-,300",
@@ -78,7 +72,7 @@ TEST(ZvldataApplyDiff, AddsDeletesAndCopiesIntoTheNextList) {
                       &err),
               0)
         << err;
-    const std::string got = ReadText(s.out);
+    const std::string got = ReadFileBytes(s.out);
     EXPECT_EQ(got, newList);  // line for line, CR LF, final 1A
     const std::vector<std::string_view> lines = SplitListLines(got);
     EXPECT_EQ(StatedCrc(lines[0]), ListCrc(lines));
@@ -133,7 +127,7 @@ TEST(ZvldataApplyDiff, RefusalsLeaveTheOutputAlone) {
     EXPECT_EQ(s.Apply(oldList, c.diff, &err), 1) << c.what;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.what << "\n" << err;
     EXPECT_NE(err.find("nothing written to " + s.out), std::string::npos) << c.what;
-    EXPECT_EQ(ReadText(s.out), "last week's output") << c.what;
+    EXPECT_EQ(ReadFileBytes(s.out), "last week's output") << c.what;
   }
 }
 
@@ -149,7 +143,7 @@ TEST(ZvldataApplyDiff, ZipPackedListAndDiff) {
                     testing::MakeZip({{"NODEDIFF.122", diff}}), &err),
             0)
       << err;
-  EXPECT_EQ(ReadText(s.out), newList);
+  EXPECT_EQ(ReadFileBytes(s.out), newList);
 }
 #endif
 
@@ -162,7 +156,7 @@ TEST(ZvldataApplyDiff, TheSampleDiffGivesTheNextWeeksList) {
                        o, e),
             0)
       << e.str();
-  EXPECT_NE(ReadText(out).find("Day number 358"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(out).find("Day number 358"), std::string::npos);
   EXPECT_NE(o.str().find("checked"), std::string::npos) << o.str();
 }
 

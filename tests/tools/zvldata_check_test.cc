@@ -25,10 +25,7 @@ struct DataDir {
     std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
   }
   std::string Read(const std::string& name) const {
-    std::ifstream in(dir + "/" + name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return zvl::testing::ReadFileBytes(dir + "/" + name);
   }
 };
 

@@ -13,14 +13,8 @@ namespace {
 using testing::BuildFrom;
 using testing::kFixtureCsv;
 using testing::ReadDir;
+using zvl::testing::ReadFileBytes;
 using zvl::testing::TempDir;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Builds `csv`, dumps it, builds the dump: both directories must hold the
 // same bytes. Returns the dump.
@@ -38,7 +32,7 @@ std::string RoundTrip(const std::string& csv) {
 }
 
 TEST(ZvldataDump, SampleDirectoryRebuildsByteIdentical) {
-  const std::string sample = ReadText(ZVL_SOURCE_DIR "/sample/nodes.csv");
+  const std::string sample = ReadFileBytes(ZVL_SOURCE_DIR "/sample/nodes.csv");
   ASSERT_FALSE(sample.empty());
   // The sample is written the way dump writes, so the dump gives it back.
   EXPECT_EQ(RoundTrip(sample), sample);
@@ -78,7 +72,7 @@ TEST(ZvldataDump, RefusesWhatOneNodesFileCannotHold) {
   TempDir scratch;
   const std::string dir = scratch.path() + "/data";
   ASSERT_EQ(BuildFrom(scratch, kFixtureCsv, dir), 0);
-  std::string hub = ReadText(dir + "/HUB.DAT");
+  std::string hub = ReadFileBytes(dir + "/HUB.DAT");
 
   // The two lists disagree: only --list can dump them.
   std::string renamed = hub;
@@ -106,7 +100,7 @@ TEST(ZvldataDump, WarnsThatUnreadBytesBecomeBlanks) {
   TempDir scratch;
   const std::string dir = scratch.path() + "/data";
   ASSERT_EQ(BuildFrom(scratch, kFixtureCsv, dir), 0);
-  std::string state = ReadText(dir + "/STATE.DAT");
+  std::string state = ReadFileBytes(dir + "/STATE.DAT");
   state[125] = '!';
   std::ofstream(dir + "/STATE.DAT", std::ios::binary) << state;
   std::ostringstream out, err;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/door_harness.h"
+#include "tests/support/temp_dir.h"
 #include "zvldata/app.h"
 
 namespace zvldata::testing {
@@ -25,10 +26,7 @@ inline constexpr const char* kFixtureCsv =
 inline std::map<std::string, std::string> ReadDir(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    files[entry.path().filename().string()] = bytes.str();
+    files[entry.path().filename().string()] = zvl::testing::ReadFileBytes(entry.path().string());
   }
   return files;
 }
