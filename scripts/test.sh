@@ -15,6 +15,8 @@ has_gtest() {
   printf '#include <gtest/gtest.h>\nTEST(A, B) {}\n' |
     g++ -std=c++20 -x c++ - -o /dev/null -lgtest_main -lgtest -pthread >/dev/null 2>&1
 }
+# The real-program idle test runs the door's clock fast with it.
+has_faketime() { compgen -G '/usr/lib/*/faketime/libfaketime.so.1' >/dev/null; }
 missing=() packages=()
 need() {  # NAME PACKAGE CHECK...
   local name=$1 package=$2
@@ -32,13 +34,15 @@ need_tools() {
   need libarchive libarchive-dev pkg-config --exists libarchive
 }
 # Wanted, not needed: the package test is skipped without dpkg-deb or man,
-# and make is what the README's first command builds with.
+# the real-program idle test without libfaketime, and make is what the
+# README's first command builds with.
 want_tools() {
   missing=() packages=()
   need make make command -v make
   need dpkg-deb dpkg command -v dpkg-deb
   need dpkg-shlibdeps dpkg-dev command -v dpkg-shlibdeps
   need man man-db command -v man
+  need libfaketime faketime has_faketime
 }
 
 mode=run
@@ -67,7 +71,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 if [ ${#optional[@]} -gt 0 ]; then
   echo "scripts/test.sh: not found: ${optional[*]} (the package test needs dpkg-deb and man," \
-    "the README's first build make); carrying on"
+    "the real-program idle test libfaketime, the README's first build make); carrying on"
 fi
 [ "$mode" = check ] && { echo "scripts/test.sh: every tool and library is there"; exit 0; }
 

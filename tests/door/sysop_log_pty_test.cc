@@ -3,6 +3,7 @@
 // the caller's screen, and a standard error of its own gets them unless
 // --quiet.
 #include <fcntl.h>
+#include <glob.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -127,8 +128,44 @@ TEST(SysopLogPty, TimeUpIsHeldThreeSecondsThenStatus4) {
   EXPECT_TRUE(log.WaitFor("time limit reached, status 4; caller Ann Smith")) << log.Dump();
 }
 
-// Five idle minutes cannot pass on the real program in a test: the door
-// runs here on the fake clock, logging through the real sink.
+// libfaketime from Debian's faketime package, or empty when it is missing.
+std::string FakeTimeLibrary() {
+  glob_t found{};
+  std::string path;
+  if (glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0) {
+    path = found.gl_pathv[0];
+  }
+  globfree(&found);
+  return path;
+}
+
+// Five idle minutes on the real program: libfaketime runs its clock a
+// hundred times fast, so they pass in three seconds.
+TEST(SysopLogPty, InactivityTimeOutOnTheRealProgram) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer runtime must be loaded before libfaketime";
+#endif
+  const std::string faketime = FakeTimeLibrary();
+  if (faketime.empty()) GTEST_SKIP() << "libfaketime is not installed (Debian faketime)";
+  SyslogCapture log;
+  TempDir scratch, data;
+  BrokenIndex(data);
+  const std::string drop = Door32(scratch);
+  PtyDoor door;
+  door.env = {"LD_PRELOAD=" + faketime, "FAKETIME=+0 x100"};
+  ASSERT_TRUE(door.Start({"--data", data.path(), drop}));
+  ASSERT_TRUE(door.WaitFor("Press Choice  (1 to 5)")) << door.screen.Dump();
+  ASSERT_TRUE(door.WaitFor("Good-bye", 20)) << door.screen.Dump();
+  EXPECT_EQ(door.WaitExit(10), kExitGoodBye);
+  EXPECT_TRUE(
+      log.WaitFor("]: no key for 300 seconds: inactivity time-out, good-bye shown; "
+                  "caller AnnS; drop file " +
+                  drop))
+      << log.Dump();
+  EXPECT_EQ(door.screen.FindRow("zvldoor"), 0) << door.screen.Dump();
+}
+
+// The same end on the fake clock, logging through the real sink.
 TEST(SysopLogPty, InactivityTimeOutThroughTheSystemLogSink) {
   SyslogCapture log;
   testing::DoorHarness h;

@@ -23,7 +23,7 @@ PtyDoor::~PtyDoor() {
 }
 
 bool PtyDoor::Start(const std::vector<std::string>& args, const std::string& program) {
-  pid_ = SpawnInPty(program, args, master_, stderrFd);
+  pid_ = SpawnInPty(program, args, master_, stderrFd, env);
   return pid_ > 0;
 }
 

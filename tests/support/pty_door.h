@@ -48,9 +48,10 @@ class PtyDoor {
   double CpuSeconds() const;
 
   VtermScreen screen;
-  std::string output;         // every byte the door sent
-  bool answerQueries = true;  // false: a terminal that never answers
-  int stderrFd = -1;          // set before Start: the door's standard error, not the terminal
+  std::string output;            // every byte the door sent
+  bool answerQueries = true;     // false: a terminal that never answers
+  int stderrFd = -1;             // set before Start: the door's standard error, not the terminal
+  std::vector<std::string> env;  // set before Start: NAME=VALUE added to the door's environment
 
  private:
   bool ReadSome(int timeoutMs);

@@ -11,12 +11,19 @@
 namespace zvl::testing {
 
 pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& args, int& master,
-                 int stderrFd) {
+                 int stderrFd, const std::vector<std::string>& env) {
   std::vector<std::string> all{program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // The environment is made here, not in the child: between fork and exec
+  // only async-signal-safe calls are sound in a threaded test.
+  std::vector<std::string> added = env;
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+  for (std::string& e : added) envp.push_back(e.data());
+  envp.push_back(nullptr);
   winsize ws{};
   ws.ws_row = 25;
   ws.ws_col = 80;
@@ -35,7 +42,7 @@ pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& arg
   signal(SIGHUP, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   if (stderrFd >= 0) dup2(stderrFd, STDERR_FILENO);
-  execv(argv[0], argv.data());
+  execve(argv[0], argv.data(), envp.data());
   _exit(127);
 }
 

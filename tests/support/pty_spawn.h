@@ -10,9 +10,10 @@ namespace zvl::testing {
 // Starts `program` with `args` on a fresh 80x25 pseudo-terminal, as a BBS
 // would: default signal handling, the terminal as its standard streams.
 // Sets `master` to our side (close-on-exec); returns the child's pid, or -1.
-// `stderrFd` >= 0 becomes the child's standard error instead of the terminal.
+// `stderrFd` >= 0 becomes the child's standard error instead of the terminal;
+// `env` entries (NAME=VALUE) are added to the child's environment.
 pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& args, int& master,
-                 int stderrFd = -1);
+                 int stderrFd = -1, const std::vector<std::string>& env = {});
 
 // Seconds on the monotonic clock.
 double MonotonicNow();
