@@ -102,8 +102,11 @@ TEST(ZvldataApplyDiff, RefusalsLeaveTheOutputAlone) {
     std::string diff;
     std::string message;
   } cases[] = {
+      // Both first lines in full: the day number that tells them apart is
+      // near the end.
       {"a diff for another list", Diff(otherList, {"D1", "A1", good, "C6"}),
-       "line 1: the nodediff is for the list"},
+       "line 1: the nodediff is for the list \"" + FirstLineOf(otherList) + "\", not for \"" +
+           FirstLineOf(oldList) + "\""},
       {"copies past the end", Diff(oldList, {"D1", "A1", good, "C9"}),
        "line 5: C9 runs past the end of the list (6 lines are left)"},
       {"deletes past the end", Diff(oldList, {"D1", "A1", good, "C5", "D2"}),

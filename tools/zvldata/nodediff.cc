@@ -15,13 +15,13 @@ std::optional<size_t> CountOf(std::string_view digits) {
   return n;
 }
 
-std::string Shown(std::string_view text) {
-  std::string out(text.substr(0, 40));
+std::string Shown(std::string_view text, size_t width = 40) {
+  std::string out(text.substr(0, width));
   for (char& c : out) {
     const auto b = static_cast<unsigned char>(c);
     if (b < 0x20 || b >= 0x7F) c = '?';
   }
-  return text.size() > 40 ? out + "..." : out;
+  return text.size() > width ? out + "..." : out;
 }
 
 }  // namespace
@@ -35,8 +35,11 @@ bool ApplyNodediff(const std::vector<std::string_view>& list,
     return false;
   }
   if (list.empty() || diff[0] != list[0]) {
-    error = "line 1: the nodediff is for the list \"" + Shown(diff[0]) + "\", not for \"" +
-            (list.empty() ? std::string() : Shown(list[0])) + "\"";
+    // Whole first lines: what tells two weeks apart is the day number and
+    // CRC at the end.
+    constexpr size_t kFirstLine = 120;
+    error = "line 1: the nodediff is for the list \"" + Shown(diff[0], kFirstLine) +
+            "\", not for \"" + (list.empty() ? std::string() : Shown(list[0], kFirstLine)) + "\"";
     return false;
   }
   size_t at = 0;  // the next line of the list
