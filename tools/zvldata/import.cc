@@ -17,8 +17,8 @@ std::string Plural(int n, const std::string& one, const std::string& many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string Summary(const NodelistImport& r, const std::string& where) {
-  std::string s = "zvldata: " + Plural(r.records, "record", "records") + " written to " + where;
+// What was left out, by reason; empty when nothing was.
+std::string LeftOut(const NodelistImport& r) {
   std::vector<std::string> out;
   if (r.down > 0) out.push_back(std::to_string(r.down) + " down");
   if (r.addressTooLong > 0) {
@@ -26,10 +26,16 @@ std::string Summary(const NodelistImport& r, const std::string& where) {
   }
   if (r.outside > 0) out.push_back(std::to_string(r.outside) + " outside the selection");
   if (r.points > 0) out.push_back(Plural(r.points, "point", "points"));
-  s += "; left out: ";
-  if (out.empty()) s += "none";
+  std::string s;
   for (size_t i = 0; i < out.size(); ++i) s += (i > 0 ? ", " : "") + out[i];
-  s += "; " + Plural(r.fieldsCut, "field", "fields") + " cut; " +
+  return s;
+}
+
+std::string Summary(const NodelistImport& r, const std::string& where) {
+  const std::string leftOut = LeftOut(r);
+  std::string s = "zvldata: " + Plural(r.records, "record", "records") + " written to " + where;
+  s += "; left out: " + (leftOut.empty() ? "none" : leftOut) + "; " +
+       Plural(r.fieldsCut, "field", "fields") + " cut; " +
        Plural(r.phonesReplaced, "phone", "phones") + " replaced";
   if (r.bytesReplaced > 0)
     s += "; " + Plural(r.bytesReplaced, "control byte", "control bytes") + " replaced";
@@ -128,7 +134,16 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
   // An empty directory would hide every system from the callers: most
   // likely a --zone or --net that the list does not have.
   if (result.records == 0) {
-    err << "zvldata: " << path << ": no entry is selected (check --zone and --net)\n" << nothing;
+    const Selection& selection = options.selection;
+    err << "zvldata: " << path << ": ";
+    if ((!selection.zones.empty() || !selection.nets.empty()) && result.outside > 0) {
+      err << "no entry is selected (check --zone and --net)\n";
+    } else if (const std::string leftOut = LeftOut(result); !leftOut.empty()) {
+      err << "the list gives no record; left out: " << leftOut << "\n";
+    } else {
+      err << "the list holds no entry\n";
+    }
+    err << nothing;
     return kExitRefused;
   }
 
