@@ -26,6 +26,7 @@ void Check(bool ok) {
 
 void Import(std::string_view list, uint8_t select) {
   const std::vector<std::string_view> lines = zvldata::SplitListLines(list);
+  zvldata::IsNodediff(lines);
   if (!lines.empty()) {
     zvldata::StatedCrc(lines[0]);
     zvldata::ListCrc(lines);

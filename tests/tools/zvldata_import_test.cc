@@ -375,6 +375,12 @@ TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
        {},
        "NODELIST: the list gives no record; left out: 1 point\n"},
       {"nothing but comments", MakeNodelist({";S only a comment"}), {}, "the list holds no entry"},
+      // The week's other file: its first line is a list's, CRC and all.
+      {"a nodediff in the list's place",
+       MakeNodelist({"D1", "A1", ";A Testnet Nodelist -- Day number 129 : 4711", "C2"}),
+       {},
+       "NODELIST is a nodediff (line 2 is \"D1\"), not a nodelist: turn it into the new list "
+       "with zvldata apply-diff, then import that"},
       {"too few fields",
        MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300", ",1,N,Oslo,S"}),
        {},

@@ -94,6 +94,16 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     return kExitRefused;
   }
 
+  // The week's other file has a list's first line, so its CRC would seem
+  // merely wrong.
+  if (IsNodediff(lines)) {
+    const std::string_view second = lines[1].substr(0, lines[1].find(' '));
+    err << "zvldata: " << path << " is a nodediff (line 2 is \"" << second
+        << "\"), not a nodelist: turn it into the new list with zvldata apply-diff, then import "
+           "that\n"
+        << nothing;
+    return kExitRefused;
+  }
   const std::optional<uint16_t> stated = StatedCrc(lines[0]);
   if (!stated) {
     err << path << ":1: warning: the first line gives no CRC; the list is not checked\n";

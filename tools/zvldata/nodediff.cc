@@ -26,6 +26,14 @@ std::string Shown(std::string_view text, size_t width = 40) {
 
 }  // namespace
 
+bool IsNodediff(const std::vector<std::string_view>& lines) {
+  if (lines.size() < 2 || lines[0].empty() || lines[0][0] != ';') return false;
+  std::string_view second = lines[1];
+  while (!second.empty() && second.back() == ' ') second.remove_suffix(1);
+  return !second.empty() && (second[0] == 'A' || second[0] == 'C' || second[0] == 'D') &&
+         CountOf(second.substr(1)).has_value();
+}
+
 bool ApplyNodediff(const std::vector<std::string_view>& list,
                    const std::vector<std::string_view>& diff, std::vector<std::string_view>& result,
                    std::string& error) {

@@ -6,6 +6,10 @@
 
 namespace zvldata {
 
+// Whether `lines` are a nodediff: after the first line, a list has a
+// comment or an entry, a diff its first command.
+bool IsNodediff(const std::vector<std::string_view>& lines);
+
 // Applies a nodediff (its lines) to the lines of the list it was made
 // against. Its first line must be the list's first line; then Dn skips, Cn
 // copies the next n lines of the list, and An adds the n diff lines that
