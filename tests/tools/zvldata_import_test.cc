@@ -445,6 +445,12 @@ TEST(ZvldataImport, ZipPackedListsAreReadByContent) {
   ASSERT_EQ(zipped.run.status, 0) << zipped.run.err;
   EXPECT_EQ(zipped.records, plain.records);
 
+  // The description file BBS archives carry is not a second list.
+  const Imported described = Import(
+      testing::MakeZip({{"file_id.diz", "ZvlNet nodelist, day 122"}, {"NODELIST.122", list}}));
+  ASSERT_EQ(described.run.status, 0) << described.run.err;
+  EXPECT_EQ(described.records, plain.records);
+
   const Imported two = Import(testing::MakeZip({{"NODELIST.122", list}, {"README", "x"}}));
   EXPECT_EQ(two.run.status, 1);
   EXPECT_NE(two.run.err.find("more than one file (NODELIST.122, README)"), std::string::npos)

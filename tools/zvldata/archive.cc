@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "zvldata/files.h"
+#include "zvldata/text.h"
 
 #ifdef ZVL_HAVE_LIBARCHIVE
 #include <archive.h>
@@ -35,6 +36,21 @@ std::string_view ArchiveKind(std::string_view bytes) {
 }
 
 #ifdef ZVL_HAVE_LIBARCHIVE
+namespace {
+
+// The description files BBS archives carry beside their contents: not a list.
+bool IsDescriptionFile(const char* path) {
+  if (path == nullptr) return false;
+  std::string_view name(path);
+  if (const size_t slash = name.find_last_of('/'); slash != std::string_view::npos) {
+    name.remove_prefix(slash + 1);
+  }
+  const std::string upper = UpperAscii(name);
+  return upper == "FILE_ID.DIZ" || upper == "DESC.SDI";
+}
+
+}  // namespace
+
 // libarchive leaves the message unset for some failures.
 std::string Why(archive* reader) {
   const char* why = archive_error_string(reader);
@@ -81,7 +97,7 @@ bool UnpackArchive(std::string_view kind, std::string_view packed, std::string& 
       return false;
     }
     const char* path = archive_entry_pathname(entry);
-    if (archive_entry_filetype(entry) != AE_IFREG) continue;
+    if (archive_entry_filetype(entry) != AE_IFREG || IsDescriptionFile(path)) continue;
     if (found) {
       error = "the " + what + " holds more than one file (" + name + ", " +
               (path != nullptr ? path : "?") + "); unpack the list you want";
