@@ -40,7 +40,8 @@ make_package() {
 # the path its package gives, /lib or /usr/lib, whichever the link leads to.
 owner_of() {
   local real candidate
-  real=$(readlink -f "$1")
+  [ -n "$1" ] || return 0
+  real=$(readlink -f "$1") || real=$1
   for candidate in "$1" "$real" "${1#/usr}" "/usr${1#/usr}" "${real#/usr}" "/usr${real#/usr}"; do
     dpkg-query -S "$candidate" 2>/dev/null | head -1 | cut -d: -f1 | grep . && return
   done
@@ -53,7 +54,7 @@ owner_of() {
 check_depends() {
   local depends unpacked prog soname path owner
   depends=" $(dpkg-deb -f "$deb" Depends | tr ',|' '  ') "
-  unpacked=$(mktemp -d)
+  unpacked=$root/depends-check
   dpkg-deb -x "$deb" "$unpacked"
   for prog in zvldoor zvldata; do
     for soname in $(readelf -d "$unpacked/usr/bin/$prog" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
