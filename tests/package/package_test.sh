@@ -19,26 +19,65 @@ for tool in dpkg-deb man; do
   command -v "$tool" >/dev/null || { echo "$tool not found: skipped"; exit 77; }
 done
 
-generator=()
-[ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
-cmake -S "$src" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DZVL_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$jobs" >/dev/null
-rm -f "$build"/zvl_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-debs=("$build"/zvl_*.deb)
-[ -f "${debs[0]}" ] || fail "cpack made no zvl_*.deb in $build"
-deb=${debs[0]}
-
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
+
+# Configures (extra cmake arguments in "$@"), builds and packs; sets $deb.
+make_package() {
+  local generator=()
+  [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
+  cmake -S "$src" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DZVL_TESTS=OFF \
+    "$@" >/dev/null
+  cmake --build "$build" -j "$jobs" >/dev/null
+  rm -f "$build"/zvl_*.deb
+  (cd "$build" && cpack -G DEB >/dev/null)
+  local debs=("$build"/zvl_*.deb)
+  [ -f "${debs[0]}" ] || fail "cpack made no zvl_*.deb in $build"
+  deb=${debs[0]}
+}
+
+# The package that installed a library, or nothing. dpkg knows each file by
+# the path its package gives, /lib or /usr/lib, whichever the link leads to.
+owner_of() {
+  local real candidate
+  [ -n "$1" ] || return 0
+  real=$(readlink -f "$1") || real=$1
+  for candidate in "$1" "$real" "${1#/usr}" "/usr${1#/usr}" "${real#/usr}" "/usr${real#/usr}"; do
+    dpkg-query -S "$candidate" 2>/dev/null | head -1 | cut -d: -f1 | grep . && return
+  done
+  return 0
+}
+
+# Every library a program links must come with a package the Depends field
+# names, or the program does not start where that package is missing.
+# ($1 says which way the field was made.)
+check_depends() {
+  local depends unpacked prog soname path owner
+  depends=" $(dpkg-deb -f "$deb" Depends | tr ',|' '  ') "
+  unpacked=$root/depends-check
+  dpkg-deb -x "$deb" "$unpacked"
+  for prog in zvldoor zvldata; do
+    for soname in $(readelf -d "$unpacked/usr/bin/$prog" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+      path=$(ldd "$unpacked/usr/bin/$prog" | awk -v so="$soname" '$1 == so { print $3 }')
+      owner=$(owner_of "$path")
+      [ -n "$owner" ] || continue  # a library no package owns: nothing to name
+      # A t64 library package also answers to its old name.
+      [[ $depends == *" $owner "* || $depends == *" ${owner%t64} "* ]] ||
+        fail "$1: Depends ($(dpkg-deb -f "$deb" Depends)) lacks $owner, for $prog's $soname"
+    done
+  done
+  rm -rf "$unpacked"
+}
+
+# Without dpkg-shlibdeps the field is written from a list of our own.
+make_package -DZVL_DPKG_SHLIBDEPS=OFF
+check_depends "without dpkg-shlibdeps"
+make_package -UZVL_DPKG_SHLIBDEPS
+command -v dpkg-shlibdeps >/dev/null && check_depends "from dpkg-shlibdeps"
 dpkg-deb -x "$deb" "$root"
 
 # The control fields a sysop's dpkg reads.
 [ "$(dpkg-deb -f "$deb" Package)" = zvl ] || fail "package name is not zvl"
-depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6; do
-  [[ $depends == *"$lib"* ]] || fail "Depends ($depends) lacks $lib"
-done
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer field"
 
 for file in usr/bin/zvldoor usr/bin/zvldata usr/share/man/man1/zvldoor.1.gz \
