@@ -35,7 +35,6 @@ int Fail(zvl::SysopLog& log, const std::string& err) {
 }
 
 int Run(const zvl::Session& session, zvl::SystemLogSink& sink) {
-  zvl::InstallDoorSignals();
   // Restored when this scope ends, however the run ended.
   zvl::RawTerminal raw(session.inFd);
   zvl::FdChannel channel(session.inFd, session.outFd, session.telnet);
@@ -50,6 +49,10 @@ int Run(const zvl::Session& session, zvl::SystemLogSink& sink) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: a BBS that ends the run while the door still connects
+  // back or writes a start-up line must get "caller gone", not a door
+  // killed by the signal.
+  zvl::InstallDoorSignals();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   // Looked for before the command line is read, so that a fault in it is
   // reported the way the sysop asked.
@@ -76,7 +79,13 @@ int main(int argc, char** argv) {
   // The drop file is read first, so a relative path means what it meant to
   // the BBS that wrote the command line.
   zvl::Session session;
-  if (!zvl::PrepareSession(options, session, err)) return Fail(log, err);
+  if (!zvl::PrepareSession(options, session, err)) {
+    if (zvl::HangUpRequested()) {
+      log.StartUp(zvl::LogLevel::Notice, "ended by a signal before the door started, status 3");
+      return zvl::kExitCallerGone;
+    }
+    return Fail(log, err);
+  }
   if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
     return Fail(log,
                 options.dataDir + ": cannot change to this directory: " + std::strerror(errno));

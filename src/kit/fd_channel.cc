@@ -1,6 +1,7 @@
 #include "kit/fd_channel.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,8 +27,12 @@ bool IsOpenSocket(int fd) {
   return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-FdChannel::FdChannel(int inFd, int outFd, bool telnet)
-    : inFd_(inFd), outFd_(outFd), telnet_(telnet) {}
+FdChannel::FdChannel(int inFd, int outFd, bool telnet, double writeStall)
+    : inFd_(inFd),
+      outFd_(outFd),
+      telnet_(telnet),
+      writeStall_(writeStall),
+      outIsSocket_(IsOpenSocket(outFd)) {}
 
 bool FdChannel::Gone() {
   if (!gone_ && HangUpRequested()) gone_ = true;
@@ -75,7 +80,13 @@ bool FdChannel::WriteRaw(std::string_view bytes) {
   double stalled = 0;
   while (!bytes.empty()) {
     if (Gone()) return false;
-    const ssize_t put = write(outFd_, bytes.data(), bytes.size());
+    // A socket is written without blocking whatever its mode (which is the
+    // BBS's too, so it stays as found): a caller whose link died without a
+    // reset would otherwise hold a blocking write, and the node, for the
+    // many minutes TCP takes to give up.
+    const ssize_t put = outIsSocket_
+                            ? send(outFd_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
+                            : write(outFd_, bytes.data(), bytes.size());
     if (put > 0) {
       bytes.remove_prefix(static_cast<size_t>(put));
       stalled = 0;
@@ -83,13 +94,13 @@ bool FdChannel::WriteRaw(std::string_view bytes) {
     }
     if (put < 0 && errno == EINTR) continue;
     if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A non-blocking descriptor as we found it: wait until it takes more,
-      // in short steps so an ending signal is seen.
+      // Full: wait until it takes more, in short steps so an ending signal
+      // is seen.
       pollfd p{outFd_, POLLOUT, 0};
       const int n = poll(&p, 1, 250);
       if (n == 0) stalled += 0.25;
       if (n > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
-      if (stalled >= kWriteStall) break;
+      if (stalled >= writeStall_) break;
       continue;
     }
     break;  // EPIPE, EIO, ECONNRESET, ...

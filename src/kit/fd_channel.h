@@ -19,7 +19,9 @@ namespace zvl {
 // dead descriptor is never polled again.
 class FdChannel final : public Channel {
  public:
-  FdChannel(int inFd, int outFd, bool telnet);
+  // `writeStall`: how long a write may make no progress before the link
+  // counts as dead (tests shorten it).
+  FdChannel(int inFd, int outFd, bool telnet, double writeStall = kWriteStall);
   bool Read(double maxWait, std::string& in) override;
   bool Write(std::string_view bytes) override;
   bool gone() const { return gone_; }
@@ -34,6 +36,8 @@ class FdChannel final : public Channel {
   int inFd_;
   int outFd_;
   bool telnet_;
+  double writeStall_;
+  bool outIsSocket_;
   bool gone_ = false;
   TelnetReader telnetIn_;
 };

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -10,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include "kit/signals.h"
 
 namespace zvl {
 namespace {
@@ -51,7 +55,8 @@ int TryAddress(const addrinfo& a, double until, UniqueFd& out) {
       if (left <= 0) return ETIMEDOUT;
       pollfd p{fd.get(), POLLOUT, 0};
       const int n = poll(&p, 1, static_cast<int>(std::ceil(left * 1000)));
-      if (n < 0 && errno == EINTR) continue;
+      // An ending signal stops the wait; any other interruption does not.
+      if (n < 0 && errno == EINTR && !HangUpRequested()) continue;
       if (n < 0) return errno;
       if (n > 0) break;
     }
@@ -60,6 +65,10 @@ int TryAddress(const addrinfo& a, double until, UniqueFd& out) {
     if (getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &soError, &len) != 0) return errno;
     if (soError != 0) return soError;
   }
+  // Keys and their echo are a few bytes each: send them at once rather than
+  // wait for the peer's delayed acknowledgement.
+  const int on = 1;
+  setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   // The channel expects a blocking descriptor, as an inherited one is.
   const int flags = fcntl(fd.get(), F_GETFL);
   if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;

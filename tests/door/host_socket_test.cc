@@ -1,8 +1,12 @@
 // The real program under a BBS that runs its doors socket style: the BBS
 // listens on a loopback port, passes the port, and the door connects back
 // and talks plain bytes over that connection.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -189,6 +193,40 @@ TEST(HostSocket, RefusedPortIsStatus1ToldToTheSysopOnly) {
   EXPECT_EQ(log.lines.at(0).rfind("<11>", 0), 0u) << log.Dump();  // user facility, error
   log.Drain();
   EXPECT_EQ(log.lines.size(), 1u) << log.Dump();
+}
+
+// A BBS that ends the run while the door still waits for its connection to
+// be answered: status 3 at once, as at every later wait, not a door killed
+// by the signal.
+TEST(HostSocket, EndingSignalWhileConnectingIsStatus3) {
+  SyslogCapture log;
+  TempDir scratch;
+  // A listener that never accepts, its queue already full: the door's
+  // connection gets no answer.
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof at;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&at), &len), 0);
+  std::vector<int> fillers;
+  for (int i = 0; i < 3; ++i) {
+    fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    connect(fillers.back(), reinterpret_cast<sockaddr*>(&at), sizeof at);
+  }
+  PtyDoor door;
+  ASSERT_TRUE(door.Start({"--connect", std::to_string(ntohs(at.sin_port)), Door32(scratch)}));
+  door.Drain(0.5);  // now waiting for the answer
+  const double sent = MonotonicNow();
+  kill(door.pid(), SIGTERM);
+  EXPECT_EQ(door.WaitExit(3), 3);
+  EXPECT_LT(MonotonicNow() - sent, 1.0);
+  EXPECT_TRUE(log.WaitFor("ended by a signal before the door started, status 3")) << log.Dump();
+  EXPECT_EQ(door.output, "");
+  for (const int fd : fillers) close(fd);
+  close(listener);
 }
 
 }  // namespace

@@ -8,6 +8,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
 #include "kit/raw_terminal.h"
 #include "kit/signals.h"
 
@@ -87,6 +92,27 @@ TEST_F(SocketPair, WriteToAClosedPeerIsCallerGoneNotSigpipe) {
   sv[1] = -1;
   EXPECT_FALSE(ch.Write("hello"));
   EXPECT_TRUE(ch.gone());
+}
+
+TEST_F(SocketPair, APeerThatStopsReadingEndsAsGoneOnABlockingSocketToo) {
+  // Blocking, as a BBS hands it over: a caller whose link died without a
+  // reset. The write must give up after the stall limit, not hold the node.
+  InstallDoorSignals();
+  const int before = fcntl(sv[0], F_GETFL);
+  FdChannel ch(sv[0], sv[0], false, /*writeStall=*/0.5);
+  std::promise<bool> wrote;
+  std::future<bool> result = wrote.get_future();
+  std::thread writer([&] { wrote.set_value(ch.Write(std::string(size_t{8} << 20, 'x'))); });
+  const bool ended = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!ended) {
+    close(sv[1]);  // frees the writer, so the test can report instead of hanging
+    sv[1] = -1;
+  }
+  writer.join();
+  ASSERT_TRUE(ended) << "the write blocked on a peer that stopped reading";
+  EXPECT_FALSE(result.get());
+  EXPECT_TRUE(ch.gone());
+  EXPECT_EQ(fcntl(sv[0], F_GETFL), before);
 }
 
 TEST_F(SocketPair, BlockingModeIsLeftAsFoundAndNoShutdown) {
