@@ -1,12 +1,8 @@
 // The real program under a BBS that runs its doors socket style: the BBS
 // listens on a loopback port, passes the port, and the door connects back
 // and talks plain bytes over that connection.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -201,23 +197,10 @@ TEST(HostSocket, RefusedPortIsStatus1ToldToTheSysopOnly) {
 TEST(HostSocket, EndingSignalWhileConnectingIsStatus3) {
   SyslogCapture log;
   TempDir scratch;
-  // A listener that never accepts, its queue already full: the door's
-  // connection gets no answer.
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof at;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
-  ASSERT_EQ(listen(listener, 0), 0);
-  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&at), &len), 0);
-  std::vector<int> fillers;
-  for (int i = 0; i < 3; ++i) {
-    fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    connect(fillers.back(), reinterpret_cast<sockaddr*>(&at), sizeof at);
-  }
+  const testing::UnansweredPort unanswered;
+  ASSERT_NE(unanswered.port(), 0);
   PtyDoor door;
-  ASSERT_TRUE(door.Start({"--connect", std::to_string(ntohs(at.sin_port)), Door32(scratch)}));
+  ASSERT_TRUE(door.Start({"--connect", std::to_string(unanswered.port()), Door32(scratch)}));
   door.Drain(0.5);  // now waiting for the answer
   const double sent = MonotonicNow();
   kill(door.pid(), SIGTERM);
@@ -225,8 +208,6 @@ TEST(HostSocket, EndingSignalWhileConnectingIsStatus3) {
   EXPECT_LT(MonotonicNow() - sent, 1.0);
   EXPECT_TRUE(log.WaitFor("ended by a signal before the door started, status 3")) << log.Dump();
   EXPECT_EQ(door.output, "");
-  for (const int fd : fillers) close(fd);
-  close(listener);
 }
 
 }  // namespace

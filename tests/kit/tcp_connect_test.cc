@@ -54,27 +54,12 @@ TEST(ConnectTcp, ConnectsRefusesAndGivesUp) {
   EXPECT_FALSE(fd.valid());
 
   // A listener whose queue is full never answers: the wait is bounded.
-  const int full = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ASSERT_EQ(bind(full, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(listen(full, 0), 0);
-  ASSERT_EQ(getsockname(full, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-  const std::string port = std::to_string(ntohs(addr.sin_port));
-  std::vector<UniqueFd> queued(3);
-  bool timedOut = false;
-  double took = 0;
-  for (UniqueFd& q : queued) {
-    const double start = testing::MonotonicNow();
-    if (!ConnectTcp({"127.0.0.1", port}, 0.3, q, err)) {
-      took = testing::MonotonicNow() - start;
-      timedOut = true;
-      break;
-    }
-  }
-  close(full);
+  const testing::UnansweredPort full;
+  ASSERT_NE(full.port(), 0);
+  const std::string port = std::to_string(full.port());
+  const double start = testing::MonotonicNow();
+  const bool timedOut = !ConnectTcp({"127.0.0.1", port}, 0.3, fd, err);
+  const double took = testing::MonotonicNow() - start;
   ASSERT_TRUE(timedOut);
   EXPECT_EQ(err, "--connect 127.0.0.1:" + port + ": no answer within 0.3 seconds");
   EXPECT_GE(took, 0.25);

@@ -111,4 +111,28 @@ int RefusedPort() {
   return fd >= 0 ? port : 0;
 }
 
+UnansweredPort::UnansweredPort() {
+  listener_ = BoundLoopback(port_);
+  if (listener_ < 0 || listen(listener_, 0) != 0) {
+    port_ = 0;
+    return;
+  }
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port_));
+  // More than the queue holds: the kernel then drops further handshakes.
+  for (int i = 0; i < 3; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    queued_.push_back(fd);
+  }
+}
+
+UnansweredPort::~UnansweredPort() {
+  for (const int fd : queued_) close(fd);
+  if (listener_ >= 0) close(listener_);
+}
+
 }  // namespace zvl::testing

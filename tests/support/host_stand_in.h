@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/vterm_screen.h"
 
@@ -46,5 +47,21 @@ class HostStandIn {
 
 // A loopback port that nothing listens on: a connection to it is refused.
 int RefusedPort();
+
+// A loopback port whose listener never accepts and whose queue is already
+// full: a connection to it gets no answer until it gives up.
+class UnansweredPort {
+ public:
+  UnansweredPort();
+  ~UnansweredPort();
+  UnansweredPort(const UnansweredPort&) = delete;
+  UnansweredPort& operator=(const UnansweredPort&) = delete;
+  int port() const { return port_; }  // 0 when it could not be set up
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::vector<int> queued_;
+};
 
 }  // namespace zvl::testing
