@@ -9,6 +9,7 @@
 #include "core/error_route.h"
 #include "core/errors.h"
 #include "core/screen_text.h"
+#include "kit/sysop_log.h"
 
 namespace zvl {
 namespace {
@@ -121,15 +122,7 @@ void WriteConsoleLine(Door& door, std::string_view text) {
   // One write per line so the report's lines never interleave with others.
   std::string line(text);
   line += '\n';
-  const char* p = line.data();
-  size_t left = line.size();
-  while (left > 0) {
-    const ssize_t n = write(STDERR_FILENO, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // nowhere left to tell
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
+  WriteAll(STDERR_FILENO, line);
 }
 
 }  // namespace zvl

@@ -29,8 +29,9 @@ int Priority(LogLevel level) {
   return LOG_NOTICE;
 }
 
-// One write, so a line never interleaves with another writer's.
-void WriteAll(int fd, const std::string& bytes) {
+}  // namespace
+
+void WriteAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
@@ -41,8 +42,6 @@ void WriteAll(int fd, const std::string& bytes) {
     left -= static_cast<size_t>(n);
   }
 }
-
-}  // namespace
 
 SystemLogSink::SystemLogSink(bool toStderr) : toStderr_(toStderr) {
   if (const char* path = std::getenv(kTestSocketVar); path != nullptr && *path != '\0') {

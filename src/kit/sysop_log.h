@@ -56,6 +56,11 @@ class SysopLog {
   std::string visit_;
 };
 
+// Writes all of `bytes` to `fd` in as few writes as it takes (one, as a
+// rule, so a line never interleaves with another writer's); gives up
+// quietly when the descriptor takes no more.
+void WriteAll(int fd, std::string_view bytes);
+
 // `text` with every control byte (00-1F, 7F) shown as '?': a name from a
 // drop file can neither break a log line nor forge a second one.
 std::string LogSafe(std::string_view text);
