@@ -8,9 +8,10 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "zvldata/app.h"
-#include "zvldata/import.h"
-#include "zvldata/nodelist.h"
+#include "zvldata/app/app.h"
+#include "zvldata/commands/build_command.h"
+#include "zvldata/commands/import_command.h"
+#include "zvldata/nodelist/nodelist.h"
 
 namespace zvl::bench {
 namespace {

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "zvldata/archive.h"
-#include "zvldata/nodediff.h"
-#include "zvldata/nodelist.h"
-#include "zvldata/nodes.h"
-#include "zvldata/text.h"
+#include "zvldata/base/text.h"
+#include "zvldata/format/nodes.h"
+#include "zvldata/nodelist/archive.h"
+#include "zvldata/nodelist/nodediff.h"
+#include "zvldata/nodelist/nodelist.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "zvldata/layout.h"
-#include "zvldata/nodes.h"
+#include "zvldata/format/layout.h"
+#include "zvldata/format/nodes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -12,7 +12,7 @@
 
 #include "kit/drop_file.h"
 #include "tests/support/door_harness.h"
-#include "zvldata/app.h"
+#include "zvldata/commands/build_command.h"
 
 namespace zvl {
 namespace {

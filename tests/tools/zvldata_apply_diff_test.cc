@@ -9,8 +9,8 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/tools/nodelist_fixture.h"
-#include "zvldata/app.h"
-#include "zvldata/nodelist.h"
+#include "zvldata/app/app.h"
+#include "zvldata/nodelist/nodelist.h"
 
 namespace zvldata {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "kit/door_kit.h"
 #include "tests/tools/zvldata_fixture.h"
-#include "zvldata/records.h"
+#include "zvldata/format/records.h"
 
 namespace zvldata {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tests/tools/zvldata_fixture.h"
-#include "zvldata/check.h"
+#include "zvldata/format/check.h"
 
 namespace zvldata {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/tools/zvldata_fixture.h"
-#include "zvldata/dump.h"
+#include "zvldata/format/dump.h"
 
 namespace zvldata {
 namespace {

@@ -8,7 +8,11 @@
 
 #include "tests/support/door_harness.h"
 #include "tests/support/temp_dir.h"
-#include "zvldata/app.h"
+#include "zvldata/app/app.h"
+#include "zvldata/commands/build_command.h"
+#include "zvldata/commands/check_command.h"
+#include "zvldata/commands/dump_command.h"
+#include "zvldata/steps/exit_status.h"
 
 namespace zvldata::testing {
 

@@ -7,7 +7,7 @@
 
 #include "tests/support/pty_door.h"
 #include "tests/support/temp_dir.h"
-#include "zvldata/app.h"
+#include "zvldata/app/app.h"
 
 namespace zvldata {
 namespace {

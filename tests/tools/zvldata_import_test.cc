@@ -9,11 +9,12 @@
 #include "data/records.h"
 #include "tests/tools/nodelist_fixture.h"
 #include "tests/tools/zvldata_fixture.h"
-#include "zvldata/app.h"
-#include "zvldata/archive.h"
-#include "zvldata/check.h"
-#include "zvldata/dump.h"
-#include "zvldata/nodelist.h"
+#include "zvldata/app/app.h"
+#include "zvldata/format/check.h"
+#include "zvldata/format/dump.h"
+#include "zvldata/nodelist/archive.h"
+#include "zvldata/nodelist/nodelist.h"
+#include "zvldata/steps/exit_status.h"
 
 namespace zvldata {
 namespace {

@@ -1,4 +1,4 @@
-#include "zvldata/files.h"
+#include "zvldata/store/write_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,21 +36,6 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool ReadAll(int fd, std::string& bytes, int& error) {
-  bytes.clear();
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = errno;
-      return false;
-    }
-    if (n == 0) return true;
-    bytes.append(buf, static_cast<size_t>(n));
-  }
-}
-
 // Makes `dir` and the folders above it that are missing, top first.
 bool MakeDirectories(const std::string& dir, std::vector<std::string>& created,
                      std::string& error) {
@@ -82,25 +67,6 @@ bool MakeDirectories(const std::string& dir, std::vector<std::string>& created,
 }
 
 }  // namespace
-
-bool ReadWholeFd(int fd, std::string& bytes, int& error) { return ReadAll(fd, bytes, error); }
-
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& error) {
-  Descriptor file;
-  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file.fd < 0) {
-    error = errno;
-    return false;
-  }
-  // A folder opens but cannot be read (EISDIR).
-  if (!ReadAll(file.fd, bytes, error)) return false;
-  struct stat st {};
-  if (::fstat(file.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    error = EISDIR;
-    return false;
-  }
-  return true;
-}
 
 bool WriteDataFiles(const std::string& dir, const DataFiles& files, std::string& error,
                     std::vector<std::string>* created) {

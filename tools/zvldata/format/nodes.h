@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zvldata/csv.h"
-#include "zvldata/layout.h"
+#include "zvldata/base/csv.h"
+#include "zvldata/format/layout.h"
 
 namespace zvldata {
 

@@ -1,10 +1,10 @@
-#include "zvldata/nodes.h"
+#include "zvldata/format/nodes.h"
 
 #include <map>
 #include <optional>
 
 #include "kit/cp437.h"
-#include "zvldata/text.h"
+#include "zvldata/base/text.h"
 
 namespace zvldata {
 namespace {

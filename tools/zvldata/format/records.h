@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "zvldata/layout.h"
-#include "zvldata/nodes.h"
+#include "zvldata/format/layout.h"
+#include "zvldata/format/nodes.h"
 
 namespace zvldata {
 

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "zvldata/app.h"
+#include "zvldata/app/app.h"
+#include "zvldata/steps/exit_status.h"
 
 int main(int argc, char** argv) {
   // A closed pipe must be a write error we report, not a silent death.

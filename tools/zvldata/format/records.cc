@@ -1,11 +1,11 @@
-#include "zvldata/records.h"
+#include "zvldata/format/records.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 
-#include "zvldata/text.h"
+#include "zvldata/base/text.h"
 
 namespace zvldata {
 namespace {

@@ -1,13 +1,13 @@
-#include "zvldata/nodelist.h"
+#include "zvldata/nodelist/nodelist.h"
 
 #include <algorithm>
 #include <array>
 #include <unordered_map>
 
 #include "kit/cp437.h"
-#include "zvldata/csv.h"
-#include "zvldata/layout.h"
-#include "zvldata/text.h"
+#include "zvldata/base/csv.h"
+#include "zvldata/base/text.h"
+#include "zvldata/format/layout.h"
 
 namespace zvldata {
 namespace {

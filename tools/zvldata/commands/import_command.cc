@@ -1,14 +1,13 @@
-#include "zvldata/import.h"
+#include "zvldata/commands/import_command.h"
 
 #include <vector>
 
-#include "zvldata/app.h"
-#include "zvldata/archive.h"
-#include "zvldata/files.h"
-#include "zvldata/layout.h"
-#include "zvldata/nodediff.h"
-#include "zvldata/nodes.h"
-#include "zvldata/records.h"
+#include "zvldata/format/layout.h"
+#include "zvldata/format/nodes.h"
+#include "zvldata/nodelist/archive.h"
+#include "zvldata/nodelist/nodediff.h"
+#include "zvldata/steps/exit_status.h"
+#include "zvldata/steps/write_nodes.h"
 
 namespace zvldata {
 namespace {
@@ -173,56 +172,8 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     err << nothing;
     return kExitRefused;
   }
-  if (!WriteDataFiles(options.dir, MakeDataFiles(nodes), error)) {
-    err << "zvldata: " << error << "; nothing changed in " << options.dir << "\n";
-    return kExitRefused;
-  }
+  if (!WriteNodes(nodes, options.dir, out, err)) return kExitRefused;
   out << Summary(result, options.dir);
-  return kExitOk;
-}
-
-int RunApplyDiff(const std::string& listPath, const std::string& diffPath,
-                 const std::string& outPath, std::ostream& out, std::ostream& err) {
-  const std::string nothing = "zvldata: nothing written to " + outPath + "\n";
-  std::string listBytes, diffBytes, error;
-  if (!ReadListFile(listPath, listBytes, error) || !ReadListFile(diffPath, diffBytes, error)) {
-    err << "zvldata: " << error << "\n" << nothing;
-    return kExitRefused;
-  }
-  const std::vector<std::string_view> list = SplitListLines(listBytes);
-  const std::vector<std::string_view> diff = SplitListLines(diffBytes);
-  std::vector<std::string_view> result;
-  if (!ApplyNodediff(list, diff, result, error)) {
-    err << "zvldata: " << diffPath << ": " << error << "\n" << nothing;
-    return kExitRefused;
-  }
-  if (result.empty()) {
-    err << "zvldata: " << diffPath << ": the nodediff leaves an empty list\n" << nothing;
-    return kExitRefused;
-  }
-  const std::optional<uint16_t> stated = StatedCrc(result[0]);
-  const uint16_t crc = ListCrc(result);
-  if (stated && *stated != crc) {
-    err << "zvldata: " << diffPath << ": the new list's first line gives CRC " << *stated
-        << " but the new list's CRC is " << crc << "\n"
-        << nothing;
-    return kExitRefused;
-  }
-  if (!stated) {
-    err << diffPath << ": warning: the new list's first line gives no CRC; it is not checked\n";
-  }
-  std::string bytes;
-  for (std::string_view line : result) {
-    bytes += line;
-    bytes += "\r\n";
-  }
-  bytes += '\x1A';
-  if (!WriteFileReplacing(outPath, bytes, error)) {
-    err << "zvldata: " << error << "\n" << nothing;
-    return kExitRefused;
-  }
-  out << "zvldata: " << outPath << " written: " << result.size() << " lines, CRC " << crc
-      << (stated ? " checked" : "") << "\n";
   return kExitOk;
 }
 

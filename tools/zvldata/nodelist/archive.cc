@@ -1,9 +1,9 @@
-#include "zvldata/archive.h"
+#include "zvldata/nodelist/archive.h"
 
 #include <cstring>
 
-#include "zvldata/files.h"
-#include "zvldata/text.h"
+#include "zvldata/base/read_file.h"
+#include "zvldata/base/text.h"
 
 #ifdef ZVL_HAVE_LIBARCHIVE
 #include <archive.h>

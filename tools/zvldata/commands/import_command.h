@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "zvldata/nodelist.h"
+#include "zvldata/nodelist/nodelist.h"
 
 namespace zvldata {
 
@@ -24,10 +24,5 @@ bool ParseImportArgs(const std::vector<std::string>& args, ImportOptions& option
 // zvldata import: a nodelist (plain or ZIP) into the door's directory, or
 // into the CSV that build takes. Returns an exit status.
 int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err);
-
-// zvldata apply-diff: the next week's list from a list and its nodediff,
-// written to `outPath` with CR LF lines and a final 1A byte.
-int RunApplyDiff(const std::string& listPath, const std::string& diffPath,
-                 const std::string& outPath, std::ostream& out, std::ostream& err);
 
 }  // namespace zvldata

@@ -3,14 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "zvldata/records.h"
+#include "zvldata/format/records.h"
 
 namespace zvldata {
-
-// Reads a whole file. On failure returns false with errno's value in `error`.
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& error);
-// The same for an open descriptor (standard input), which is left open.
-bool ReadWholeFd(int fd, std::string& bytes, int& error);
 
 // Writes every file to a temporary name in `dir` and only then renames them
 // into place, so a door reading `dir` never sees a half-written file. On

@@ -1,16 +1,11 @@
-#include "zvldata/app.h"
+#include "zvldata/app/app.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include "zvldata/check.h"
-#include "zvldata/dump.h"
-#include "zvldata/files.h"
-#include "zvldata/import.h"
-#include "zvldata/nodes.h"
-#include "zvldata/records.h"
+#include "zvldata/commands/apply_diff_command.h"
+#include "zvldata/commands/build_command.h"
+#include "zvldata/commands/check_command.h"
+#include "zvldata/commands/dump_command.h"
+#include "zvldata/commands/import_command.h"
+#include "zvldata/steps/exit_status.h"
 
 namespace zvldata {
 
@@ -64,105 +59,6 @@ const char* const kUsage =
     "read or write, or a command line zvldata does not understand.\n";
 
 const char* const kVersion = "Zolvane List Door (zvldata) 2.00\n";
-
-namespace {
-
-// Where messages say a problem is.
-std::string ShownPath(const std::string& csvPath) { return csvPath == "-" ? "stdin" : csvPath; }
-
-}  // namespace
-
-int CheckedOutput(int status, std::ostream& out, std::ostream& err) {
-  errno = 0;
-  out.flush();
-  if (out) return status;
-  const int error = errno;
-  err << "zvldata: writing standard output failed"
-      << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
-  return kExitRefused;
-}
-
-int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& out,
-             std::ostream& err, const BuildOptions& options) {
-  const std::string shown = ShownPath(csvPath);
-  std::string csv;
-  int error = 0;
-  if (!(csvPath == "-" ? ReadWholeFd(STDIN_FILENO, csv, error)
-                       : ReadWholeFile(csvPath, csv, error))) {
-    err << "zvldata: " << shown << ": " << std::strerror(error) << "\n";
-    return kExitRefused;
-  }
-  std::vector<Node> nodes;
-  std::vector<Problem> problems;
-  NodeNotes notes;
-  constexpr size_t kShown = 20;
-  auto print = [&](const std::vector<Problem>& list, const char* kind) {
-    for (size_t i = 0; i < list.size() && i < kShown; ++i) {
-      err << shown << ":" << list[i].at.line << ":" << list[i].at.column << ": " << kind
-          << list[i].message << "\n";
-    }
-    if (list.size() > kShown) err << "... and " << list.size() - kShown << " more\n";
-  };
-  if (!ReadNodes(csv, nodes, problems, &notes)) {
-    print(problems, "");
-    err << "zvldata: nothing written to " << dir << "\n";
-    return kExitRefused;
-  }
-  if (nodes.empty() && !options.allowEmpty) {
-    err << shown << ": a header row and no BBS; build --allow-empty writes empty lists\n"
-        << "zvldata: nothing written to " << dir << "\n";
-    return kExitRefused;
-  }
-  if (notes.trimmed > 0) {
-    err << shown << ":" << notes.firstTrimmed.line << ":" << notes.firstTrimmed.column
-        << ": warning: blanks around " << notes.trimmed
-        << (notes.trimmed == 1 ? " value" : " values")
-        << " dropped (this is the first); quote a value to keep its blanks\n";
-  }
-  print(notes.duplicateIds, "warning: ");
-  std::string failure;
-  std::vector<std::string> created;
-  const bool written = WriteDataFiles(dir, MakeDataFiles(nodes), failure, &created);
-  for (const std::string& folder : created) out << "zvldata: created " << folder << "\n";
-  if (!written) {
-    err << "zvldata: " << failure << "; nothing changed in " << dir << "\n";
-    return kExitRefused;
-  }
-  out << "zvldata: " << nodes.size() << " BBSes written to " << dir << "\n";
-  return kExitOk;
-}
-
-int RunCheck(const std::string& dir, std::ostream& out) {
-  const CheckResult result = CheckDirectory(dir);
-  int errors = 0, warnings = 0;
-  for (const Finding& f : result.findings) {
-    const bool error = f.severity == Severity::Error;
-    (error ? errors : warnings)++;
-    out << (error ? "error: " : "warning: ") << f.file << ": " << f.message << "\n";
-  }
-  if (result.findings.empty()) {
-    out << dir << ": sound; " << result.stateRecords << " State records, " << result.hubRecords
-        << " Hub records\n";
-  } else {
-    out << dir << ": " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
-        << (warnings == 1 ? " warning\n" : " warnings\n");
-  }
-  return result.Sound() ? kExitOk : kExitRefused;
-}
-
-int RunDump(const std::string& dir, const std::string& list, std::ostream& out, std::ostream& err) {
-  DumpWhat what = DumpWhat::Nodes;
-  if (list == "state") what = DumpWhat::State;
-  if (list == "hub") what = DumpWhat::Hub;
-  const DumpResult result = DumpDirectory(dir, what);
-  for (const std::string& w : result.warnings) err << "zvldata: warning: " << w << "\n";
-  if (!result.ok) {
-    err << "zvldata: " << result.error << "\n";
-    return kExitRefused;
-  }
-  out << result.csv;
-  return CheckedOutput(kExitOk, out, err);
-}
 
 int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   auto usage = [&](const std::string& why) {

@@ -1,4 +1,4 @@
-#include "zvldata/text.h"
+#include "zvldata/base/text.h"
 
 #include <cstdio>
 

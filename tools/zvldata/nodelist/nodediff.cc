@@ -1,4 +1,4 @@
-#include "zvldata/nodediff.h"
+#include "zvldata/nodelist/nodediff.h"
 
 #include <optional>
 

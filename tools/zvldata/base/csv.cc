@@ -1,4 +1,4 @@
-#include "zvldata/csv.h"
+#include "zvldata/base/csv.h"
 
 namespace zvldata {
 namespace {

@@ -1,4 +1,4 @@
-#include "zvldata/check.h"
+#include "zvldata/format/check.h"
 
 #include <sys/stat.h>
 
@@ -8,10 +8,10 @@
 #include <optional>
 #include <string_view>
 
-#include "zvldata/files.h"
-#include "zvldata/layout.h"
-#include "zvldata/records.h"
-#include "zvldata/text.h"
+#include "zvldata/base/read_file.h"
+#include "zvldata/base/text.h"
+#include "zvldata/format/layout.h"
+#include "zvldata/format/records.h"
 
 namespace zvldata {
 namespace {

@@ -1,15 +1,15 @@
-#include "zvldata/dump.h"
+#include "zvldata/format/dump.h"
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
-#include "zvldata/csv.h"
-#include "zvldata/files.h"
-#include "zvldata/layout.h"
-#include "zvldata/records.h"
-#include "zvldata/text.h"
+#include "zvldata/base/csv.h"
+#include "zvldata/base/read_file.h"
+#include "zvldata/base/text.h"
+#include "zvldata/format/layout.h"
+#include "zvldata/format/records.h"
 
 namespace zvldata {
 namespace {

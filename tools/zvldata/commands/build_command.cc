@@ -1,0 +1,64 @@
+#include "zvldata/commands/build_command.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "zvldata/base/read_file.h"
+#include "zvldata/format/nodes.h"
+#include "zvldata/steps/exit_status.h"
+#include "zvldata/steps/write_nodes.h"
+
+namespace zvldata {
+namespace {
+
+// Where messages say a problem is.
+std::string ShownPath(const std::string& csvPath) { return csvPath == "-" ? "stdin" : csvPath; }
+
+}  // namespace
+
+int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& out,
+             std::ostream& err, const BuildOptions& options) {
+  const std::string shown = ShownPath(csvPath);
+  std::string csv;
+  int error = 0;
+  if (!(csvPath == "-" ? ReadWholeFd(STDIN_FILENO, csv, error)
+                       : ReadWholeFile(csvPath, csv, error))) {
+    err << "zvldata: " << shown << ": " << std::strerror(error) << "\n";
+    return kExitRefused;
+  }
+  std::vector<Node> nodes;
+  std::vector<Problem> problems;
+  NodeNotes notes;
+  constexpr size_t kShown = 20;
+  auto print = [&](const std::vector<Problem>& list, const char* kind) {
+    for (size_t i = 0; i < list.size() && i < kShown; ++i) {
+      err << shown << ":" << list[i].at.line << ":" << list[i].at.column << ": " << kind
+          << list[i].message << "\n";
+    }
+    if (list.size() > kShown) err << "... and " << list.size() - kShown << " more\n";
+  };
+  if (!ReadNodes(csv, nodes, problems, &notes)) {
+    print(problems, "");
+    err << "zvldata: nothing written to " << dir << "\n";
+    return kExitRefused;
+  }
+  if (nodes.empty() && !options.allowEmpty) {
+    err << shown << ": a header row and no BBS; build --allow-empty writes empty lists\n"
+        << "zvldata: nothing written to " << dir << "\n";
+    return kExitRefused;
+  }
+  if (notes.trimmed > 0) {
+    err << shown << ":" << notes.firstTrimmed.line << ":" << notes.firstTrimmed.column
+        << ": warning: blanks around " << notes.trimmed
+        << (notes.trimmed == 1 ? " value" : " values")
+        << " dropped (this is the first); quote a value to keep its blanks\n";
+  }
+  print(notes.duplicateIds, "warning: ");
+  if (!WriteNodes(nodes, dir, out, err)) return kExitRefused;
+  out << "zvldata: " << nodes.size() << " BBSes written to " << dir << "\n";
+  return kExitOk;
+}
+
+}  // namespace zvldata

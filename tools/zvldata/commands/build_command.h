@@ -1,0 +1,17 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace zvldata {
+
+struct BuildOptions {
+  bool allowEmpty = false;  // a header and no rows makes empty lists
+};
+
+// zvldata build: NODES.csv into the door's directory. A CSV path of "-"
+// reads standard input. Returns an exit status.
+int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& out,
+             std::ostream& err, const BuildOptions& options = {});
+
+}  // namespace zvldata

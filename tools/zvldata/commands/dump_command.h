@@ -1,0 +1,12 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace zvldata {
+
+// zvldata dump: the records of DIR as CSV; `list` is "", "state" or "hub".
+// Returns an exit status.
+int RunDump(const std::string& dir, const std::string& list, std::ostream& out, std::ostream& err);
+
+}  // namespace zvldata

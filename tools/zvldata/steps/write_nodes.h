@@ -1,0 +1,17 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "zvldata/format/nodes.h"
+
+namespace zvldata {
+
+// The last step of build and import: the thirteen files for `nodes` into
+// `dir`. Names on `out` each folder it had to make; on failure says on
+// `err` what failed and returns false.
+bool WriteNodes(const std::vector<Node>& nodes, const std::string& dir, std::ostream& out,
+                std::ostream& err);
+
+}  // namespace zvldata
