@@ -170,25 +170,42 @@ TEST(HostSocket, HangUpOnEitherSideIsStatus3WithinOneSecond) {
   }
 }
 
-// A port nobody listens on: status 1, the reason in the system log, and
-// nothing on the terminal that is the door's standard error.
-TEST(HostSocket, RefusedPortIsStatus1ToldToTheSysopOnly) {
-  SyslogCapture log;
-  TempDir scratch;
-  const int port = testing::RefusedPort();
-  ASSERT_NE(port, 0);
-  PtyDoor door;
-  ASSERT_TRUE(door.Start({"--connect", std::to_string(port), Door32(scratch)}));
-  EXPECT_EQ(door.WaitExit(5), 1);
-  door.Drain(0.1);
-  EXPECT_EQ(door.output, "");
-  const std::string line = "zvldoor[" + std::to_string(door.pid()) +
-                           "]: --connect 127.0.0.1:" + std::to_string(port) +
-                           ": cannot connect: Connection refused";
-  ASSERT_TRUE(log.WaitFor(line)) << log.Dump();
-  EXPECT_EQ(log.lines.at(0).rfind("<11>", 0), 0u) << log.Dump();  // user facility, error
-  log.Drain();
-  EXPECT_EQ(log.lines.size(), 1u) << log.Dump();
+// A port nobody listens on, or one that never answers: status 1, the
+// reason in the system log, and nothing on the terminal that is the door's
+// standard error. The unanswered one waits the real default of 5 seconds.
+TEST(HostSocket, RefusedOrUnansweredPortIsStatus1ToldToTheSysopOnly) {
+  const testing::UnansweredPort unanswered;
+  ASSERT_NE(unanswered.port(), 0);
+  struct Case {
+    int port;
+    std::string reason;
+    double atLeast, below;  // seconds until the door ends
+  };
+  const Case cases[] = {
+      {testing::RefusedPort(), "cannot connect: Connection refused", 0, 2},
+      // The real default; a limit twice as long ends well past the bound.
+      {unanswered.port(), "no answer within 5 seconds", 4.5, 7.5},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.port, 0);
+    SyslogCapture log;
+    TempDir scratch;
+    PtyDoor door;
+    const double start = MonotonicNow();
+    ASSERT_TRUE(door.Start({"--connect", std::to_string(c.port), Door32(scratch)}));
+    EXPECT_EQ(door.WaitExit(12), 1) << c.reason;
+    const double took = MonotonicNow() - start;
+    EXPECT_GE(took, c.atLeast) << c.reason;
+    EXPECT_LT(took, c.below) << c.reason;
+    door.Drain(0.1);
+    EXPECT_EQ(door.output, "");
+    const std::string line = "zvldoor[" + std::to_string(door.pid()) +
+                             "]: --connect 127.0.0.1:" + std::to_string(c.port) + ": " + c.reason;
+    ASSERT_TRUE(log.WaitFor(line)) << log.Dump();
+    EXPECT_EQ(log.lines.at(0).rfind("<11>", 0), 0u) << log.Dump();  // user facility, error
+    log.Drain();
+    EXPECT_EQ(log.lines.size(), 1u) << log.Dump();
+  }
 }
 
 // A BBS that ends the run while the door still waits for its connection to
