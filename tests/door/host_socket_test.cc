@@ -1,8 +1,12 @@
 // The real program under a BBS that runs its doors socket style: the BBS
 // listens on a loopback port, passes the port, and the door connects back
 // and talks plain bytes over that connection.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -205,6 +209,64 @@ TEST(HostSocket, RefusedOrUnansweredPortIsStatus1ToldToTheSysopOnly) {
     EXPECT_EQ(log.lines.at(0).rfind("<11>", 0), 0u) << log.Dump();  // user facility, error
     log.Drain();
     EXPECT_EQ(log.lines.size(), 1u) << log.Dump();
+  }
+}
+
+// A BBS that hands the caller's socket over (by --socket or as a DOOR32.SYS
+// handle) and leaves it as standard error too: no diagnostic may land on
+// the caller's screen, at start-up or later. The data folder is empty, so
+// the door has something to tell.
+TEST(HostSocket, HandedOverSocketAsStandardErrorGetsNoDiagnostic) {
+  struct Case {
+    const char* what;
+    bool byHandle;        // DOOR32.SYS comm type 2 names it, not --socket
+    std::string dataDir;  // under the empty data folder
+    std::string minutes;  // DOOR32.SYS line 9
+    int status;           // 1: the door ends at start-up; 3: at the menu, hung up
+    std::string logged;   // part of the line the system log gets
+  };
+  const Case cases[] = {
+      {"--socket", false, "", "546", 3, ": run zvldata check"},
+      {"DOOR32.SYS handle", true, "", "546", 3, ": run zvldata check"},
+      {"--socket, no data folder", false, "/none", "546", 1, ": cannot change to this directory"},
+      {"--socket, bad drop file", false, "", "soon", 1, "line 9: time left \"soon\""},
+  };
+  for (const Case& c : cases) {
+    SyslogCapture log;
+    TempDir scratch, data;
+    HostStandIn host;
+    ASSERT_NE(host.port(), 0);
+    // The BBS's end of the caller's connection, inherited by the door.
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(host.port()));
+    ASSERT_EQ(connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_TRUE(host.Accept());
+    const std::string fd = std::to_string(sock);
+    const std::string drop = scratch.path() + "/door32.sys";
+    scratch.Write("door32.sys", "2\r\n" + (c.byHandle ? fd : std::string("-1")) +
+                                    "\r\n115200\r\nTest BBS\r\n1\r\nScout Caller\r\n"
+                                    "scoutcaller\r\n100\r\n" +
+                                    c.minutes + "\r\n1\r\n1\r\n");
+    std::vector<std::string> args = {"--data", data.path() + c.dataDir};
+    if (!c.byHandle) args.insert(args.end(), {"--socket", fd});
+    args.push_back(drop);
+    PtyDoor door;
+    door.stderrFd = sock;
+    ASSERT_TRUE(door.Start(args));
+    close(sock);
+    // The start-up warning comes before the menu is drawn.
+    if (c.status == 3) {
+      EXPECT_TRUE(host.WaitFor(kMainMenu)) << c.what << "\n" << host.screen.Dump();
+    }
+    host.Drain(0.1);
+    EXPECT_EQ(host.output.find("zvldoor"), std::string::npos) << c.what << "\n" << host.output;
+    host.HangUp();
+    EXPECT_EQ(door.WaitExit(5), c.status) << c.what;
+    EXPECT_TRUE(log.WaitFor(c.logged)) << c.what << "\n" << log.Dump();
   }
 }
 
