@@ -43,11 +43,6 @@ int Run(const zvl::Session& session, zvl::SystemLogSink& sink) {
   kit.sysopLog().SetSink(&sink);
   zvl::PosixFileSystem files;
   zvl::Door door(kit, files);
-  // The local console of a door is the sysop's log: its standard error may
-  // be the caller's screen.
-  door.consoleLine = [&kit](std::string_view line) {
-    kit.sysopLog().Visit(zvl::LogLevel::Error, line);
-  };
   return zvl::RunDoor(door);
 }
 
