@@ -375,6 +375,11 @@ TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
        MakeNodelist({"Boss,2:2454/10", ",1,Point_One,Berlin,S,-Unpublished-,300"}),
        {},
        "NODELIST: the list gives no record; left out: 1 point\n"},
+      // A selection that leaves nothing outside is not the one to check.
+      {"nothing but points, under --net",
+       MakeNodelist({"Boss,2:2454/10", ",1,Point_One,Berlin,S,-Unpublished-,300"}),
+       {"--net", "2454"},
+       "NODELIST: the list gives no record; left out: 1 point\n"},
       {"nothing but comments", MakeNodelist({";S only a comment"}), {}, "the list holds no entry"},
       // The week's other file: its first line is a list's, CRC and all.
       {"a nodediff in the list's place",
