@@ -451,9 +451,10 @@ TEST(ZvldataImport, ZipPackedListsAreReadByContent) {
   ASSERT_EQ(zipped.run.status, 0) << zipped.run.err;
   EXPECT_EQ(zipped.records, plain.records);
 
-  // The description file BBS archives carry is not a second list.
-  const Imported described = Import(
-      testing::MakeZip({{"file_id.diz", "ZvlNet nodelist, day 122"}, {"NODELIST.122", list}}));
+  // The description files BBS archives carry are not a second list.
+  const Imported described = Import(testing::MakeZip({{"file_id.diz", "ZvlNet nodelist, day 122"},
+                                                      {"DESC.SDI", "ZvlNet nodelist"},
+                                                      {"NODELIST.122", list}}));
   ASSERT_EQ(described.run.status, 0) << described.run.err;
   EXPECT_EQ(described.records, plain.records);
 
