@@ -42,7 +42,7 @@ struct Door {
   // Record files not found at start-up, reported together in one line.
   std::string missingAtStartUp;
   // The local console for the fatal report when the kit cannot show text:
-  // one call per line, no line end. Empty: standard error.
+  // one call per line, no line end. Empty: the sysop's log, as errors.
   std::function<void(std::string_view)> consoleLine;
 
   IdleTimer idle;

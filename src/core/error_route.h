@@ -64,7 +64,8 @@ Outcome HandleRunTimeError(Door& door, int code, int location);
 // kit while it can show text, otherwise on the local console.
 void ShowErrorLine(Door& door);
 
-// Writes one line to the local console (door.consoleLine, or standard error).
+// Writes one line to the local console (door.consoleLine, or else the
+// sysop's log as an error).
 void WriteConsoleLine(Door& door, std::string_view text);
 
 }  // namespace zvl

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <string>
@@ -119,10 +117,9 @@ void WriteConsoleLine(Door& door, std::string_view text) {
     door.consoleLine(text);
     return;
   }
-  // One write per line so the report's lines never interleave with others.
-  std::string line(text);
-  line += '\n';
-  WriteAll(STDERR_FILENO, line);
+  // A door's local console is the sysop's log: its standard error may be
+  // the caller's screen.
+  door.kit.sysopLog().Visit(LogLevel::Error, text);
 }
 
 }  // namespace zvl

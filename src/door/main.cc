@@ -43,11 +43,6 @@ int Run(const zvl::Session& session, zvl::SystemLogSink& sink) {
   kit.sysopLog().SetSink(&sink);
   zvl::PosixFileSystem files;
   zvl::Door door(kit, files);
-  // The local console of a door is the sysop's log: its standard error may
-  // be the caller's screen.
-  door.consoleLine = [&kit](std::string_view line) {
-    kit.sysopLog().Visit(zvl::LogLevel::Error, line);
-  };
   return zvl::RunDoor(door);
 }
 
@@ -81,6 +76,9 @@ int main(int argc, char** argv) {
     std::fwrite(kVersionText.data(), 1, kVersionText.size(), stdout);
     return 0;
   }
+  // A socket handed over is the caller's from the start: a fault in the drop
+  // file is not written to it.
+  if (zvl::StderrReachesCaller({options.socketFd})) sink.SetToStderr(false);
   // The drop file is read first, so a relative path means what it meant to
   // the BBS that wrote the command line.
   zvl::Session session;
@@ -90,6 +88,10 @@ int main(int argc, char** argv) {
       return zvl::kExitCallerGone;
     }
     return Fail(log, err);
+  }
+  // Nor is a fault in --data written to the socket a DOOR32.SYS names.
+  if (!options.local && zvl::StderrReachesCaller({session.inFd, session.outFd})) {
+    sink.SetToStderr(false);
   }
   if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
     return Fail(log,

@@ -218,5 +218,35 @@ TEST(RunTimeErrorTest, FailureInsideTheHandlerIsNotHandledAgain) {
   EXPECT_DOUBLE_EQ(run.Elapsed(), 0.0);
 }
 
+// The door's own console is the sysop's log: each line of the report
+// reaches it as an error, none reaches the caller.
+TEST(RunTimeErrorTest, WithoutAConsoleTheReportGoesToTheSysopsLogAsErrors) {
+  struct Case {
+    const char* what;
+    bool inHandler;  // else the kit cannot show text
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"kit not ready", false, {"Bad file name specified", kNotify, "Error #  64in line  300"}},
+      {"failure inside the handler", true, {"Error #  64in line  300"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ErrorRun run;
+    run.door().consoleLine = nullptr;
+    run.door().inHandler = c.inHandler;
+    if (!c.inHandler) run.kit().kitReady = 0;
+    run.kit().kitErrorCode = 0;
+    EXPECT_EQ(run.Report(64, 300), kExitFatalError);
+    for (const std::string& line : c.lines) {
+      const auto found = run.h.log.With(line + "; caller ");
+      ASSERT_EQ(found.size(), 1u) << line << "\n" << run.h.log.Dump();
+      EXPECT_EQ(found[0].level, LogLevel::Error) << line;
+    }
+    EXPECT_EQ(run.h.log.With(kNotify).size(), c.inHandler ? 0u : 1u);
+    EXPECT_EQ(run.h.channel.output(), "");
+  }
+}
+
 }  // namespace
 }  // namespace zvl

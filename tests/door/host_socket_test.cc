@@ -1,8 +1,12 @@
 // The real program under a BBS that runs its doors socket style: the BBS
 // listens on a loopback port, passes the port, and the door connects back
 // and talks plain bytes over that connection.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -170,25 +174,100 @@ TEST(HostSocket, HangUpOnEitherSideIsStatus3WithinOneSecond) {
   }
 }
 
-// A port nobody listens on: status 1, the reason in the system log, and
-// nothing on the terminal that is the door's standard error.
-TEST(HostSocket, RefusedPortIsStatus1ToldToTheSysopOnly) {
-  SyslogCapture log;
-  TempDir scratch;
-  const int port = testing::RefusedPort();
-  ASSERT_NE(port, 0);
-  PtyDoor door;
-  ASSERT_TRUE(door.Start({"--connect", std::to_string(port), Door32(scratch)}));
-  EXPECT_EQ(door.WaitExit(5), 1);
-  door.Drain(0.1);
-  EXPECT_EQ(door.output, "");
-  const std::string line = "zvldoor[" + std::to_string(door.pid()) +
-                           "]: --connect 127.0.0.1:" + std::to_string(port) +
-                           ": cannot connect: Connection refused";
-  ASSERT_TRUE(log.WaitFor(line)) << log.Dump();
-  EXPECT_EQ(log.lines.at(0).rfind("<11>", 0), 0u) << log.Dump();  // user facility, error
-  log.Drain();
-  EXPECT_EQ(log.lines.size(), 1u) << log.Dump();
+// A port nobody listens on, or one that never answers: status 1, the
+// reason in the system log, and nothing on the terminal that is the door's
+// standard error. The unanswered one waits the real default of 5 seconds.
+TEST(HostSocket, RefusedOrUnansweredPortIsStatus1ToldToTheSysopOnly) {
+  const testing::UnansweredPort unanswered;
+  ASSERT_NE(unanswered.port(), 0);
+  struct Case {
+    int port;
+    std::string reason;
+    double atLeast, below;  // seconds until the door ends
+  };
+  const Case cases[] = {
+      {testing::RefusedPort(), "cannot connect: Connection refused", 0, 2},
+      // The real default; a limit twice as long ends well past the bound.
+      {unanswered.port(), "no answer within 5 seconds", 4.5, 7.5},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.port, 0);
+    SyslogCapture log;
+    TempDir scratch;
+    PtyDoor door;
+    const double start = MonotonicNow();
+    ASSERT_TRUE(door.Start({"--connect", std::to_string(c.port), Door32(scratch)}));
+    EXPECT_EQ(door.WaitExit(12), 1) << c.reason;
+    const double took = MonotonicNow() - start;
+    EXPECT_GE(took, c.atLeast) << c.reason;
+    EXPECT_LT(took, c.below) << c.reason;
+    door.Drain(0.1);
+    EXPECT_EQ(door.output, "");
+    const std::string line = "zvldoor[" + std::to_string(door.pid()) +
+                             "]: --connect 127.0.0.1:" + std::to_string(c.port) + ": " + c.reason;
+    ASSERT_TRUE(log.WaitFor(line)) << log.Dump();
+    EXPECT_EQ(log.lines.at(0).rfind("<11>", 0), 0u) << log.Dump();  // user facility, error
+    log.Drain();
+    EXPECT_EQ(log.lines.size(), 1u) << log.Dump();
+  }
+}
+
+// A BBS that hands the caller's socket over (by --socket or as a DOOR32.SYS
+// handle) and leaves it as standard error too: no diagnostic may land on
+// the caller's screen, at start-up or later. The data folder is empty, so
+// the door has something to tell.
+TEST(HostSocket, HandedOverSocketAsStandardErrorGetsNoDiagnostic) {
+  struct Case {
+    const char* what;
+    bool byHandle;        // DOOR32.SYS comm type 2 names it, not --socket
+    std::string dataDir;  // under the empty data folder
+    std::string minutes;  // DOOR32.SYS line 9
+    int status;           // 1: the door ends at start-up; 3: at the menu, hung up
+    std::string logged;   // part of the line the system log gets
+  };
+  const Case cases[] = {
+      {"--socket", false, "", "546", 3, ": run zvldata check"},
+      {"DOOR32.SYS handle", true, "", "546", 3, ": run zvldata check"},
+      {"--socket, no data folder", false, "/none", "546", 1, ": cannot change to this directory"},
+      {"--socket, bad drop file", false, "", "soon", 1, "line 9: time left \"soon\""},
+  };
+  for (const Case& c : cases) {
+    SyslogCapture log;
+    TempDir scratch, data;
+    HostStandIn host;
+    ASSERT_NE(host.port(), 0);
+    // The BBS's end of the caller's connection, inherited by the door.
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(host.port()));
+    ASSERT_EQ(connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_TRUE(host.Accept());
+    const std::string fd = std::to_string(sock);
+    const std::string drop = scratch.path() + "/door32.sys";
+    scratch.Write("door32.sys", "2\r\n" + (c.byHandle ? fd : std::string("-1")) +
+                                    "\r\n115200\r\nTest BBS\r\n1\r\nScout Caller\r\n"
+                                    "scoutcaller\r\n100\r\n" +
+                                    c.minutes + "\r\n1\r\n1\r\n");
+    std::vector<std::string> args = {"--data", data.path() + c.dataDir};
+    if (!c.byHandle) args.insert(args.end(), {"--socket", fd});
+    args.push_back(drop);
+    PtyDoor door;
+    door.stderrFd = sock;
+    ASSERT_TRUE(door.Start(args));
+    close(sock);
+    // The start-up warning comes before the menu is drawn.
+    if (c.status == 3) {
+      EXPECT_TRUE(host.WaitFor(kMainMenu)) << c.what << "\n" << host.screen.Dump();
+    }
+    host.Drain(0.1);
+    EXPECT_EQ(host.output.find("zvldoor"), std::string::npos) << c.what << "\n" << host.output;
+    host.HangUp();
+    EXPECT_EQ(door.WaitExit(5), c.status) << c.what;
+    EXPECT_TRUE(log.WaitFor(c.logged)) << c.what << "\n" << log.Dump();
+  }
 }
 
 // A BBS that ends the run while the door still waits for its connection to

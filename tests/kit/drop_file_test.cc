@@ -275,8 +275,9 @@ TEST(DropFile, NodeDirectoryIsSearchedInOrder) {
   EXPECT_FALSE(FindDropFile(dir.path(), file, kind, err));
   EXPECT_EQ(err, dir.path() + ": no DOOR32.SYS, DOOR.SYS or DORINFOn.DEF in this directory");
 
-  const std::pair<const char*, DropKind> steps[] = {{"dorinfo1.def", DropKind::DorInfo},
-                                                    {"DORINFO3.DEF", DropKind::DorInfo},
+  // DORINFO1.DEF and a node's DORINFO2.DEF in the same case: the node's wins.
+  const std::pair<const char*, DropKind> steps[] = {{"DORINFO1.DEF", DropKind::DorInfo},
+                                                    {"DORINFO2.DEF", DropKind::DorInfo},
                                                     {"door.sys", DropKind::DoorSys},
                                                     {"Door32.Sys", DropKind::Door32}};
   for (const auto& [name, want] : steps) {

@@ -15,6 +15,7 @@
 
 #include "kit/raw_terminal.h"
 #include "kit/signals.h"
+#include "tests/support/pty_spawn.h"
 
 namespace zvl {
 namespace {
@@ -102,7 +103,13 @@ TEST_F(SocketPair, APeerThatStopsReadingEndsAsGoneOnABlockingSocketToo) {
   FdChannel ch(sv[0], sv[0], false, /*writeStall=*/0.5);
   std::promise<bool> wrote;
   std::future<bool> result = wrote.get_future();
-  std::thread writer([&] { wrote.set_value(ch.Write(std::string(size_t{8} << 20, 'x'))); });
+  double took = 0;
+  std::thread writer([&] {
+    const double start = testing::MonotonicNow();
+    const bool ok = ch.Write(std::string(size_t{8} << 20, 'x'));
+    took = testing::MonotonicNow() - start;
+    wrote.set_value(ok);
+  });
   const bool ended = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   if (!ended) {
     close(sv[1]);  // frees the writer, so the test can report instead of hanging
@@ -111,6 +118,9 @@ TEST_F(SocketPair, APeerThatStopsReadingEndsAsGoneOnABlockingSocketToo) {
   writer.join();
   ASSERT_TRUE(ended) << "the write blocked on a peer that stopped reading";
   EXPECT_FALSE(result.get());
+  // The limit's own figure: a limit twice as long takes a whole second.
+  EXPECT_GE(took, 0.4);
+  EXPECT_LT(took, 1.0);
   EXPECT_TRUE(ch.gone());
   EXPECT_EQ(fcntl(sv[0], F_GETFL), before);
 }

@@ -328,6 +328,15 @@ TEST(Program, StartUpErrorReachesTheSysopNotTheCaller) {
       {{drop}, true, badDrop, false},
       {{"--local", "--minutes", "0"}, true, badMinutes, true},
       {{"--local", "--quiet", "--minutes", "0"}, true, badMinutes, false},
+      {{"--local", "--data", dir.path() + "/none"},
+       true,
+       dir.path() + "/none: cannot change to this directory: No such file or directory",
+       true},
+      // The target is echoed back: its escape byte must not reach either.
+      {{"--connect", "\x1b[2J:23", drop},
+       false,
+       "--connect needs HOST:PORT or PORT (1 to 65535), not \"?[2J:23\"",
+       true},
   };
   auto slurp = [](int fd) {
     std::string s;

@@ -113,6 +113,8 @@ TEST(ZvldataApplyDiff, RefusalsLeaveTheOutputAlone) {
        "line 6: D2 runs past the end"},
       {"adds more lines than it has", Diff(oldList, {"D1", "A3", good}),
        "line 3: A3 adds more lines than the nodediff has (1 follow)"},
+      {"adds just one line more than it has", Diff(oldList, {"D1", "A2", good}),
+       "line 3: A2 adds more lines than the nodediff has (1 follow)"},
       {"a bad command", Diff(oldList, {"D1", "A1", good, "X6"}), "line 5: \"X6\" is not a command"},
       {"a count that is no number", Diff(oldList, {"D1", "A1", good, "C6x"}),
        "line 5: \"C6x\" is not a command"},

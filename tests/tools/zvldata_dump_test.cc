@@ -74,16 +74,22 @@ TEST(ZvldataDump, RefusesWhatOneNodesFileCannotHold) {
   ASSERT_EQ(BuildFrom(scratch, kFixtureCsv, dir), 0);
   std::string hub = ReadFileBytes(dir + "/HUB.DAT");
 
-  // The two lists disagree: only --list can dump them.
-  std::string renamed = hub;
-  renamed[103 + 16] = 'A';
-  std::ofstream(dir + "/HUB.DAT", std::ios::binary) << renamed;
-  std::ostringstream out, err;
-  EXPECT_EQ(RunDump(dir, "", out, err), kExitRefused);
-  EXPECT_EQ(err.str(),
-            "zvldata: record 2 differs in BBS Name between STATE.DAT and HUB.DAT; dump each "
-            "list with --list state or --list hub\n");
-  EXPECT_EQ(RunDump(dir, "hub", out, err), kExitOk);
+  // The two lists disagree in any field they share: only --list can dump
+  // them. Each case changes one byte of HUB.DAT's record 2.
+  const std::pair<size_t, const char*> fields[] = {
+      {0, "Hub ID"}, {8, "Node ID"}, {16, "BBS Name"}, {46, "Phone Number"}, {70, "Sysop Name"}};
+  for (const auto& [offset, label] : fields) {
+    std::string changed = hub;
+    char& c = changed[103 + offset];
+    c = c == 'Q' ? 'R' : 'Q';
+    std::ofstream(dir + "/HUB.DAT", std::ios::binary) << changed;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunDump(dir, "", out, err), kExitRefused) << label;
+    EXPECT_EQ(err.str(), "zvldata: record 2 differs in " + std::string(label) +
+                             " between STATE.DAT and HUB.DAT; dump each list with --list state "
+                             "or --list hub\n");
+    EXPECT_EQ(RunDump(dir, "hub", out, err), kExitOk) << label;
+  }
 
   // A bell in a value has no CSV text that builds back to it.
   std::string bell = hub;

@@ -375,6 +375,11 @@ TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
        MakeNodelist({"Boss,2:2454/10", ",1,Point_One,Berlin,S,-Unpublished-,300"}),
        {},
        "NODELIST: the list gives no record; left out: 1 point\n"},
+      // A selection that leaves nothing outside is not the one to check.
+      {"nothing but points, under --net",
+       MakeNodelist({"Boss,2:2454/10", ",1,Point_One,Berlin,S,-Unpublished-,300"}),
+       {"--net", "2454"},
+       "NODELIST: the list gives no record; left out: 1 point\n"},
       {"nothing but comments", MakeNodelist({";S only a comment"}), {}, "the list holds no entry"},
       // The week's other file: its first line is a list's, CRC and all.
       {"a nodediff in the list's place",
@@ -446,9 +451,10 @@ TEST(ZvldataImport, ZipPackedListsAreReadByContent) {
   ASSERT_EQ(zipped.run.status, 0) << zipped.run.err;
   EXPECT_EQ(zipped.records, plain.records);
 
-  // The description file BBS archives carry is not a second list.
-  const Imported described = Import(
-      testing::MakeZip({{"file_id.diz", "ZvlNet nodelist, day 122"}, {"NODELIST.122", list}}));
+  // The description files BBS archives carry are not a second list.
+  const Imported described = Import(testing::MakeZip({{"file_id.diz", "ZvlNet nodelist, day 122"},
+                                                      {"DESC.SDI", "ZvlNet nodelist"},
+                                                      {"NODELIST.122", list}}));
   ASSERT_EQ(described.run.status, 0) << described.run.err;
   EXPECT_EQ(described.records, plain.records);
 
