@@ -61,8 +61,9 @@ class SysopLog {
 // quietly when the descriptor takes no more.
 void WriteAll(int fd, std::string_view bytes);
 
-// `text` with every control byte (00-1F, 7F) shown as '?': a name from a
-// drop file can neither break a log line nor forge a second one.
+// `text` with every byte that is not printable ASCII (00-1F, 7F-FF) shown
+// as \xNN: a name from a drop file can neither break a log line nor forge
+// a second one, and a log reader gets text whatever the name's encoding.
 std::string LogSafe(std::string_view text);
 
 // True when standard error is the same open file (device and inode) as one
