@@ -26,7 +26,7 @@ struct LaunchOptions {
   bool raw = false;     // --raw: the connection carries plain bytes
   bool telnet = false;  // --telnet: the connection speaks telnet
   int socketFd = -1;    // --socket FD
-  std::string connect;  // --connect HOST:PORT, as given
+  std::string connect;  // --connect HOST:PORT or PATH, as given
   ConnectTarget connectTarget;
   std::string name;  // --name, local runs only
   int minutes = 60;  // --minutes, local runs only
