@@ -297,6 +297,7 @@ bool PrepareSession(const LaunchOptions& options, Session& session, std::string&
     session.inFd = session.outFd = handle;
     session.telnet = true;
   }
+  if (IsOpenSocket(handle) && session.inFd != handle) session.spareSocket = handle;
   if (options.raw) session.telnet = false;
   if (options.telnet) session.telnet = true;
   return true;

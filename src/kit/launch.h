@@ -50,6 +50,7 @@ struct Session {
   int outFd = 1;
   bool telnet = false;     // speak telnet on the connection
   UniqueFd ownConnection;  // the --connect connection; closed when the session goes
+  int spareSocket = -1;    // DOOR32.SYS line 2 when an open socket not talked over
 };
 
 // How long --connect waits for the BBS to take the connection.

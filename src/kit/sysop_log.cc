@@ -112,7 +112,7 @@ std::string LogSafe(std::string_view text) {
   return safe;
 }
 
-bool StderrReachesCaller(std::initializer_list<int> callerFds) {
+bool StderrReachesCaller(const std::vector<int>& callerFds) {
   struct stat err {};
   if (fstat(STDERR_FILENO, &err) != 0) return true;
   for (const int fd : callerFds) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zvl {
 
@@ -70,6 +70,6 @@ std::string LogSafe(std::string_view text);
 // of `callerFds`: under a BBS that runs the door on a pseudo-terminal it is
 // the caller's screen, and a line there would land in the middle of a menu.
 // A standard error that cannot be examined counts as the caller's.
-bool StderrReachesCaller(std::initializer_list<int> callerFds);
+bool StderrReachesCaller(const std::vector<int>& callerFds);
 
 }  // namespace zvl
