@@ -34,7 +34,12 @@ std::vector<int> CallerFds(const LaunchOptions& options) {
 }
 
 std::vector<int> CallerFds(const Session& session) {
-  std::vector<int> fds = {session.inFd, session.outFd};
+  std::vector<int> fds;
+  // Nobody is behind a standard input on /dev/null (CallerCanBeThere says
+  // so), whatever standard output is.
+  if (session.inFd != STDIN_FILENO || !IsNullDevice(STDIN_FILENO)) {
+    fds = {session.inFd, session.outFd};
+  }
   if (session.spareSocket >= 0) fds.push_back(session.spareSocket);
   AddTerminals(fds);
   return fds;

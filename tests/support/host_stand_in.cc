@@ -51,6 +51,8 @@ int ListeningUnix(const std::string& path, int backlog) {
 
 HostStandIn::HostStandIn(const std::string& unixPath) { listener_ = ListeningUnix(unixPath, 1); }
 
+HostStandIn::HostStandIn(int connection) : conn_(connection) {}
+
 HostStandIn::HostStandIn() {
   listener_ = BoundLoopback(port_);
   if (listener_ >= 0 && listen(listener_, 1) != 0) {

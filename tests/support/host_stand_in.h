@@ -18,6 +18,9 @@ class HostStandIn {
   HostStandIn();
   // The same BBS listening on a Unix-domain stream socket at `unixPath`.
   explicit HostStandIn(const std::string& unixPath);
+  // A BBS that hands its own socket to the door: `connection` (taken over)
+  // is its end, the door inherits the other.
+  explicit HostStandIn(int connection);
   ~HostStandIn();
   HostStandIn(const HostStandIn&) = delete;
   HostStandIn& operator=(const HostStandIn&) = delete;
