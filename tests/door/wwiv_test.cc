@@ -41,6 +41,23 @@ std::string Door32(std::string_view bbs, std::string_view alias, std::string_vie
          "\n1\nScout Caller\n" + std::string(alias) + "\n100\n" + std::string(left) + "\n1\n1\n";
 }
 
+// WWIV's door.sys: LF, 52 lines, seconds (18) and minutes (19) agreeing,
+// the real name in line 13, the sysop in 35.
+std::string DoorSys() {
+  std::vector<std::string> l(52, "0");
+  l[0] = "COM0:";
+  l[9] = "Scout Caller";
+  l[12] = "Scout Caller";
+  l[17] = "1680";
+  l[18] = "27";
+  l[19] = "GR";
+  l[34] = "Sam Sysop";
+  l[35] = "SCOUT";
+  std::string s;
+  for (const std::string& line : l) s += line + "\n";
+  return s;
+}
+
 enum class Wiring {
   Pty,          // STDIO: the caller on a pseudo-terminal, all three descriptors
   Socket,       // none: the caller's socket inherited, stdin /dev/null, stdout and stderr a log
@@ -137,6 +154,15 @@ TEST(Wwiv, EachStyleAsTheBbsRunsIt) {
        "(Scout, you have 28 minutes remaining)",
        3,
        hungUp + "{bbs}/door32.sys",
+       ""},
+      {"WWIV's door.sys, as the README passes it",
+       Wiring::Pty,
+       "door.sys",
+       DoorSys(),
+       {"--data", "{data}", "{bbs}/door.sys"},
+       "(Scout, you have 28 minutes remaining)",
+       3,
+       hungUp + "{bbs}/door.sys",
        ""},
       {"--connect to a Unix socket path relative to the BBS directory",
        Wiring::ConnectBack,
