@@ -1,7 +1,7 @@
 // Arbitrary bytes as each of the three drop-file formats: a parse either
 // succeeds with sane values or fails with one line naming the file. The
 // same bytes as a --connect target, and the caller's name as the sysop's
-// log writes it, which must never hold a control byte.
+// log writes it, which must be printable ASCII only.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,12 +12,12 @@
 
 namespace {
 
-bool HasControlByte(std::string_view text) {
+bool AllPrintable(std::string_view text) {
   for (const char c : text) {
     const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7f) return true;
+    if (b < 0x20 || b >= 0x7f) return false;
   }
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (zvl::ParseDropFile(kind, "DROP", bytes, out, err)) {
       const double seconds = out.caller.secondsLeft;
       if (!(seconds > 0) || seconds > zvl::kMaxMinutes * 60.0) __builtin_trap();
-      if (HasControlByte(zvl::LogSafe(out.caller.userName))) __builtin_trap();
+      if (!AllPrintable(zvl::LogSafe(out.caller.userName))) __builtin_trap();
     } else if (err.empty() || err.find('\n') != std::string::npos ||
                err.find("DROP") == std::string::npos) {
       __builtin_trap();
@@ -40,11 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zvl::ConnectTarget target;
   std::string err;
   if (zvl::ParseConnectTarget(bytes, target, err)) {
-    if (target.host.empty() || target.port.empty() || target.port.size() > 5) __builtin_trap();
+    const bool path = !target.path.empty();
+    if (path ? (!target.host.empty() || target.path.find('/') == std::string::npos)
+             : (target.host.empty() || target.port.empty() || target.port.size() > 5)) {
+      __builtin_trap();
+    }
     // Written back, a target reads as itself.
     zvl::ConnectTarget again;
     if (!zvl::ParseConnectTarget(zvl::TargetText(target), again, err) ||
-        again.host != target.host || again.port != target.port) {
+        again.host != target.host || again.port != target.port || again.path != target.path) {
       __builtin_trap();
     }
   } else if (err.empty()) {

@@ -11,6 +11,7 @@
 
 #include "core/door.h"
 #include "core/file_system.h"
+#include "kit/caller_fds.h"
 #include "kit/clock.h"
 #include "kit/door_kit.h"
 #include "kit/fd_channel.h"
@@ -68,6 +69,11 @@ int main(int argc, char** argv) {
   zvl::LaunchOptions options;
   std::string err;
   if (!zvl::ParseCommandLine(args, options, err)) return Fail(log, err);
+  // The caller is what the door talks over: under a BBS that gives it a
+  // socket, standard output and error may both be the BBS's own log.
+  if (!sysopAtTerminal) {
+    sink.SetToStderr(!quiet && !zvl::StderrReachesCaller(zvl::CallerFds(options)));
+  }
   if (options.help) {
     std::fputs(zvl::UsageText().c_str(), stdout);
     return 0;
@@ -89,9 +95,10 @@ int main(int argc, char** argv) {
     }
     return Fail(log, err);
   }
-  // Nor is a fault in --data written to the socket a DOOR32.SYS names.
-  if (!options.local && zvl::StderrReachesCaller({session.inFd, session.outFd})) {
-    sink.SetToStderr(false);
+  const bool toStderr = !quiet && !zvl::StderrReachesCaller(zvl::CallerFds(session));
+  if (!options.local) {
+    sink.SetToStderr(toStderr);
+    if (!zvl::CallerCanBeThere(session, err)) return Fail(log, err);
   }
   if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
     return Fail(log,
@@ -99,7 +106,7 @@ int main(int argc, char** argv) {
   }
   // Once the door runs, nothing goes to a standard error that reaches the
   // caller, even on the sysop's own terminal.
-  sink.SetToStderr(!quiet && !zvl::StderrReachesCaller({0, 1, session.inFd, session.outFd}));
+  sink.SetToStderr(toStderr);
   const int status = Run(session, sink);
   std::fflush(stdout);
   return status;

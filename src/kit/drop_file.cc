@@ -79,6 +79,11 @@ double MinutesToSeconds(long minutes) {
                                : ClampSeconds(static_cast<double>(minutes) * 60);
 }
 
+// DOOR32.SYS line 4, the BBS's name: "WWIV 5.9.0" and the like.
+bool WritesSeconds(std::string_view bbsName) {
+  return bbsName.size() > 5 && SameNoCase(bbsName.substr(0, 5), "WWIV ");
+}
+
 bool IsNotAvailable(std::string_view s) { return s.empty() || SameNoCase(s, "N/A"); }
 
 class Reader {
@@ -138,9 +143,11 @@ bool ParseDoor32(Reader& r, DropFile& out) {
   if (real.empty() && alias.empty()) return r.Fail(6, "no caller name");
   out.caller.userName = std::string(alias.empty() ? real : alias);
   SplitName(real.empty() ? alias : real, out.caller.callerName1, out.caller.callerName2);
-  long minutes = 0;
-  if (!r.Number(9, "time left", minutes)) return false;
-  out.caller.secondsLeft = MinutesToSeconds(minutes);
+  long left = 0;
+  if (!r.Number(9, "time left", left)) return false;
+  // WWIV writes seconds where the format has minutes (1680 for 28 minutes).
+  out.caller.secondsLeft =
+      WritesSeconds(r.Line(4)) ? ClampSeconds(static_cast<double>(left)) : MinutesToSeconds(left);
   long emulation = 1;
   if (r.Has(10) && LeadingInt(r.Line(10), emulation)) out.caller.ansi = emulation >= 1;
   return true;
@@ -232,6 +239,34 @@ bool ReadWhole(const std::string& path, std::string& bytes, std::string& err) {
   return true;
 }
 
+// `path` made absolute against the working directory, so log lines name
+// the file as the BBS's own log does. Left as given if that is unknown.
+std::string Absolute(const std::string& path) {
+  if (path.starts_with('/')) return path;
+  std::array<char, 4096> cwd{};
+  if (getcwd(cwd.data(), cwd.size()) == nullptr) return path;
+  std::string_view rest = path;
+  while (rest.starts_with("./")) rest.remove_prefix(2);
+  if (rest == ".") rest = {};
+  std::string full = cwd.data();
+  if (!rest.empty()) full += (full.ends_with('/') ? "" : "/") + std::string(rest);
+  return full;
+}
+
+// The entry of `dir` named `name` in another case, the smallest such if
+// there are several; empty when there is none.
+std::string SameNameInDir(const std::string& dir, std::string_view name) {
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return {};
+  std::string best;
+  while (const dirent* e = readdir(d)) {
+    const std::string_view entry = e->d_name;
+    if (SameNoCase(entry, name) && (best.empty() || entry < best)) best = std::string(entry);
+  }
+  closedir(d);
+  return best;
+}
+
 }  // namespace
 
 void SplitName(std::string_view full, std::string& first, std::string& last) {
@@ -276,10 +311,24 @@ bool ParseDropFile(DropKind kind, std::string_view label, std::string_view bytes
   return false;
 }
 
-bool FindDropFile(const std::string& path, std::string& file, DropKind& kind, std::string& err) {
+bool FindDropFile(const std::string& given, std::string& file, DropKind& kind, std::string& err) {
+  const std::string path = Absolute(given);
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
-    err = path + ": cannot read: " + std::strerror(errno);
+    const int missing = errno;
+    // BBSes differ in the case they write names in: DOOR32.SYS may be
+    // there as door32.sys.
+    if (missing == ENOENT && DropKindOf(path, kind)) {
+      const size_t slash = path.rfind('/');
+      const std::string dir =
+          slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+      const std::string name = SameNameInDir(dir, std::string_view(path).substr(slash + 1));
+      if (!name.empty()) {
+        file = slash == std::string::npos ? name : dir + (dir.ends_with('/') ? "" : "/") + name;
+        return true;
+      }
+    }
+    err = path + ": cannot read: " + std::strerror(missing);
     return false;
   }
   if (!S_ISDIR(st.st_mode)) {

@@ -26,16 +26,18 @@ constexpr int kMaxMinutes = 240;
 // DOOR32.SYS, DOOR.SYS or DORINFOx.DEF with any one node character.
 bool DropKindOf(std::string_view fileName, DropKind& kind);
 
-// Reads a drop file's bytes. LF or CR LF line ends, a trailing Ctrl-Z,
-// trailing blanks, missing and extra lines and junk after numbers are all
-// taken in stride. On a fault returns false and sets `err` to one line that
-// names `label` (the file) and the line number where it applies.
+// Reads a drop file's bytes. A DOOR32.SYS whose line 4 (the BBS) starts
+// with "WWIV " gives line 9 in seconds, as WWIV writes it. LF or CR LF line ends, a trailing
+// Ctrl-Z, trailing blanks, missing and extra lines and junk after numbers are all taken in stride.
+// On a fault returns false and sets `err` to one line that names `label` (the file) and the line
+// number where it applies.
 bool ParseDropFile(DropKind kind, std::string_view label, std::string_view bytes, DropFile& out,
                    std::string& err);
 
-// `path` as a drop file: the file itself, or in a node directory the first
-// of DOOR32.SYS, DOOR.SYS, DORINFOx.DEF (x not 1), DORINFO1.DEF, names
-// compared without regard to case. Sets `file` to the path found.
+// `path` as a drop file: the file itself (in any case: DOOR32.SYS finds
+// door32.sys), or in a node directory the first of DOOR32.SYS, DOOR.SYS,
+// DORINFOx.DEF (x not 1), DORINFO1.DEF, names compared without regard to
+// case. Sets `file` to the path found, made absolute; faults name that too.
 bool FindDropFile(const std::string& path, std::string& file, DropKind& kind, std::string& err);
 
 // FindDropFile, then reads and parses the file.

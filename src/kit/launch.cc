@@ -9,6 +9,7 @@
 
 #include "kit/drop_file.h"
 #include "kit/fd_channel.h"
+#include "kit/unix_connect.h"
 
 namespace zvl {
 namespace {
@@ -208,9 +209,10 @@ std::string UsageText() {
          "  --stdio           talk over standard input/output even if the drop file\n"
          "                    names a socket\n"
          "  --socket FD       talk over the inherited socket FD (telnet)\n"
-         "  --connect HOST:PORT\n"
-         "                    connect to the BBS at HOST:PORT (PORT alone: 127.0.0.1)\n"
-         "                    and talk over that connection (plain bytes)\n"
+         "  --connect HOST:PORT|PATH\n"
+         "                    connect to the BBS at HOST:PORT (PORT alone: 127.0.0.1),\n"
+         "                    or to the Unix socket PATH (any value with a '/'), and\n"
+         "                    talk over that connection (plain bytes)\n"
          "  --raw             the connection carries plain bytes, no telnet\n"
          "  --telnet          the connection speaks telnet (byte 255 is doubled)\n"
          "  --quiet           diagnostics go to the system log only, never to\n"
@@ -276,7 +278,9 @@ bool PrepareSession(const LaunchOptions& options, Session& session, std::string&
     }
   }
   if (!options.connect.empty()) {
-    if (!ConnectTcp(options.connectTarget, kConnectTimeout, session.ownConnection, err)) {
+    const ConnectTarget& to = options.connectTarget;
+    if (!(to.path.empty() ? ConnectTcp(to, kConnectTimeout, session.ownConnection, err)
+                          : ConnectUnix(to.path, kConnectTimeout, session.ownConnection, err))) {
       return false;
     }
     session.inFd = session.outFd = session.ownConnection.get();
@@ -293,6 +297,7 @@ bool PrepareSession(const LaunchOptions& options, Session& session, std::string&
     session.inFd = session.outFd = handle;
     session.telnet = true;
   }
+  if (IsOpenSocket(handle) && session.inFd != handle) session.spareSocket = handle;
   if (options.raw) session.telnet = false;
   if (options.telnet) session.telnet = true;
   return true;

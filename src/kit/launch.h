@@ -26,7 +26,7 @@ struct LaunchOptions {
   bool raw = false;     // --raw: the connection carries plain bytes
   bool telnet = false;  // --telnet: the connection speaks telnet
   int socketFd = -1;    // --socket FD
-  std::string connect;  // --connect HOST:PORT, as given
+  std::string connect;  // --connect HOST:PORT or PATH, as given
   ConnectTarget connectTarget;
   std::string name;  // --name, local runs only
   int minutes = 60;  // --minutes, local runs only
@@ -50,6 +50,7 @@ struct Session {
   int outFd = 1;
   bool telnet = false;     // speak telnet on the connection
   UniqueFd ownConnection;  // the --connect connection; closed when the session goes
+  int spareSocket = -1;    // DOOR32.SYS line 2 when an open socket not talked over
 };
 
 // How long --connect waits for the BBS to take the connection.

@@ -96,15 +96,23 @@ void SysopLog::Visit(LogLevel level, std::string_view text) {
 }
 
 std::string LogSafe(std::string_view text) {
-  std::string safe(text);
-  for (char& c : safe) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string safe;
+  safe.reserve(text.size());
+  for (const char c : text) {
     const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7f) c = '?';
+    if (b >= 0x20 && b < 0x7f) {
+      safe += c;
+    } else {
+      safe += "\\x";
+      safe += kHex[b >> 4];
+      safe += kHex[b & 0xf];
+    }
   }
   return safe;
 }
 
-bool StderrReachesCaller(std::initializer_list<int> callerFds) {
+bool StderrReachesCaller(const std::vector<int>& callerFds) {
   struct stat err {};
   if (fstat(STDERR_FILENO, &err) != 0) return true;
   for (const int fd : callerFds) {

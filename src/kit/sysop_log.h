@@ -1,8 +1,8 @@
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zvl {
 
@@ -61,14 +61,15 @@ class SysopLog {
 // quietly when the descriptor takes no more.
 void WriteAll(int fd, std::string_view bytes);
 
-// `text` with every control byte (00-1F, 7F) shown as '?': a name from a
-// drop file can neither break a log line nor forge a second one.
+// `text` with every byte that is not printable ASCII (00-1F, 7F-FF) shown
+// as \xNN: a name from a drop file can neither break a log line nor forge
+// a second one, and a log reader gets text whatever the name's encoding.
 std::string LogSafe(std::string_view text);
 
 // True when standard error is the same open file (device and inode) as one
 // of `callerFds`: under a BBS that runs the door on a pseudo-terminal it is
 // the caller's screen, and a line there would land in the middle of a menu.
 // A standard error that cannot be examined counts as the caller's.
-bool StderrReachesCaller(std::initializer_list<int> callerFds);
+bool StderrReachesCaller(const std::vector<int>& callerFds);
 
 }  // namespace zvl

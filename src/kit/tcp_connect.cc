@@ -80,12 +80,18 @@ int TryAddress(const addrinfo& a, double until, UniqueFd& out) {
 
 bool ParseConnectTarget(std::string_view text, ConnectTarget& target, std::string& err) {
   target = ConnectTarget{};
+  if (text.find('/') != std::string_view::npos) {
+    // A socket file: WWIV passes one relative to its own directory.
+    target.path = std::string(text);
+    return true;
+  }
   std::string_view host = "127.0.0.1";
   std::string_view port = text;
   if (text.starts_with('[')) {
     const size_t close = text.find(']');
     if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != ':') {
-      err = "--connect needs [ADDRESS]:PORT, HOST:PORT or PORT, not \"" + std::string(text) + "\"";
+      err = "--connect needs [ADDRESS]:PORT, HOST:PORT, PORT or a socket PATH with a '/', not \"" +
+            std::string(text) + "\"";
       return false;
     }
     host = text.substr(1, close - 1);
@@ -95,7 +101,8 @@ bool ParseConnectTarget(std::string_view text, ConnectTarget& target, std::strin
     port = text.substr(colon + 1);
   }
   if (!ValidHost(host) || !ValidPort(port)) {
-    err = "--connect needs HOST:PORT or PORT (1 to 65535), not \"" + std::string(text) + "\"";
+    err = "--connect needs HOST:PORT, PORT (1 to 65535) or a socket PATH with a '/', not \"" +
+          std::string(text) + "\"";
     return false;
   }
   target.host = std::string(host);
@@ -104,6 +111,7 @@ bool ParseConnectTarget(std::string_view text, ConnectTarget& target, std::strin
 }
 
 std::string TargetText(const ConnectTarget& target) {
+  if (!target.path.empty()) return target.path;
   const bool v6 = target.host.find(':') != std::string::npos;
   return (v6 ? "[" + target.host + "]" : target.host) + ":" + target.port;
 }

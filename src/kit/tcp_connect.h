@@ -8,16 +8,18 @@
 namespace zvl {
 
 // Where --connect points: "HOST:PORT", "[IPV6]:PORT", or "PORT" alone for
-// 127.0.0.1 (a BBS that listens for its door on loopback passes just that).
+// 127.0.0.1 (a BBS that listens for its door on loopback passes just that);
+// or, when the text holds a '/', the path of a Unix-domain socket.
 struct ConnectTarget {
   std::string host;
   std::string port;
+  std::string path{};  // set for a Unix-domain socket; host and port are empty
 };
 
 // Reads `text` as a target. On a fault returns false with one line in `err`.
 bool ParseConnectTarget(std::string_view text, ConnectTarget& target, std::string& err);
 
-// "host:port" as a sysop would write it back.
+// "host:port" (or the path) as a sysop would write it back.
 std::string TargetText(const ConnectTarget& target);
 
 // Connects to `target` as a TCP client, giving up after `timeout` seconds.

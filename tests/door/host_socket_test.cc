@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,18 +110,16 @@ TEST(HostSocket, WholeVisitLooksAsOnAPseudoTerminal) {
   EXPECT_EQ(door.output, "");  // nothing went to the terminal
 }
 
-// Byte 255 is a character on a plain connection: the non-breaking space
-// in a record's name arrives once, and a typed one is a key like any other.
-TEST(HostSocket, ByteFFIsPlainBothWays) {
-  TempDir scratch, data;
+// A visit over a plain connection: byte 255 both ways, then the BBS's
+// hang-up ends the door with status 3.
+void ByteFFVisit(const TempDir& scratch, const TempDir& data, HostStandIn& host,
+                 const std::string& target) {
   data.Write("STATE.DAT", testing::StateBytes({"TX", "AUSTIN", "100", "101", "LONE\xFFSTAR"}));
   data.Write("STATE.SDX", testing::IndexBytes({1}));
   data.Write("HUB.DAT", testing::HubBytes({"100", "100", "LONE STAR"}));
   data.Write("HUB.HDX", testing::IndexBytes({1}));
-  HostStandIn host;
   PtyDoor door;
-  ASSERT_TRUE(door.Start({"--data", data.path(), "--connect",
-                          "127.0.0.1:" + std::to_string(host.port()), Door32(scratch)}));
+  ASSERT_TRUE(door.Start({"--data", data.path(), "--connect", target, Door32(scratch)}));
   ASSERT_TRUE(host.Accept());
   ASSERT_TRUE(host.WaitFor(kMainMenu)) << host.screen.Dump();
 
@@ -145,6 +144,22 @@ TEST(HostSocket, ByteFFIsPlainBothWays) {
   EXPECT_EQ(host.output.find("\xFF\xFF"), std::string::npos);
   host.HangUp();
   EXPECT_EQ(door.WaitExit(2), 3);
+}
+
+// Byte 255 is a character on a plain connection, TCP or a Unix socket (as
+// WWIV's SOCK_UNIX gives): the non-breaking space in a record's name
+// arrives once, and a typed one is a key like any other.
+TEST(HostSocket, ByteFFIsPlainBothWays) {
+  for (const bool unixSocket : {false, true}) {
+    SCOPED_TRACE(unixSocket ? "Unix socket" : "TCP");
+    TempDir scratch, data;
+    const std::string socketPath = scratch.path() + "/door.sock";
+    auto host =
+        unixSocket ? std::make_unique<HostStandIn>(socketPath) : std::make_unique<HostStandIn>();
+    ASSERT_TRUE(host->listening());
+    ByteFFVisit(scratch, data, *host,
+                unixSocket ? socketPath : "127.0.0.1:" + std::to_string(host->port()));
+  }
 }
 
 // The caller hanging up reaches the door either as the BBS closing the

@@ -1,6 +1,7 @@
 #include "kit/drop_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -108,6 +109,30 @@ TEST(DropFile, GoodFiles) {
       {"DOOR32.SYS negative time", DropKind::Door32,
        Edit(Door32Lines(), [](auto& l) { l[8] = "-5"; }), "Jdoe", "Jane", "Doe", "", "", kMax, true,
        2, 5},
+      {"DOOR32.SYS from WWIV: line 9 in seconds", DropKind::Door32,
+       Edit(
+           Door32Lines(),
+           [](auto& l) {
+             l[0] = "0";
+             l[3] = "WWIV 5.9.0";
+             l[8] = "1680";
+           },
+           "\n"),
+       "Jdoe", "Jane", "Doe", "", "", 28, true, 0, 5},
+      {"DOOR32.SYS from WWIV (any case): seconds above the cap", DropKind::Door32,
+       Edit(Door32Lines(),
+            [](auto& l) {
+              l[3] = "wwiv 5.9.0";
+              l[8] = "15120";
+            }),
+       "Jdoe", "Jane", "Doe", "", "", kMax, true, 2, 5},
+      {"DOOR32.SYS a BBS merely named like it: minutes", DropKind::Door32,
+       Edit(Door32Lines(),
+            [](auto& l) {
+              l[3] = "WWIVnet Hub";
+              l[8] = "28";
+            }),
+       "Jdoe", "Jane", "Doe", "", "", 28, true, 2, 5},
       {"DOOR.SYS 52 lines, seconds preferred", DropKind::DoorSys,
        Edit(DoorSys52(),
             [](auto& l) {
@@ -286,6 +311,48 @@ TEST(DropFile, NodeDirectoryIsSearchedInOrder) {
     EXPECT_EQ(file, dir.path() + "/" + name);
     EXPECT_EQ(kind, want);
   }
+}
+
+// A named file is found in any case, as in a node directory; the path the
+// door reports is the one found, made absolute.
+TEST(DropFile, NamedFileIsFoundInAnyCase) {
+  TempDir dir;
+  dir.Write("door32.sys", Lines(Door32Lines()));
+  std::string file, err;
+  DropKind kind;
+  for (const char* given : {"DOOR32.SYS", "Door32.Sys", "door32.sys"}) {
+    ASSERT_TRUE(FindDropFile(dir.path() + "/" + given, file, kind, err)) << given << ": " << err;
+    EXPECT_EQ(file, dir.path() + "/door32.sys") << given;
+    EXPECT_EQ(kind, DropKind::Door32) << given;
+  }
+  // Only the file name is matched loosely, never the directories above it.
+  EXPECT_FALSE(FindDropFile(dir.path() + "/DOOR.SYS", file, kind, err));
+  EXPECT_EQ(err, dir.path() + "/DOOR.SYS: cannot read: No such file or directory");
+  dir.Write("DOOR32.SYS", Lines(Door32Lines()));
+  ASSERT_TRUE(FindDropFile(dir.path() + "/door32.sys", file, kind, err)) << err;
+  EXPECT_EQ(file, dir.path() + "/door32.sys");  // an exact match wins
+}
+
+TEST(DropFile, RelativePathsAreReportedInFull) {
+  TempDir dir;
+  dir.Write("door32.sys", Lines(Door32Lines()));
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  char there[4096];
+  const std::string full = getcwd(there, sizeof there) != nullptr ? there : "?";
+  std::string named, inDir, err;
+  DropKind kind;
+  const bool found = FindDropFile("./DOOR32.SYS", named, kind, err);
+  const bool foundInDir = FindDropFile(".", inDir, kind, err);
+  DropFile d;
+  const bool loaded = LoadDropFile("DOOR.SYS", d, err);
+  ASSERT_EQ(chdir(here), 0);
+  EXPECT_TRUE(found && foundInDir);
+  EXPECT_EQ(named, full + "/door32.sys");
+  EXPECT_EQ(inDir, full + "/door32.sys");
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(err, full + "/DOOR.SYS: cannot read: No such file or directory");
 }
 
 TEST(DropFile, LoadNamesTheFileOnFaults) {

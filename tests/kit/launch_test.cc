@@ -95,14 +95,17 @@ TEST(CommandLine, BadLines) {
       {{"--charset", "latin1", "DOOR.SYS"}, "--charset needs auto, utf8 or cp437, not \"latin1\""},
       {{"--charset=", "DOOR.SYS"}, "--charset needs auto, utf8 or cp437, not \"\""},
       {{"DOOR.SYS", "--charset"}, "--charset needs a value"},
-      {{"--connect", "0", "x"}, "--connect needs HOST:PORT or PORT (1 to 65535), not \"0\""},
+      {{"--connect", "0", "x"},
+       "--connect needs HOST:PORT, PORT (1 to 65535) or a socket PATH with a '/', not \"0\""},
       {{"--connect", "host:", "x"},
-       "--connect needs HOST:PORT or PORT (1 to 65535), not \"host:\""},
-      {{"--connect", ":23", "x"}, "--connect needs HOST:PORT or PORT (1 to 65535), not \":23\""},
+       "--connect needs HOST:PORT, PORT (1 to 65535) or a socket PATH with a '/', not \"host:\""},
+      {{"--connect", ":23", "x"},
+       "--connect needs HOST:PORT, PORT (1 to 65535) or a socket PATH with a '/', not \":23\""},
       {{"--connect", "[::1]23", "x"},
-       "--connect needs [ADDRESS]:PORT, HOST:PORT or PORT, not \"[::1]23\""},
+       "--connect needs [ADDRESS]:PORT, HOST:PORT, PORT or a socket PATH with a '/', not "
+       "\"[::1]23\""},
       {{"--connect", "70000", "x"},
-       "--connect needs HOST:PORT or PORT (1 to 65535), not \"70000\""},
+       "--connect needs HOST:PORT, PORT (1 to 65535) or a socket PATH with a '/', not \"70000\""},
       {{"--connect", "23", "--socket", "4", "x"}, "--connect and --socket cannot be used together"},
       {{"--connect", "23", "--stdio", "x"}, "--connect and --stdio cannot be used together"},
       {{"--local", "--connect", "23"},
@@ -335,7 +338,8 @@ TEST(Program, StartUpErrorReachesTheSysopNotTheCaller) {
       // The target is echoed back: its escape byte must not reach either.
       {{"--connect", "\x1b[2J:23", drop},
        false,
-       "--connect needs HOST:PORT or PORT (1 to 65535), not \"?[2J:23\"",
+       "--connect needs HOST:PORT, PORT (1 to 65535) or a socket PATH with a '/', not "
+       "\"\\x1B[2J:23\"",
        true},
   };
   auto slurp = [](int fd) {

@@ -32,7 +32,7 @@ TEST(SysopLog, VisitLinesNameTheCallerAndTheDropFile) {
 }
 
 // A name from a drop file can hold anything: no byte of it may end the
-// line, start another or move the sysop's cursor.
+// line, start another or move the sysop's cursor, and the log gets text.
 TEST(SysopLog, ControlBytesNeverReachTheLog) {
   CapturedLog sink;
   SysopLog log;
@@ -41,7 +41,8 @@ TEST(SysopLog, ControlBytesNeverReachTheLog) {
   log.Visit(LogLevel::Notice, "time\nup");
   ASSERT_EQ(sink.entries.size(), 1u);
   EXPECT_EQ(sink.entries[0].text,
-            "time?up; caller ANN??zvldoor[1]: forged?[2J?\xe9; drop file /bbs/?node");
+            "time\\x0Aup; caller ANN\\x0D\\x0Azvldoor[1]: forged\\x1B[2J\\x7F\\xE9; drop file "
+            "/bbs/\\x09node");
 }
 
 TEST(SysopLog, SystemLogLinesCarryUserFacilityAndLevel) {

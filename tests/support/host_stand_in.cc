@@ -4,9 +4,11 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "tests/support/pty_spawn.h"
 
@@ -30,7 +32,26 @@ int BoundLoopback(int& port) {
   return fd;
 }
 
+// A Unix stream socket bound at `path` and listening, or -1.
+int ListeningUnix(const std::string& path, int backlog) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof addr.sun_path) return -1;
+  std::memcpy(addr.sun_path, path.data(), path.size());
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, backlog) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
+
+HostStandIn::HostStandIn(const std::string& unixPath) { listener_ = ListeningUnix(unixPath, 1); }
+
+HostStandIn::HostStandIn(int connection) : conn_(connection) {}
 
 HostStandIn::HostStandIn() {
   listener_ = BoundLoopback(port_);
@@ -131,6 +152,30 @@ UnansweredPort::UnansweredPort() {
 }
 
 UnansweredPort::~UnansweredPort() {
+  for (const int fd : queued_) close(fd);
+  if (listener_ >= 0) close(listener_);
+}
+
+}  // namespace zvl::testing
+
+namespace zvl::testing {
+
+UnansweredUnixSocket::UnansweredUnixSocket(const std::string& path) {
+  listener_ = ListeningUnix(path, 0);
+  if (listener_ < 0) return;
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.data(), path.size());
+  // A queue of none still takes one; the next waits.
+  for (int i = 0; i < 2; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    queued_.push_back(fd);
+  }
+}
+
+UnansweredUnixSocket::~UnansweredUnixSocket() {
   for (const int fd : queued_) close(fd);
   if (listener_ >= 0) close(listener_);
 }

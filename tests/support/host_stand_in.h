@@ -16,12 +16,18 @@ namespace zvl::testing {
 class HostStandIn {
  public:
   HostStandIn();
+  // The same BBS listening on a Unix-domain stream socket at `unixPath`.
+  explicit HostStandIn(const std::string& unixPath);
+  // A BBS that hands its own socket to the door: `connection` (taken over)
+  // is its end, the door inherits the other.
+  explicit HostStandIn(int connection);
   ~HostStandIn();
   HostStandIn(const HostStandIn&) = delete;
   HostStandIn& operator=(const HostStandIn&) = delete;
 
-  // The port listened on, 0 when listening failed.
+  // The port listened on, 0 when listening failed (or on a Unix socket).
   int port() const { return port_; }
+  bool listening() const { return listener_ >= 0; }
   // Waits up to `timeout` seconds for the door to connect.
   bool Accept(double timeout = 5);
   void Send(std::string_view bytes);
@@ -43,6 +49,21 @@ class HostStandIn {
   int listener_ = -1;
   int conn_ = -1;
   int port_ = 0;
+};
+
+// A Unix socket at `path` whose listener never accepts and whose queue is
+// already full: a connection to it waits until it gives up.
+class UnansweredUnixSocket {
+ public:
+  explicit UnansweredUnixSocket(const std::string& path);
+  ~UnansweredUnixSocket();
+  UnansweredUnixSocket(const UnansweredUnixSocket&) = delete;
+  UnansweredUnixSocket& operator=(const UnansweredUnixSocket&) = delete;
+  bool ready() const { return listener_ >= 0; }
+
+ private:
+  int listener_ = -1;
+  std::vector<int> queued_;
 };
 
 // A loopback port that nothing listens on: a connection to it is refused.

@@ -23,7 +23,7 @@ PtyDoor::~PtyDoor() {
 }
 
 bool PtyDoor::Start(const std::vector<std::string>& args, const std::string& program) {
-  pid_ = SpawnInPty(program, args, master_, stderrFd, env);
+  pid_ = SpawnInPty(program, args, master_, stderrFd, env, cwd);
   return pid_ > 0;
 }
 

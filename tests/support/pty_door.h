@@ -52,6 +52,7 @@ class PtyDoor {
   bool answerQueries = true;     // false: a terminal that never answers
   int stderrFd = -1;             // set before Start: the door's standard error, not the terminal
   std::vector<std::string> env;  // set before Start: NAME=VALUE added to the door's environment
+  std::string cwd;               // set before Start: the door's working directory
 
  private:
   bool ReadSome(int timeoutMs);

@@ -11,7 +11,7 @@
 namespace zvl::testing {
 
 pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& args, int& master,
-                 int stderrFd, const std::vector<std::string>& env) {
+                 int stderrFd, const std::vector<std::string>& env, const std::string& cwd) {
   std::vector<std::string> all{program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -42,6 +42,7 @@ pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& arg
   signal(SIGHUP, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   if (stderrFd >= 0) dup2(stderrFd, STDERR_FILENO);
+  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
   execve(argv[0], argv.data(), envp.data());
   _exit(127);
 }

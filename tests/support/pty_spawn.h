@@ -11,9 +11,11 @@ namespace zvl::testing {
 // would: default signal handling, the terminal as its standard streams.
 // Sets `master` to our side (close-on-exec); returns the child's pid, or -1.
 // `stderrFd` >= 0 becomes the child's standard error instead of the terminal;
-// `env` entries (NAME=VALUE) are added to the child's environment.
+// `env` entries (NAME=VALUE) are added to the child's environment; a
+// non-empty `cwd` is its working directory.
 pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& args, int& master,
-                 int stderrFd = -1, const std::vector<std::string>& env = {});
+                 int stderrFd = -1, const std::vector<std::string>& env = {},
+                 const std::string& cwd = {});
 
 // Seconds on the monotonic clock.
 double MonotonicNow();

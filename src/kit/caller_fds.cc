@@ -1,0 +1,61 @@
+#include "kit/caller_fds.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zvl {
+namespace {
+
+void AddTerminals(std::vector<int>& fds) {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    if (isatty(fd) != 0) fds.push_back(fd);
+  }
+}
+
+// The null device, however it was reached.
+bool IsNullDevice(int fd) {
+  struct stat st {};
+  struct stat null {};
+  if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  return stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && st.st_rdev == null.st_rdev;
+}
+
+}  // namespace
+
+std::vector<int> CallerFds(const LaunchOptions& options) {
+  std::vector<int> fds;
+  if (options.socketFd >= 0) {
+    fds.push_back(options.socketFd);
+  } else if (options.connect.empty()) {
+    fds = {STDIN_FILENO, STDOUT_FILENO};
+  }
+  AddTerminals(fds);
+  return fds;
+}
+
+std::vector<int> CallerFds(const Session& session) {
+  std::vector<int> fds;
+  // Nobody is behind a standard input on /dev/null (CallerCanBeThere says
+  // so), whatever standard output is.
+  if (session.inFd != STDIN_FILENO || !IsNullDevice(STDIN_FILENO)) {
+    fds = {session.inFd, session.outFd};
+  }
+  if (session.spareSocket >= 0) fds.push_back(session.spareSocket);
+  AddTerminals(fds);
+  return fds;
+}
+
+bool CallerCanBeThere(const Session& session, std::string& err) {
+  if (session.inFd != STDIN_FILENO || !IsNullDevice(STDIN_FILENO)) return true;
+  err = "standard input is /dev/null: no caller there";
+  if (session.spareSocket >= 0) {
+    const std::string fd = std::to_string(session.spareSocket);
+    err += "; " + session.caller.dropFile + " line 2 names socket " + fd + ", so pass --socket " +
+           fd + " (on WWIV: --socket %H)";
+  } else {
+    err += "; pass the caller's socket with --socket FD, or --connect";
+  }
+  return false;
+}
+
+}  // namespace zvl
