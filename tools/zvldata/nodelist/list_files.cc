@@ -1,6 +1,8 @@
 #include "zvldata/nodelist/list_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -86,9 +88,14 @@ bool ScanListFolder(const std::string& folder, std::string_view listBase, std::s
     errno = 0;
     const dirent* entry = ::readdir(dir.get());
     if (entry == nullptr) break;
-    if (auto file = ParseListFileName(entry->d_name, listBase, diffBase)) {
-      files.push_back(std::move(*file));
+    auto file = ParseListFileName(entry->d_name, listBase, diffBase);
+    if (!file) continue;
+    // Only files (or links to them) are lists; a folder of that name is not.
+    struct stat st {};
+    if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, 0) == 0 && !S_ISREG(st.st_mode)) {
+      continue;
     }
+    files.push_back(std::move(*file));
   }
   if (errno != 0) {
     error = folder + ": " + std::strerror(errno);
