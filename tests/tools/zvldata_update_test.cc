@@ -171,8 +171,9 @@ TEST(ZvldataUpdate, ListPlainDiffAndPackedDiffGiveTheImportOfTheNewest) {
   // Only the newest list is kept, line for line as the network made it.
   EXPECT_EQ(ReadFileBytes(f.nl + "/NODELIST.365"), list365);
   EXPECT_FALSE(std::filesystem::exists(f.nl + "/NODELIST.358"));
-  EXPECT_NE(r.out.find(f.nl + "/NODELIST.365 written from NODELIST.351 and nodediff.358 and "),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find(f.nl + "/NODELIST.365 written from NODELIST.351 with nodediff.358, NODEDIFF."),
+      std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("records written to " + f.dir), std::string::npos) << r.out;
   // The week's warning is shown when not --quiet.

@@ -162,7 +162,9 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     if (!KeepMadeList(listPath, chain.made, written, error)) return refuse(error);
     if (written) {
       said << "zvldata: " << listPath << " written from " << files[chain.start].file.name;
-      for (size_t i : chain.applied) said << " and " << files[i].file.name;
+      for (size_t k = 0; k < chain.applied.size(); ++k) {
+        said << (k == 0 ? " with " : ", ") << files[chain.applied[k]].file.name;
+      }
       said << "\n";
     }
     list = &chain.made;
