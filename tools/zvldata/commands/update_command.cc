@@ -7,7 +7,6 @@
 
 #include "zvldata/base/read_file.h"
 #include "zvldata/commands/list_options.h"
-#include "zvldata/format/records.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/diff_chain.h"
 #include "zvldata/nodelist/list_files.h"
@@ -41,8 +40,8 @@ std::string FirstLine(const std::string& bytes) {
 
 // Keeps the list the diffs made in NLDIR, so next week's diff applies to
 // it. A file of that name is left alone: it must already be this list.
-bool KeepMadeList(const std::string& path, const std::string& bytes, bool& written,
-                  std::string& error) {
+bool KeepMadeList(const std::string& path, const std::string& bytes, NewFileCalls& calls,
+                  bool& written, std::string& error) {
   written = false;
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {
@@ -54,7 +53,7 @@ bool KeepMadeList(const std::string& path, const std::string& bytes, bool& writt
     error = path + " is there already and is not the list the nodediffs make; it is left as it is";
     return false;
   }
-  if (!WriteNewFile(path, bytes, error)) return false;
+  if (!WriteNewFile(path, bytes, error, calls)) return false;
   written = true;
   return true;
 }
@@ -116,6 +115,16 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   if (!ScanListFolder(options.nlDir, options.listBase, options.diffBase, names, error)) {
     return refuse(error);
   }
+  // What a killed run left: never read (the names are hidden), removed.
+  NewFileCalls system;
+  NewFileCalls& calls = options.newFileCalls != nullptr ? *options.newFileCalls : system;
+  RemoveLeftovers(
+      options.nlDir,
+      [&](std::string_view target) {
+        const auto f = ParseListFileName(target, options.listBase, options.diffBase);
+        return f && !f->isDiff && !f->packed;
+      },
+      calls);
   std::vector<LoadedListFile> files;
   for (const ListFileName& name : names) {
     if (name.isDiff) continue;
@@ -159,7 +168,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   if (!chain.made.empty()) {
     listPath = Join(options.nlDir, chain.madeName);
     bool written = false;
-    if (!KeepMadeList(listPath, chain.made, written, error)) return refuse(error);
+    if (!KeepMadeList(listPath, chain.made, calls, written, error)) return refuse(error);
     if (written) {
       said << "zvldata: " << listPath << " written from " << files[chain.start].file.name;
       for (size_t k = 0; k < chain.applied.size(); ++k) {
@@ -180,7 +189,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   if (!NodesOfImport(result, nothing, nodes, err)) return kExitRefused;
   // Nothing to write leaves DIR's files as they are, times and all, so a
   // weekly job that finds no new list changes nothing.
-  if (DirectoryHolds(options.dir, MakeDataFiles(nodes))) {
+  if (DirectoryHolds(options.dir, nodes)) {
     said << "zvldata: " << options.dir << " is current with " << listPath << "; nothing written\n";
     return options.quiet ? kExitOk : CheckedOutput(kExitOk, out, err);
   }

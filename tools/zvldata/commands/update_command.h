@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zvldata/steps/import_list.h"
+#include "zvldata/store/write_new_file.h"
 
 namespace zvldata {
 
@@ -15,6 +16,7 @@ struct UpdateOptions : ListImportOptions {
   bool quiet = false;  // nothing on success: cron mails what a job prints
   std::string listBase = "NODELIST";
   std::string diffBase = "NODEDIFF";
+  NewFileCalls* newFileCalls = nullptr;  // tests: the calls that keep the made list
 };
 
 // The arguments of `update` (args[0] is "update"). False with `why` when

@@ -16,10 +16,8 @@ constexpr int kDays = 366;
 
 // A list's day: what its first line states, else its name's.
 int DayOf(const LoadedListFile& f) {
-  const std::vector<std::string_view> lines = SplitListLines(f.bytes);
-  if (!lines.empty()) {
-    if (const std::optional<int> day = StatedDay(lines[0])) return *day;
-  }
+  const std::string_view bytes = f.bytes;
+  if (const std::optional<int> day = StatedDay(bytes.substr(0, bytes.find('\n')))) return *day;
   return f.file.day;
 }
 
@@ -96,13 +94,17 @@ bool FollowDiffs(const std::vector<LoadedListFile>& files, const std::string& li
   std::string current = files[chain.start].bytes;
   int currentDay = newest;
   std::vector<bool> used(files.size(), false);
+  std::vector<std::vector<std::string_view>> diffs(files.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (files[i].file.isDiff) diffs[i] = SplitListLines(files[i].bytes);
+  }
   for (bool more = true; more;) {
     more = false;
     const std::vector<std::string_view> list = SplitListLines(current);
     if (list.empty()) break;
     for (size_t i = 0; i < files.size(); ++i) {
       if (!files[i].file.isDiff || used[i]) continue;
-      const std::vector<std::string_view> diff = SplitListLines(files[i].bytes);
+      const std::vector<std::string_view>& diff = diffs[i];
       if (diff.empty() || diff[0] != list[0]) continue;
       used[i] = true;
       std::vector<std::string_view> result;
