@@ -43,19 +43,29 @@ std::string FirstLine(const std::string& bytes) {
 bool KeepMadeList(const std::string& path, const std::string& bytes, NewFileCalls& calls,
                   bool& written, std::string& error) {
   written = false;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) {
+  auto alreadyThere = [&] {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
     std::string there;
     int readError = 0;
     if (S_ISREG(st.st_mode) && ReadWholeFile(path, there, readError) && there == bytes) {
       return true;
     }
     error = path + " is there already and is not the list the nodediffs make; it is left as it is";
-    return false;
+    return true;
+  };
+  if (alreadyThere()) return error.empty();
+  if (WriteNewFile(path, bytes, error, calls)) {
+    written = true;
+    return true;
   }
-  if (!WriteNewFile(path, bytes, error, calls)) return false;
-  written = true;
-  return true;
+  // Another update of the same folder may have kept the same list first.
+  if (errno != EEXIST) return false;
+  const std::string failure = error;
+  error.clear();
+  if (alreadyThere()) return error.empty();
+  error = failure;
+  return false;
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ std::optional<ListFileName> ParseListFileName(std::string_view name, std::string
 }
 
 bool IsListBaseName(std::string_view base, std::string& why) {
-  if (base.empty() || base.size() > 8) {
-    why = "takes a base name of 1 to 8 characters";
+  if (base.empty() || base.size() > 64) {
+    why = "takes a base name of 1 to 64 characters";
     return false;
   }
   for (char c : base) {

@@ -20,9 +20,8 @@ struct ListFileName {
 std::optional<ListFileName> ParseListFileName(std::string_view name, std::string_view listBase,
                                               std::string_view diffBase);
 
-// Whether `base` can name the week's files: not empty, at most 8
-// characters, no '.', '/' or control byte, so BASE.nnn stays a file in the
-// folder. Says why not in `why`.
+// Whether `base` can name the week's files: 1 to 64 characters, no '.', '/' or control byte, so
+// BASE.nnn stays a file in the folder. Says why not in `why`.
 bool IsListBaseName(std::string_view base, std::string& why);
 
 // The lists and diffs in `folder`, by name. False with `error` when the
