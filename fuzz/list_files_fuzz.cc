@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file) continue;
     anyList = anyList || !file->isDiff;
     const std::string_view content = nul == std::string_view::npos ? "" : chunk.substr(nul + 1);
-    files.push_back({*file, file->name, std::string(content)});
+    files.push_back({*file, file->name, std::string(content), 0});
   }
   if (!anyList) return 0;
   zvldata::DiffChain chain;

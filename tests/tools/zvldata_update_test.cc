@@ -3,7 +3,9 @@
 // it; a rerun, a refusal and an empty folder change nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -281,6 +283,32 @@ TEST(ZvldataUpdate, QuietIsSilentOnSuccessAndLoudOnError) {
   EXPECT_NE(r.err, "");
 }
 
+// The program as cron runs it: both streams to the mail, so --quiet must
+// leave them empty.
+TEST(ZvldataUpdate, TheProgramUnderCron) {
+  const std::string list351 = ListOfDay(351, kWeek1);
+  Folders f;
+  f.Put("NODELIST.351", list351);
+  f.Put("NODEDIFF.358", DiffOf(list351, ListOfDay(358, Week2())));
+  auto cron = [&] {
+    const std::string command = std::string(ZVL_BINARY_DIR) + "/zvldata update --quiet '" + f.nl +
+                                "' '" + f.dir + "' 2>&1 </dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string mail;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) mail.append(buf, n);
+    const int status = ::pclose(pipe);
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, mail);
+  };
+  EXPECT_EQ(cron(), std::make_pair(0, std::string()));  // updated
+  EXPECT_EQ(cron(), std::make_pair(0, std::string()));  // current
+  f.Put("NODEDIFF.365", LinesOf(ListOfDay(358, Week2()))[0] + "\r\nX1\r\n\x1A");
+  const auto [status, mail] = cron();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(mail.find(f.nl + "/NODEDIFF.365: line 2: \"X1\" is not a command"), std::string::npos)
+      << mail;
+}
+
 TEST(ZvldataUpdate, AnOthernetsBaseNames) {
   const std::string list = ReadFileBytes(ZVL_SOURCE_DIR "/sample/zvlnet.351");
   Folders f;
@@ -394,12 +422,20 @@ TEST(DiffChainTest, NewestListOnTheYearsCircle) {
       ASSERT_TRUE(f.has_value()) << name;
       // A packed list's day comes from its first line.
       const int day = f->packed ? 300 + f->day : f->day;
-      files.push_back({*f, name, ListOfDay(day, kWeek1)});
+      files.push_back({*f, name, ListOfDay(day, kWeek1), 0});
     }
     int day = 0;
     EXPECT_EQ(files[NewestList(files, day)].file.name, c.newest)
         << ::testing::PrintToString(c.names);
   }
+  // Last year's list of the same day is the older file.
+  std::vector<LoadedListFile> files = {
+      {*ParseListFileName("NODELIST.122", "NODELIST", "NODEDIFF"), "a", ListOfDay(122, kWeek1), 1},
+      {*ParseListFileName("NODELIST.Z22", "NODELIST", "NODEDIFF"), "b", ListOfDay(122, Week2()),
+       2}};
+  int day = 0;
+  EXPECT_EQ(files[NewestList(files, day)].file.name, "NODELIST.Z22");
+  EXPECT_EQ(day, 122);
   EXPECT_TRUE(IsLaterDay(4, 362, false));
   EXPECT_TRUE(IsLaterDay(4, 362, true));
   EXPECT_FALSE(IsLaterDay(362, 4, false));

@@ -33,6 +33,17 @@ std::string Shown(std::string_view text) {
   return text.size() > kWidth ? out + "..." : out;
 }
 
+// Reads a list or diff of the folder, with its modification time.
+bool Load(const std::string& nlDir, const ListFileName& name, LoadedListFile& file,
+          std::string& error) {
+  file = LoadedListFile{name, Join(nlDir, name.name), {}, 0};
+  struct stat st {};
+  if (::stat(file.path.c_str(), &st) == 0) {
+    file.modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  }
+  return ReadListFile(file.path, file.bytes, error);
+}
+
 std::string FirstLine(const std::string& bytes) {
   const std::vector<std::string_view> lines = SplitListLines(bytes);
   return lines.empty() ? std::string() : Shown(lines[0]);
@@ -138,8 +149,8 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   std::vector<LoadedListFile> files;
   for (const ListFileName& name : names) {
     if (name.isDiff) continue;
-    LoadedListFile f{name, Join(options.nlDir, name.name), {}};
-    if (!ReadListFile(f.path, f.bytes, error)) return refuse(error);
+    LoadedListFile f;
+    if (!Load(options.nlDir, name, f, error)) return refuse(error);
     files.push_back(std::move(f));
   }
   if (files.empty()) {
@@ -152,8 +163,8 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   NewestList(files, newestDay);
   for (const ListFileName& name : names) {
     if (!name.isDiff || !IsLaterDay(name.day, newestDay, name.packed)) continue;
-    LoadedListFile f{name, Join(options.nlDir, name.name), {}};
-    if (!ReadListFile(f.path, f.bytes, error)) return refuse(error);
+    LoadedListFile f;
+    if (!Load(options.nlDir, name, f, error)) return refuse(error);
     files.push_back(std::move(f));
   }
 

@@ -73,13 +73,18 @@ size_t NewestList(const std::vector<LoadedListFile>& files, int& day) {
     listDays.push_back(days[i]);
   }
   day = NewestDay(listDays);
-  // Of the lists of that day, a plain one first: it is the one an earlier
-  // update made, or the sysop unpacked.
+  // Of the lists of that day, the last modified: a list of the same day a
+  // year ago is older. Then a plain one: it is the one an earlier update
+  // made, or the sysop unpacked.
   size_t start = 0;
   bool found = false;
   for (size_t i = 0; i < files.size(); ++i) {
     if (files[i].file.isDiff || days[i] != day) continue;
-    if (!found || (files[start].file.packed && !files[i].file.packed)) start = i;
+    const LoadedListFile& best = files[start];
+    if (!found || files[i].modified > best.modified ||
+        (files[i].modified == best.modified && best.file.packed && !files[i].file.packed)) {
+      start = i;
+    }
     found = true;
   }
   return start;

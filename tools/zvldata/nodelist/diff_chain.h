@@ -10,8 +10,9 @@ namespace zvldata {
 // A list or diff of the folder, read (and unpacked when it was packed).
 struct LoadedListFile {
   ListFileName file;
-  std::string path;   // for messages
-  std::string bytes;  // the list or diff itself
+  std::string path;        // for messages
+  std::string bytes;       // the list or diff itself
+  long long modified = 0;  // modification time, in nanoseconds
 };
 
 struct DiffChain {
@@ -25,7 +26,8 @@ struct DiffChain {
 
 // The newest full list of `files` by its day number (the first line's,
 // else the name's; the year's end wraps), an index into `files`, and its
-// day. Of lists of one day a plain one wins. REQUIRES: a full list in
+// day. Of lists of one day the last modified wins (last year's list of that
+// day is older), then a plain one. REQUIRES: a full list in
 // `files`.
 size_t NewestList(const std::vector<LoadedListFile>& files, int& day);
 
