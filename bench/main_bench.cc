@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
   Ratio("import 5,000 of 40,000 lines", "ImportOneNetOf40000", "BuildSameRecords", 3.0);
   // Linear growth: ten times the entries, at most about ten times the time.
   Ratio("import 5,000 vs 500 entries", "ImportNodelist/5000", "ImportNodelist/500", 10.0 * 1.5);
+  Ratio("update 5,000 with 2 diffs vs import", "UpdateTwoDiffs", "ImportOfUpdated", 2.0);
   std::printf("\n");
   zvl::bench::ReportScreenBytes();
   std::printf("\n");

@@ -82,7 +82,9 @@ dpkg-deb -x "$deb" "$root"
 
 for file in usr/bin/zvldoor usr/bin/zvldata usr/share/man/man1/zvldoor.1.gz \
   usr/share/man/man1/zvldata.1.gz usr/share/doc/zvl/README.md usr/share/doc/zvl/LICENSE \
-  usr/share/doc/zvl/samples/nodes.csv usr/share/doc/zvl/sample-data/STATE.DAT; do
+  usr/share/doc/zvl/samples/nodes.csv usr/share/doc/zvl/sample-data/STATE.DAT \
+  usr/share/doc/zvl/examples/zvl-update.service usr/share/doc/zvl/examples/zvl-update.timer \
+  usr/share/doc/zvl/examples/zvl.default usr/share/doc/zvl/examples/zvl-update.cron; do
   [ -e "$root/$file" ] || fail "$file is not in the package"
 done
 

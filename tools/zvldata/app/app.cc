@@ -5,6 +5,7 @@
 #include "zvldata/commands/check_command.h"
 #include "zvldata/commands/dump_command.h"
 #include "zvldata/commands/import_command.h"
+#include "zvldata/commands/update_command.h"
 #include "zvldata/steps/exit_status.h"
 
 namespace zvldata {
@@ -17,6 +18,8 @@ const char* const kUsage =
     "                      NODELIST DIR\n"
     "       zvldata import --csv [options] NODELIST\n"
     "       zvldata apply-diff NODELIST NODEDIFF OUT\n"
+    "       zvldata update [import's --zone, --net, --include-down, --no-crc]\n"
+    "                      [--quiet] [--list-name NAME] [--diff-name NAME] NLDIR DIR\n"
     "       zvldata --help | --version\n"
     "\n"
     "Makes and checks the node directory that Zolvane List Door reads.\n"
@@ -51,6 +54,13 @@ const char* const kUsage =
     "         takes to standard output instead.\n"
     "  apply-diff  Applies a nodediff (plain or packed) to NODELIST and writes\n"
     "         the new list to OUT, checked by its CRC.\n"
+    "  update The weekly update: takes the newest full list in NLDIR\n"
+    "         (NODELIST.nnn, or packed NODELIST.Xnn), applies each newer\n"
+    "         nodediff there (NODEDIFF.nnn or .Xnn) that chains onto it,\n"
+    "         checking each result's CRC, keeps the newest list it made in\n"
+    "         NLDIR as NODELIST.nnn and imports it into DIR. Writes nothing\n"
+    "         when DIR already holds that list. --list-name and --diff-name\n"
+    "         give an othernet's base names; --quiet prints only problems.\n"
     "\n"
     "Field widths: state 5, city 15, hub_id 8, node_id 8, bbs_name 30,\n"
     "phone 14, baud 10, sysop 29.\n"
@@ -119,6 +129,12 @@ int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::string why;
     if (!ParseImportArgs(args, options, why)) return usage(why);
     return RunImport(options, out, err);
+  }
+  if (command == "update") {
+    UpdateOptions options;
+    std::string why;
+    if (!ParseUpdateArgs(args, options, why)) return usage(why);
+    return RunUpdate(options, out, err);
   }
   if (command == "apply-diff") {
     if (args.size() != 4) return usage("apply-diff takes NODELIST, NODEDIFF and OUT");

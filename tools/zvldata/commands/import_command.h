@@ -4,16 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "zvldata/nodelist/nodelist.h"
+#include "zvldata/steps/import_list.h"
 
 namespace zvldata {
 
-struct ImportOptions {
+// The selection and CRC check come from ListImportOptions.
+struct ImportOptions : ListImportOptions {
   std::string nodelist;
   std::string dir;   // empty with csv
   bool csv = false;  // NODES.csv to `out` instead of writing a directory
-  bool checkCrc = true;
-  Selection selection;
 };
 
 // The arguments of `import` (args[0] is "import"). False with `why` when

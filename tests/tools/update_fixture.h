@@ -1,0 +1,109 @@
+#pragma once
+
+// Lists of given days, the nodediffs between them, and the mailer's folder
+// beside the door's directory, for the tests of zvldata update.
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tools/nodelist_fixture.h"
+#include "zvldata/app/app.h"
+
+namespace zvldata::testing {
+
+// A list of day `day`: its first line states the CRC of `lines`.
+inline std::string ListOfDay(int day, const std::vector<std::string>& lines, bool rightCrc = true) {
+  std::string body;
+  for (const std::string& l : lines) body += l + "\r\n";
+  const uint16_t crc = ReferenceCrc(body) ^ (rightCrc ? 0 : 0x0101);
+  return ";A Testnet Nodelist -- Day number " + std::to_string(day) + " : " + std::to_string(crc) +
+         "\r\n" + body + "\x1A";
+}
+
+inline std::vector<std::string> LinesOf(const std::string& list) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t end; (end = list.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(list.substr(at, end - at));
+  }
+  return lines;
+}
+
+// The nodediff from `oldList` to `newList`: the shared lines after the
+// first copied, the rest of the old deleted, the rest of the new added.
+inline std::string DiffOf(const std::string& oldList, const std::string& newList) {
+  const std::vector<std::string> a = LinesOf(oldList), b = LinesOf(newList);
+  size_t same = 1;
+  while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
+  std::string diff = a[0] + "\r\nD1\r\nA1\r\n" + b[0] + "\r\n";
+  if (same > 1) diff += "C" + std::to_string(same - 1) + "\r\n";
+  if (a.size() > same) diff += "D" + std::to_string(a.size() - same) + "\r\n";
+  if (b.size() > same) {
+    diff += "A" + std::to_string(b.size() - same) + "\r\n";
+    for (size_t i = same; i < b.size(); ++i) diff += b[i] + "\r\n";
+  }
+  return diff + "\x1A";
+}
+
+inline const std::vector<std::string> kWeek1 = {
+    "Zone,1,Zone_One,North_America,Ann_Orvley,-Unpublished-,33600,CM",
+    "Host,102,Seattle_Net,Seattle_WA,Edna_Fal,1-206-555-0103,9600",
+    ",7,Lantern,Tacoma_WA,Floyd_Gor,1-253-555-0104,9600",
+    "Hub,100,First_Hub,Tacoma_WA,Gwen_Hal,1-253-555-0105,9600",
+    ",101,Under_First,Olympia_WA,Hank_Ist,1-360-555-0106,9600",
+    "Host,103,Portland_Net,Portland_OR,Milo_Nor,1-503-555-0110,9600",
+    ",1,Portland_Node,Portland_OR,Nell_Orv,1-503-555-0111,9600",
+    // A warning every week: the address does not fit a node ID.
+    "Zone,2,Zone_Two,Europe,Otis_Pel,46-8-5550100,9600",
+    "Host,2454,Long_Net,Stockholm,Pearl_Quen,46-8-5550101,9600",
+    ",1234,Long_Node,Uppsala,Quinn_Ros,46-18-5550102,9600"};
+
+inline std::vector<std::string> Week2() {
+  std::vector<std::string> w = kWeek1;
+  w.insert(w.begin() + 5, ",102,New_Under_First,Olympia_WA,Iris_Jor,1-360-555-0107,9600");
+  return w;
+}
+
+inline std::vector<std::string> Week3() {
+  std::vector<std::string> w = Week2();
+  w[2] = ",7,Renamed_Lantern,Tacoma_WA,Floyd_Gor,1-253-555-0104,14400";
+  w.erase(w.begin() + 6);
+  return w;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+inline Outcome Zvldata(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  Outcome r;
+  r.status = RunZvldata(args, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+// The mailer's folder and the door's directory, side by side.
+struct Folders {
+  zvl::testing::TempDir scratch;
+  std::string nl = scratch.path() + "/nodelists";
+  std::string dir = scratch.path() + "/data";
+  Folders() { std::filesystem::create_directory(nl); }
+  void Put(const std::string& name, const std::string& bytes) const {
+    scratch.Write("nodelists/" + name, bytes);
+  }
+  Outcome Update(std::vector<std::string> options = {}) const {
+    std::vector<std::string> args = {"update"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(nl);
+    args.push_back(dir);
+    return Zvldata(args);
+  }
+};
+
+}  // namespace zvldata::testing

@@ -1,0 +1,448 @@
+// zvldata update: the newest list in the mailer's folder, with its newer
+// nodediffs applied, ends in DIR exactly as import of that list would put
+// it; a rerun, a refusal and an empty folder change nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tools/nodelist_fixture.h"
+#include "tests/tools/update_fixture.h"
+#include "tests/tools/zvldata_fixture.h"
+#include "zvldata/app/app.h"
+#include "zvldata/nodelist/diff_chain.h"
+#include "zvldata/nodelist/list_files.h"
+#include "zvldata/steps/exit_status.h"
+
+namespace zvldata {
+namespace {
+
+using testing::DiffOf;
+using testing::Folders;
+using testing::kWeek1;
+using testing::LinesOf;
+using testing::ListOfDay;
+using testing::Outcome;
+using testing::ReadDir;
+using testing::Week2;
+using testing::Week3;
+using testing::Zvldata;
+using zvl::testing::ReadFileBytes;
+using zvl::testing::TempDir;
+
+// What import of `list` writes, file by file.
+std::map<std::string, std::string> ImportOf(const std::string& list,
+                                            const std::vector<std::string>& options = {}) {
+  TempDir scratch;
+  scratch.Write("LIST", list);
+  std::vector<std::string> args = {"import"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(scratch.path() + "/LIST");
+  args.push_back(scratch.path() + "/data");
+  const Outcome r = Zvldata(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return ReadDir(scratch.path() + "/data");
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Each file's inode, size and modification time, by name.
+std::map<std::string, std::tuple<ino_t, off_t, long, long>> Stamps(const std::string& folder) {
+  std::map<std::string, std::tuple<ino_t, off_t, long, long>> stamps;
+  for (const std::string& name : Names(folder)) {
+    struct stat st {};
+    EXPECT_EQ(::stat((folder + "/" + name).c_str(), &st), 0);
+    stamps[name] = {st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+  }
+  return stamps;
+}
+
+TEST(ZvldataUpdate, ListPlainDiffAndPackedDiffGiveTheImportOfTheNewest) {
+  const std::string list351 = ListOfDay(351, kWeek1);
+  const std::string list358 = ListOfDay(358, Week2());
+  const std::string list365 = ListOfDay(365, Week3());
+  Folders f;
+  f.Put("NODELIST.351", list351);
+  f.Put("nodediff.358", DiffOf(list351, list358));
+#ifdef ZVL_HAVE_LIBARCHIVE
+  f.Put("NODEDIFF.Z65", testing::MakeZip({{"NODEDIFF.365", DiffOf(list358, list365)}}));
+#else
+  f.Put("NODEDIFF.365", DiffOf(list358, list365));
+#endif
+  const Outcome r = f.Update();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadDir(f.dir), ImportOf(list365));
+  // Only the newest list is kept, line for line as the network made it.
+  EXPECT_EQ(ReadFileBytes(f.nl + "/NODELIST.365"), list365);
+  EXPECT_FALSE(std::filesystem::exists(f.nl + "/NODELIST.358"));
+  EXPECT_NE(
+      r.out.find(f.nl + "/NODELIST.365 written from NODELIST.351 with nodediff.358, NODEDIFF."),
+      std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("records written to " + f.dir), std::string::npos) << r.out;
+  // The week's warning is shown when not --quiet.
+  EXPECT_NE(r.err.find("warning: 2:2454/1234 left out"), std::string::npos) << r.err;
+}
+
+TEST(ZvldataUpdate, SelectionOptionsAreImports) {
+  const std::string list351 = ListOfDay(351, kWeek1);
+  const std::string list358 = ListOfDay(358, Week2());
+  Folders f;
+  f.Put("NODELIST.351", list351);
+  f.Put("NODEDIFF.358", DiffOf(list351, list358));
+  const Outcome r = f.Update({"--net", "102"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadDir(f.dir), ImportOf(list358, {"--net", "102"}));
+  // A list stated with a wrong CRC goes in only with --no-crc.
+  Folders g;
+  g.Put("NODELIST.351", ListOfDay(351, kWeek1, false));
+  EXPECT_EQ(g.Update().status, kExitRefused);
+  EXPECT_FALSE(std::filesystem::exists(g.dir));
+  EXPECT_EQ(g.Update({"--no-crc"}).status, kExitOk);
+}
+
+TEST(ZvldataUpdate, RerunTouchesNothing) {
+  const std::string list351 = ListOfDay(351, kWeek1);
+  Folders f;
+  f.Put("NODELIST.351", list351);
+  f.Put("NODEDIFF.358", DiffOf(list351, ListOfDay(358, Week2())));
+  ASSERT_EQ(f.Update().status, 0);
+  const auto dirBefore = Stamps(f.dir);
+  const auto nlBefore = Stamps(f.nl);
+  for (const std::vector<std::string>& options :
+       std::vector<std::vector<std::string>>{{}, {"--quiet"}}) {
+    const Outcome r = f.Update(options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Stamps(f.dir), dirBefore);
+    EXPECT_EQ(Stamps(f.nl), nlBefore);
+    if (options.empty()) {
+      EXPECT_EQ(r.out, "zvldata: " + f.dir + " is current with " + f.nl +
+                           "/NODELIST.358; nothing written\n");
+    }
+  }
+  // Another selection is another directory: it is written.
+  EXPECT_EQ(f.Update({"--net", "103"}).status, 0);
+  EXPECT_NE(Stamps(f.dir), dirBefore);
+}
+
+TEST(ZvldataUpdate, BadCrcDiffIsRefusedAndTheChainStops) {
+  const std::string list351 = ListOfDay(351, kWeek1);
+  const std::string list358 = ListOfDay(358, Week2());
+  Folders f;
+  f.Put("NODELIST.351", list351);
+  ASSERT_EQ(f.Update().status, 0);
+  const auto before = ReadDir(f.dir);
+  const auto stamps = Stamps(f.dir);
+  // The diff's new first line states a CRC its lines do not give; a good
+  // diff after it has nothing to chain onto.
+  f.Put("NODEDIFF.358", DiffOf(list351, ListOfDay(358, Week2(), false)));
+  f.Put("NODEDIFF.365", DiffOf(list358, ListOfDay(365, Week3())));
+  const Outcome r = f.Update({"--quiet"});
+  EXPECT_EQ(r.status, kExitRefused);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(
+      r.err.rfind("zvldata: " + f.nl + "/NODEDIFF.358: the new list's first line gives CRC ", 0),
+      0u)
+      << r.err;
+  EXPECT_NE(r.err.find("; the update stops there\nzvldata: nothing written to " + f.dir + "\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadDir(f.dir), before);
+  EXPECT_EQ(Stamps(f.dir), stamps);
+  EXPECT_EQ(Names(f.nl),
+            (std::vector<std::string>{"NODEDIFF.358", "NODEDIFF.365", "NODELIST.351"}));
+}
+
+TEST(ZvldataUpdate, DiffThatDoesNotFitIsRefused) {
+  const std::string list351 = ListOfDay(351, kWeek1);
+  Folders f;
+  f.Put("NODELIST.351", list351);
+  // Its first line is the list's, but it copies more lines than there are.
+  f.Put("NODEDIFF.358", LinesOf(list351)[0] + "\r\nC400\r\n\x1A");
+  const Outcome r = f.Update();
+  EXPECT_EQ(r.status, kExitRefused);
+  EXPECT_NE(r.err.find(f.nl + "/NODEDIFF.358: line 2: C400 runs past the end of the list"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(f.dir));
+}
+
+#ifdef ZVL_HAVE_LIBARCHIVE
+TEST(ZvldataUpdate, FolderHoldingOnlyAPackedList) {
+  const std::string list = ListOfDay(122, kWeek1);
+  Folders f;
+  f.Put("nodelist.z22", testing::MakeZip({{"NODELIST.122", list}}));
+  const Outcome r = f.Update();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadDir(f.dir), ImportOf(list));
+  // Nothing was made, so nothing is kept: the folder is as the mailer left it.
+  EXPECT_EQ(Names(f.nl), std::vector<std::string>{"nodelist.z22"});
+  EXPECT_EQ(f.Update().status, 0);
+}
+#endif
+
+TEST(ZvldataUpdate, FolderWithoutAListSaysWhatWasLookedFor) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> options;
+    std::string lookedFor;
+  };
+  const std::string diff = DiffOf(ListOfDay(351, kWeek1), ListOfDay(358, Week2()));
+  const Case cases[] = {
+      {{}, {}, "NODELIST.nnn and packed NODELIST.Xnn"},
+      {{"NODEDIFF.358", "nodes.csv", "NODELIST.TXT", ".NODELIST.351.zvldata-77"},
+       {},
+       "NODELIST.nnn and packed NODELIST.Xnn"},
+      {{"NODELIST.351"}, {"--list-name", "ZVLNET"}, "ZVLNET.nnn and packed ZVLNET.Xnn"},
+  };
+  for (const Case& c : cases) {
+    Folders f;
+    for (const std::string& name : c.files) f.Put(name, diff);
+    const Outcome r = f.Update(c.options);
+    EXPECT_EQ(r.status, kExitRefused);
+    EXPECT_EQ(r.err, "zvldata: " + f.nl + " holds no nodelist (looked for " + c.lookedFor +
+                         ", in any letter case)\nzvldata: nothing written to " + f.dir + "\n");
+    EXPECT_FALSE(std::filesystem::exists(f.dir));
+  }
+  Folders f;
+  const Outcome missing = Zvldata({"update", f.nl + "/nowhere", f.dir});
+  EXPECT_EQ(missing.status, kExitRefused);
+  EXPECT_EQ(missing.err.rfind("zvldata: " + f.nl + "/nowhere: No such file or directory\n", 0), 0u)
+      << missing.err;
+}
+
+TEST(ZvldataUpdate, StaleAndOldDiffsArePassedOver) {
+  const std::string list344 = ListOfDay(344, Week3());
+  const std::string list351 = ListOfDay(351, kWeek1);
+  const std::string list358 = ListOfDay(358, Week2());
+  const std::string other = ListOfDay(352, {",9,Elsewhere,Reno_NV,Ro_Sel,-Unpublished-,300"});
+  Folders f;
+  f.Put("NODELIST.351", list351);
+  f.Put("NODEDIFF.351", DiffOf(list344, list351));  // made 351: old, not mentioned
+  f.Put("NODEDIFF.358", DiffOf(list351, list358));
+  f.Put("NODEDIFF.365", DiffOf(other, ListOfDay(365, Week3())));  // for another list
+  const Outcome r = f.Update({"--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadDir(f.dir), ImportOf(list358));
+  // A diff that should have applied and did not is worth a mail from cron.
+  EXPECT_EQ(r.err, "zvldata: " + f.nl +
+                       "/NODEDIFF.365 passed over: it is a nodediff for the list \"" +
+                       LinesOf(other)[0] + "\", not for \"" + LinesOf(list358)[0] + "\"\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(ZvldataUpdate, DayNumbersWrapAtTheYearsEnd) {
+  const std::string list355 = ListOfDay(355, Week3());
+  const std::string list362 = ListOfDay(362, kWeek1);
+  const std::string list004 = ListOfDay(4, Week2());
+  Folders f;
+  f.Put("NODELIST.355", list355);
+  f.Put("NODELIST.362", list362);
+  f.Put("NODEDIFF.362", DiffOf(list355, list362));
+  f.Put("NODEDIFF.004", DiffOf(list362, list004));
+  const Outcome r = f.Update();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFileBytes(f.nl + "/NODELIST.004"), list004);
+  EXPECT_EQ(ReadDir(f.dir), ImportOf(list004));
+  // Next week day 004 is the newest list, not day 362.
+  const std::string list011 = ListOfDay(11, Week3());
+  f.Put("NODEDIFF.011", DiffOf(list004, list011));
+  ASSERT_EQ(f.Update().status, 0);
+  EXPECT_EQ(ReadDir(f.dir), ImportOf(list011));
+}
+
+TEST(ZvldataUpdate, QuietIsSilentOnSuccessAndLoudOnError) {
+  const std::string list351 = ListOfDay(351, kWeek1);
+  Folders f;
+  f.Put("NODELIST.351", list351);
+  f.Put("NODEDIFF.358", DiffOf(list351, ListOfDay(358, Week2())));
+  // The first run creates DIR, writes a list, and the list warns: silent.
+  for (int run = 0; run < 2; ++run) {
+    const Outcome r = f.Update({"-q"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err, "") << "run " << run;
+  }
+  Folders empty;
+  const Outcome r = empty.Update({"--quiet"});
+  EXPECT_EQ(r.status, kExitRefused);
+  EXPECT_NE(r.err, "");
+}
+
+// The program as cron runs it: both streams to the mail, so --quiet must
+// leave them empty.
+TEST(ZvldataUpdate, TheProgramUnderCron) {
+  const std::string list351 = ListOfDay(351, kWeek1);
+  Folders f;
+  f.Put("NODELIST.351", list351);
+  f.Put("NODEDIFF.358", DiffOf(list351, ListOfDay(358, Week2())));
+  auto cron = [&] {
+    const std::string command = std::string(ZVL_BINARY_DIR) + "/zvldata update --quiet '" + f.nl +
+                                "' '" + f.dir + "' 2>&1 </dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string mail;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) mail.append(buf, n);
+    const int status = ::pclose(pipe);
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, mail);
+  };
+  EXPECT_EQ(cron(), std::make_pair(0, std::string()));  // updated
+  EXPECT_EQ(cron(), std::make_pair(0, std::string()));  // current
+  f.Put("NODEDIFF.365", LinesOf(ListOfDay(358, Week2()))[0] + "\r\nX1\r\n\x1A");
+  const auto [status, mail] = cron();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(mail.find(f.nl + "/NODEDIFF.365: line 2: \"X1\" is not a command"), std::string::npos)
+      << mail;
+}
+
+TEST(ZvldataUpdate, AnOthernetsBaseNames) {
+  const std::string list = ReadFileBytes(ZVL_SOURCE_DIR "/sample/zvlnet.351");
+  Folders f;
+  f.Put("ZVLNET.351", list);
+  f.Put("zvldiff.358", ReadFileBytes(ZVL_SOURCE_DIR "/sample/zvlnet.358.diff"));
+  f.Put("NODELIST.365", ListOfDay(365, kWeek1));  // another network's list
+  const Outcome r = f.Update({"--list-name", "ZvlNet", "--diff-name", "ZVLDIFF"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string made = ReadFileBytes(f.nl + "/ZvlNet.358");
+  EXPECT_NE(made.find("Day number 358"), std::string::npos);
+  EXPECT_EQ(ReadDir(f.dir), ImportOf(made));
+}
+
+TEST(ZvldataUpdate, KeptListNeverReplacesAFile) {
+  const std::string list351 = ListOfDay(351, kWeek1);
+  Folders f;
+  f.Put("NODELIST.351", list351);
+  f.Put("NODEDIFF.358", DiffOf(list351, ListOfDay(358, Week2())));
+  // A packed list of day 358 counts as newest; a plain one of another
+  // name would too. What stands in the way is a folder of that name.
+  std::filesystem::create_directory(f.nl + "/NODELIST.358");
+  const Outcome r = f.Update();
+  EXPECT_EQ(r.status, kExitRefused);
+  EXPECT_NE(r.err.find(f.nl + "/NODELIST.358 is there already and is not the list the "
+                              "nodediffs make; it is left as it is"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(f.dir));
+}
+
+TEST(ZvldataUpdate, UsageErrors) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"update"},
+      {"update", "nl"},
+      {"update", "nl", "dir", "more"},
+      {"update", "--list-name"},
+      {"update", "--list-name", "a/b", "nl", "dir"},
+      {"update", "--diff-name", "A.B", "nl", "dir"},
+      {"update", "--diff-name", "", "nl", "dir"},
+      {"update", "--diff-name", "NODELIST", "nl", "dir"},
+      {"update", "--zone", "x", "nl", "dir"},
+      {"update", "--csv", "nl", "dir"},
+  };
+  for (const auto& args : bad) {
+    const Outcome r = Zvldata(args);
+    EXPECT_EQ(r.status, kExitUsage) << ::testing::PrintToString(args);
+    EXPECT_NE(r.err.find("Try 'zvldata --help'."), std::string::npos) << r.err;
+  }
+}
+
+TEST(ListFileNameTest, NamesOfTheWeeksFiles) {
+  struct Good {
+    const char* name;
+    bool isDiff, packed;
+    int day;
+  };
+  const Good good[] = {
+      {"NODELIST.122", false, false, 122}, {"nodelist.z22", false, true, 22},
+      {"NodeDiff.A05", true, true, 5},     {"NODEDIFF.366", true, false, 366},
+      {"NODELIST.001", false, false, 1},   {"nodediff.J99", true, true, 99},
+  };
+  for (const Good& g : good) {
+    const auto f = ParseListFileName(g.name, "NODELIST", "NODEDIFF");
+    ASSERT_TRUE(f.has_value()) << g.name;
+    EXPECT_EQ(f->name, g.name);
+    EXPECT_EQ(f->isDiff, g.isDiff) << g.name;
+    EXPECT_EQ(f->packed, g.packed) << g.name;
+    EXPECT_EQ(f->day, g.day) << g.name;
+  }
+  for (const char* name :
+       {"NODELIST.000", "NODELIST.367", "NODELIST.12", "NODELIST.1222", "NODELIST.Z2A",
+        "NODELIST.!22", "NODELISTS.122", "NODELIS.122", ".NODELIST.122.zvldata-5",
+        "NODELIST.122.zvldata-5", "NODELIST", "", ".122", "ZVLNET.122"}) {
+    EXPECT_FALSE(ParseListFileName(name, "NODELIST", "NODEDIFF").has_value()) << name;
+  }
+  EXPECT_TRUE(ParseListFileName("zvlnet.122", "ZVLNET", "ZVLDIFF").has_value());
+}
+
+TEST(ListFileNameTest, DayStatedByTheFirstLine) {
+  const std::pair<const char*, int> cases[] = {
+      {";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 22374", 122},
+      {";A Testnet Nodelist -- day number 4 : 1", 4},
+      {";A Testnet Nodelist -- Day number  366", 366},
+      {";A Testnet Nodelist -- Day number 0 : 1", 0},
+      {";A Testnet Nodelist -- Day number 1234 : 1", 0},
+      {";A Testnet Nodelist -- Day number 367 : 1", 0},
+      {";A Testnet Nodelist : 1", 0},
+      {"Day number", 0},
+  };
+  for (const auto& [line, day] : cases) {
+    EXPECT_EQ(StatedDay(line).value_or(0), day) << line;
+  }
+}
+
+TEST(DiffChainTest, NewestListOnTheYearsCircle) {
+  struct Case {
+    std::vector<std::string> names;
+    std::string newest;
+  };
+  const Case cases[] = {
+      {{"NODELIST.100", "NODELIST.107"}, "NODELIST.107"},
+      {{"NODELIST.358", "NODELIST.365", "NODELIST.006"}, "NODELIST.006"},
+      {{"NODELIST.001", "NODELIST.351"}, "NODELIST.001"},
+      {{"NODELIST.Z58", "NODELIST.358", "NODELIST.351"}, "NODELIST.358"},
+      {{"NODELIST.358", "NODELIST.Z58"}, "NODELIST.358"},
+  };
+  for (const Case& c : cases) {
+    std::vector<LoadedListFile> files;
+    for (const std::string& name : c.names) {
+      const auto f = ParseListFileName(name, "NODELIST", "NODEDIFF");
+      ASSERT_TRUE(f.has_value()) << name;
+      // A packed list's day comes from its first line.
+      const int day = f->packed ? 300 + f->day : f->day;
+      files.push_back({*f, name, ListOfDay(day, kWeek1), 0});
+    }
+    int day = 0;
+    EXPECT_EQ(files[NewestList(files, day)].file.name, c.newest)
+        << ::testing::PrintToString(c.names);
+  }
+  // Last year's list of the same day is the older file.
+  std::vector<LoadedListFile> files = {
+      {*ParseListFileName("NODELIST.122", "NODELIST", "NODEDIFF"), "a", ListOfDay(122, kWeek1), 1},
+      {*ParseListFileName("NODELIST.Z22", "NODELIST", "NODEDIFF"), "b", ListOfDay(122, Week2()),
+       2}};
+  int day = 0;
+  EXPECT_EQ(files[NewestList(files, day)].file.name, "NODELIST.Z22");
+  EXPECT_EQ(day, 122);
+  EXPECT_TRUE(IsLaterDay(4, 362, false));
+  EXPECT_TRUE(IsLaterDay(4, 362, true));
+  EXPECT_FALSE(IsLaterDay(362, 4, false));
+  EXPECT_FALSE(IsLaterDay(122, 122, false));
+  EXPECT_TRUE(IsLaterDay(29, 122, true));  // .X29 after day 122: day 129
+  EXPECT_FALSE(IsLaterDay(15, 122, true));
+}
+
+}  // namespace
+}  // namespace zvldata

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "zvldata/steps/import_list.h"
+#include "zvldata/store/write_new_file.h"
+
+namespace zvldata {
+
+// The selection and CRC check come from ListImportOptions, as for import.
+struct UpdateOptions : ListImportOptions {
+  std::string nlDir;  // where the mailer leaves the lists and diffs
+  std::string dir;
+  bool quiet = false;  // nothing on success: cron mails what a job prints
+  std::string listBase = "NODELIST";
+  std::string diffBase = "NODEDIFF";
+  NewFileCalls* newFileCalls = nullptr;  // tests: the calls that keep the made list
+};
+
+// The arguments of `update` (args[0] is "update"). False with `why` when
+// they make no sense.
+bool ParseUpdateArgs(const std::vector<std::string>& args, UpdateOptions& options,
+                     std::string& why);
+
+// zvldata update: the newest full list in NLDIR, with every newer nodediff
+// that chains onto it applied, kept in NLDIR and imported into DIR; nothing
+// written when DIR already holds it. Returns an exit status.
+int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace zvldata

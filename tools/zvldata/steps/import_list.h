@@ -1,0 +1,36 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zvldata/format/nodes.h"
+#include "zvldata/nodelist/nodelist.h"
+
+namespace zvldata {
+
+// What import and update keep of a list, and how strictly they read it.
+struct ListImportOptions {
+  Selection selection;
+  bool checkCrc = true;
+  bool showWarnings = true;  // false: only what refuses the list is printed
+};
+
+// Reads the lines of the list at `path` for an import: refuses a nodediff,
+// checks the first line's CRC, reads the entries with the selection and
+// refuses a list with problems, too many records or none. On refusal says
+// why on `err`, then `nothing`, and returns false. Warnings go to `err`.
+bool ReadListForImport(const std::string& path, const std::vector<std::string_view>& lines,
+                       const ListImportOptions& options, const std::string& nothing,
+                       NodelistImport& result, std::ostream& err);
+
+// The records of a list read for import, through build's own CSV reading,
+// so import writes exactly what build would from `import --csv`.
+bool NodesOfImport(const NodelistImport& result, const std::string& nothing,
+                   std::vector<Node>& nodes, std::ostream& err);
+
+// The line that closes an import: records, what was left out, what was cut.
+std::string ImportSummary(const NodelistImport& result, const std::string& where);
+
+}  // namespace zvldata
