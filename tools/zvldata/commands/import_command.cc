@@ -1,5 +1,6 @@
 #include "zvldata/commands/import_command.h"
 
+#include <optional>
 #include <vector>
 
 #include "zvldata/format/layout.h"
@@ -38,6 +39,9 @@ std::string Summary(const NodelistImport& r, const std::string& where) {
        Plural(r.phonesReplaced, "phone", "phones") + " replaced";
   if (r.bytesReplaced > 0)
     s += "; " + Plural(r.bytesReplaced, "control byte", "control bytes") + " replaced";
+  if (r.lettersReplaced > 0) {
+    s += "; " + Plural(r.lettersReplaced, "letter", "letters") + " with no CP437 form replaced";
+  }
   return s + "\n";
 }
 
@@ -48,14 +52,26 @@ bool ParseImportArgs(const std::vector<std::string>& args, ImportOptions& option
   std::vector<std::string> files;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--zone" || a == "--net") {
-      const bool isZone = a == "--zone";
+    if (a == "--zone" || a == "--net" || a == "--na-zone") {
+      const bool isNet = a == "--net";
       if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].size() > 5 ||
           args[i + 1].find_first_not_of("0123456789") != std::string::npos) {
-        why = a + " takes a " + (isZone ? "zone" : "net") + " number";
+        why = a + " takes a " + (isNet ? "net" : "zone") + " number";
         return false;
       }
-      (isZone ? options.selection.zones : options.selection.nets).push_back(std::stol(args[++i]));
+      std::vector<long>& list = a == "--zone" ? options.selection.zones
+                                : isNet       ? options.selection.nets
+                                              : options.rules.naZones;
+      list.push_back(std::stol(args[++i]));
+    } else if (a == "--charset") {
+      const std::optional<Charset> charset =
+          i + 1 < args.size() ? CharsetNamed(args[i + 1]) : std::nullopt;
+      if (!charset) {
+        why = "--charset takes cp437, utf8 or latin1";
+        return false;
+      }
+      options.rules.charset = *charset;
+      ++i;
     } else if (a == "--include-down") {
       options.selection.includeDown = true;
     } else if (a == "--no-crc") {
@@ -103,6 +119,12 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         << nothing;
     return kExitRefused;
   }
+  if (NamesNodesColumns(lines[0])) {
+    err << "zvldata: " << path
+        << " is a NODES.csv (line 1 names its columns), not a nodelist: zvldata build reads it\n"
+        << nothing;
+    return kExitRefused;
+  }
   const std::optional<uint16_t> stated = StatedCrc(lines[0]);
   if (!stated) {
     err << path << ":1: warning: the first line gives no CRC; the list is not checked\n";
@@ -118,7 +140,7 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
         << crc << "; imported anyway (--no-crc)\n";
   }
 
-  const NodelistImport result = ReadNodelist(lines, options.selection);
+  const NodelistImport result = ReadNodelist(lines, options.selection, options.rules);
   if (!result.problems.empty()) {
     constexpr size_t kShown = 20;
     for (size_t i = 0; i < result.problems.size() && i < kShown; ++i) {
@@ -158,6 +180,8 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
 
   if (options.csv) {
     out << result.csv;
+    // Only what reached standard output may be summed up as written.
+    if (CheckedOutput(kExitOk, out, err) != kExitOk) return kExitRefused;
     err << Summary(result, "standard output");
     return kExitOk;
   }

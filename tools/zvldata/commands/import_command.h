@@ -14,6 +14,7 @@ struct ImportOptions {
   bool csv = false;  // NODES.csv to `out` instead of writing a directory
   bool checkCrc = true;
   Selection selection;
+  ReadRules rules;  // --charset, --na-zone
 };
 
 // The arguments of `import` (args[0] is "import"). False with `why` when
