@@ -1,5 +1,6 @@
 #include "zvldata/nodelist/archive.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "zvldata/base/read_file.h"
@@ -15,8 +16,7 @@
 namespace zvldata {
 namespace {
 
-// More than any nodelist: a damaged or hostile archive must not fill memory.
-constexpr size_t kMaxUnpacked = size_t{64} << 20;
+std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
 }  // namespace
 
@@ -113,9 +113,9 @@ bool UnpackArchive(std::string_view kind, std::string_view packed, std::string& 
         error = name + " in the " + what + ": " + Why(reader.get());
         return false;
       }
-      if (bytes.size() + static_cast<size_t>(n) > kMaxUnpacked) {
-        error = name + " in the " + what + " unpacks to more than " +
-                std::to_string(kMaxUnpacked >> 20) + " MB, more than any nodelist";
+      if (bytes.size() + static_cast<size_t>(n) > kMaxListBytes) {
+        error = name + " in the " + what + " unpacks to more than " + Megabytes(kMaxListBytes) +
+                ", more than any nodelist";
         return false;
       }
       bytes.append(buffer, static_cast<size_t>(n));
@@ -138,8 +138,11 @@ bool UnpackArchive(std::string_view kind, std::string_view, std::string&, std::s
 
 bool ReadListFile(const std::string& path, std::string& bytes, std::string& error) {
   int code = 0;
-  if (!ReadWholeFile(path, bytes, code)) {
-    error = path + ": " + std::strerror(code);
+  if (!ReadWholeFile(path, bytes, code, kMaxListBytes)) {
+    error = path + ": " +
+            (code == EFBIG ? "larger than " + Megabytes(kMaxListBytes) +
+                                 ", more than any nodelist or nodediff: refused"
+                           : std::string(std::strerror(code)));
     return false;
   }
   const std::string_view kind = ArchiveKind(bytes);

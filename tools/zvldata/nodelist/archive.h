@@ -1,9 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace zvldata {
+
+// The most a list or nodediff may hold, packed or unpacked: far more than
+// any real one (the 1996 FidoNet list is 2.9 MB), so a damaged or hostile
+// file cannot fill memory.
+inline constexpr size_t kMaxListBytes = size_t{64} << 20;
 
 // The archive a list came packed in, told by its first bytes: "ZIP",
 // "RAR", "LHA", "7-Zip", or "ARJ" and "ARC" (which libarchive cannot read);
