@@ -564,6 +564,21 @@ TEST(ZvldataImport, ZipPackedListsAreReadByContent) {
       Import(testing::MakeArchive({{"NODELIST.122", list}}, ARCHIVE_FORMAT_7ZIP));
   ASSERT_EQ(sevenZip.run.status, 0) << sevenZip.run.err;
   EXPECT_EQ(sevenZip.records, plain.records);
+  // Compressed lists, alone or in a tar: named as such and unpacked.
+  for (const auto& [filter, name] :
+       {std::pair{ARCHIVE_FILTER_GZIP, "gzip"}, std::pair{ARCHIVE_FILTER_BZIP2, "bzip2"},
+        std::pair{ARCHIVE_FILTER_XZ, "xz"}}) {
+    for (bool tar : {false, true}) {
+      const std::string packed = testing::MakeCompressed(list, filter, tar);
+      EXPECT_EQ(ArchiveKind(packed), name);
+      const Imported got = Import(packed);
+      ASSERT_EQ(got.run.status, 0) << name << (tar ? " tar" : "") << "\n" << got.run.err;
+      EXPECT_EQ(got.records, plain.records) << name;
+    }
+    const Imported cut = Import(testing::MakeCompressed(list, filter).substr(0, 20));
+    EXPECT_EQ(cut.run.status, 1) << name;
+    EXPECT_NE(cut.run.err.find(std::string(name) + " file"), std::string::npos) << cut.run.err;
+  }
   // ARJ has no reader: said plainly, not read as a broken list.
   const Imported arj = Import(std::string("\x60\xEA\x2A\x00rest", 8));
   EXPECT_EQ(arj.run.status, 1);
@@ -583,6 +598,13 @@ TEST(ArchiveKindTest, ToldByTheFirstBytes) {
       {"\x25\x9C-lh5-", "LHA"},
       {std::string("\x60\xEA", 2), "ARJ"},
       {"\x1A\x08NODELIST", "ARC"},
+      {"\x1F\x8B\x08", "gzip"},
+      {"BZh9", "bzip2"},
+      {"BZh", ""},  // no block size: text
+      {std::string("\xFD"
+                   "7zXZ\x00",
+                   6),
+       "xz"},
       {";A Friday, January 23, 2026 -- Day number 023 : 12345\r\n", ""},
       {"Zone,1,Z,Z,Z,-Unpublished-,300\n", ""},
       {std::string("\x1A", 1), ""},  // a list that is only the end-of-file byte

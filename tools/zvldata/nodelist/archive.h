@@ -13,7 +13,8 @@ inline constexpr size_t kMaxListBytes = size_t{64} << 20;
 
 // The archive a list came packed in, told by its first bytes: "ZIP",
 // "RAR", "LHA", "7-Zip", or "ARJ" and "ARC" (which libarchive cannot read);
-// empty for anything else, a plain list.
+// "gzip", "bzip2" or "xz" for a compressed file (the list, or a tar of
+// it); empty for anything else, a plain list.
 std::string_view ArchiveKind(std::string_view bytes);
 
 // The one file an archive of `kind` holds, unpacked. False with `error`
