@@ -22,6 +22,29 @@ int RunApplyDiff(const std::string& listPath, const std::string& diffPath,
   }
   const std::vector<std::string_view> list = SplitListLines(listBytes);
   const std::vector<std::string_view> diff = SplitListLines(diffBytes);
+  // The week's two files look alike at the top; given the other way round,
+  // say so rather than what line fails.
+  const auto second = [](const std::vector<std::string_view>& lines) {
+    std::string text(lines[1].substr(0, 24));
+    for (char& c : text) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 || b >= 0x7F) c = '?';
+    }
+    return text + (lines[1].size() > 24 ? "..." : "");
+  };
+  const std::string order = "apply-diff takes last week's NODELIST, then the NODEDIFF";
+  if (IsNodediff(list)) {
+    err << "zvldata: " << listPath << " is a nodediff (line 2 is \"" << second(list)
+        << "\"), not a nodelist: " << order << "\n"
+        << nothing;
+    return kExitRefused;
+  }
+  if (IsNodelist(diff)) {
+    err << "zvldata: " << diffPath << " is a nodelist (line 2 is \"" << second(diff)
+        << "\"), not a nodediff: " << order << "\n"
+        << nothing;
+    return kExitRefused;
+  }
   std::vector<std::string_view> result;
   if (!ApplyNodediff(list, diff, result, error)) {
     err << "zvldata: " << diffPath << ": " << error << "\n" << nothing;

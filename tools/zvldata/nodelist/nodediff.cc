@@ -34,6 +34,11 @@ bool IsNodediff(const std::vector<std::string_view>& lines) {
          CountOf(second.substr(1)).has_value();
 }
 
+bool IsNodelist(const std::vector<std::string_view>& lines) {
+  if (lines.size() < 2 || lines[0].empty() || lines[0][0] != ';') return false;
+  return !lines[1].empty() && (lines[1][0] == ';' || lines[1].find(',') != std::string_view::npos);
+}
+
 bool ApplyNodediff(const std::vector<std::string_view>& list,
                    const std::vector<std::string_view>& diff, std::vector<std::string_view>& result,
                    std::string& error) {
