@@ -146,6 +146,15 @@ TEST(ZvldataProgram, ListsOverTheLimitAreRefused) {
   }
   EXPECT_EQ(ReadDir(dir), before);
   EXPECT_FALSE(std::filesystem::exists(out));
+  // build's CSV too, named or on standard input.
+  for (const std::string& csv : {std::string("/dev/zero"), std::string("-")}) {
+    const Ran ran = RunProgram({"build", csv, dir}, "/dev/zero", OpenOrDie("/dev/null"));
+    EXPECT_EQ(ran.status, 1) << csv;
+    EXPECT_NE(ran.err.find(": larger than 64 MB, more than any NODES.csv: refused\n"),
+              std::string::npos)
+        << ran.err;
+  }
+  EXPECT_EQ(ReadDir(dir), before);
 }
 
 #ifndef ZVL_ASAN  // the sanitizer needs more address space than any limit here

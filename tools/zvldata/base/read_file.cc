@@ -42,8 +42,8 @@ bool ReadAll(int fd, std::string& bytes, int& error, size_t limit) {
 
 }  // namespace
 
-bool ReadWholeFd(int fd, std::string& bytes, int& error) {
-  return ReadAll(fd, bytes, error, static_cast<size_t>(-1));
+bool ReadWholeFd(int fd, std::string& bytes, int& error, size_t limit) {
+  return ReadAll(fd, bytes, error, limit);
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, int& error, size_t limit) {

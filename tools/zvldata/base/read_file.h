@@ -11,6 +11,6 @@ namespace zvldata {
 bool ReadWholeFile(const std::string& path, std::string& bytes, int& error,
                    size_t limit = static_cast<size_t>(-1));
 // The same for an open descriptor (standard input), which is left open.
-bool ReadWholeFd(int fd, std::string& bytes, int& error);
+bool ReadWholeFd(int fd, std::string& bytes, int& error, size_t limit = static_cast<size_t>(-1));
 
 }  // namespace zvldata
