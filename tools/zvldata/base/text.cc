@@ -96,6 +96,15 @@ std::optional<std::string> StoredToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string ShownInMessage(std::string_view text, size_t width) {
+  std::string out(text.substr(0, width));
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7F) c = '?';
+  }
+  return text.size() > width ? out + "..." : out;
+}
+
 std::string CodePointName(char32_t ch) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(ch));

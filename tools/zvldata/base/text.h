@@ -32,6 +32,11 @@ size_t Utf8Sequence(std::string_view bytes, char32_t& ch);
 // A stored value as UTF-8, or nothing when it holds a control byte.
 std::optional<std::string> StoredToUtf8(std::string_view bytes);
 
+// Outside text for a message: at most `width` bytes, then "..."; a byte
+// that is not printable ASCII, which could act on the reader's terminal,
+// becomes '?'.
+std::string ShownInMessage(std::string_view text, size_t width);
+
 // "U+00E9" for messages.
 std::string CodePointName(char32_t ch);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zvldata/base/text.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/nodediff.h"
 #include "zvldata/nodelist/nodelist.h"
@@ -25,12 +26,7 @@ int RunApplyDiff(const std::string& listPath, const std::string& diffPath,
   // The week's two files look alike at the top; given the other way round,
   // say so rather than what line fails.
   const auto second = [](const std::vector<std::string_view>& lines) {
-    std::string text(lines[1].substr(0, 24));
-    for (char& c : text) {
-      const auto b = static_cast<unsigned char>(c);
-      if (b < 0x20 || b >= 0x7F) c = '?';
-    }
-    return text + (lines[1].size() > 24 ? "..." : "");
+    return ShownInMessage(lines[1], 24);
   };
   const std::string order = "apply-diff takes last week's NODELIST, then the NODEDIFF";
   if (IsNodediff(list)) {

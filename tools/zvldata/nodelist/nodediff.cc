@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "zvldata/base/text.h"
+
 namespace zvldata {
 namespace {
 
@@ -15,14 +17,7 @@ std::optional<size_t> CountOf(std::string_view digits) {
   return n;
 }
 
-std::string Shown(std::string_view text, size_t width = 40) {
-  std::string out(text.substr(0, width));
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b >= 0x7F) c = '?';
-  }
-  return text.size() > width ? out + "..." : out;
-}
+std::string Shown(std::string_view text, size_t width = 40) { return ShownInMessage(text, width); }
 
 }  // namespace
 

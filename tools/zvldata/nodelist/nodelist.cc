@@ -60,16 +60,8 @@ std::string HexByte(unsigned char b) {
   return std::string("0x") + kDigits[b >> 4] + kDigits[b & 15];
 }
 
-// A field for a message: bytes a terminal could act on, and any but
-// printable ASCII, become '?'; long ones are cut.
-std::string Shown(std::string_view field) {
-  std::string out(field.substr(0, 24));
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b >= 0x7F) c = '?';
-  }
-  return field.size() > 24 ? out + "..." : out;
-}
+// A field for a message.
+std::string Shown(std::string_view field) { return ShownInMessage(field, 24); }
 
 std::string Address(long zone, long net, long node) {
   std::string a = std::to_string(net) + "/" + std::to_string(node);
