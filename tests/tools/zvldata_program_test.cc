@@ -10,16 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/asan.h"
 #include "tests/tools/nodelist_fixture.h"
 #include "tests/tools/zvldata_fixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ZVL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZVL_ASAN 1
-#endif
-#endif
 
 namespace zvldata {
 namespace {
