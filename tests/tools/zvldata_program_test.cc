@@ -1,5 +1,6 @@
-// The zvldata program itself, where the shell's plumbing matters: standard
-// input as the CSV, and standard output that cannot be written.
+// The zvldata program itself, where the shell and the system matter: standard
+// input as the CSV, standard output that cannot be written, files too large
+// to read, and memory that runs out.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
