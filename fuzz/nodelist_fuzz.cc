@@ -1,10 +1,12 @@
 // Arbitrary bytes as a nodelist and as a nodediff: the reader never
 // crashes, every import it accepts is CSV that build takes without a
-// problem and without a control byte, and a diff it applies gives only
-// lines of the list or the diff.
+// problem and without a control byte, the character conversion makes no
+// control byte of its own, and a diff it applies gives only lines of the
+// list or the diff.
 //
 // Input: [selection byte][split, 2 bytes][nodelist, up to the split]
-// [nodediff: the rest]. The whole input also goes to the ZIP reader.
+// [nodediff: the rest]. The selection byte also picks the character set and
+// a North American zone. The whole input also goes to the archive reader.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "zvldata/base/text.h"
 #include "zvldata/format/nodes.h"
 #include "zvldata/nodelist/archive.h"
+#include "zvldata/nodelist/charset.h"
 #include "zvldata/nodelist/nodediff.h"
 #include "zvldata/nodelist/nodelist.h"
 
@@ -35,7 +38,10 @@ void Import(std::string_view list, uint8_t select) {
   selection.includeDown = (select & 1) != 0;
   if ((select & 2) != 0) selection.zones.push_back(select >> 4);
   if ((select & 4) != 0) selection.nets.push_back(select >> 3);
-  const zvldata::NodelistImport result = zvldata::ReadNodelist(lines, selection);
+  zvldata::ReadRules rules;
+  rules.charset = static_cast<zvldata::Charset>((select >> 3) & 3);
+  if ((select & 8) != 0) rules.naZones.push_back(select >> 5);
+  const zvldata::NodelistImport result = zvldata::ReadNodelist(lines, selection, rules);
   if (!result.problems.empty() || result.records > 5000) return;
   std::vector<zvldata::Node> nodes;
   std::vector<zvldata::Problem> problems;
@@ -43,8 +49,26 @@ void Import(std::string_view list, uint8_t select) {
   Check(static_cast<int>(nodes.size()) == result.records);
   for (const zvldata::Node& node : nodes) {
     for (const std::string& value : node) {
-      for (char c : value) Check(!zvldata::IsControlByte(static_cast<unsigned char>(c)));
+      for (char c : value) Check(!zvldata::IsStoredControl(static_cast<unsigned char>(c)));
     }
+  }
+}
+
+size_t Controls(std::string_view text) {
+  size_t n = 0;
+  for (char c : text) n += zvldata::IsStoredControl(static_cast<unsigned char>(c)) ? 1 : 0;
+  return n;
+}
+
+// Every reading keeps the bytes below 80 and turns the rest into letters.
+void Convert(std::string_view text) {
+  for (const zvldata::Charset charset : {zvldata::Charset::Auto, zvldata::Charset::Cp437,
+                                         zvldata::Charset::Utf8, zvldata::Charset::Latin1}) {
+    int replaced = 0;
+    const std::string cp437 = zvldata::ListTextToCp437(text, charset, replaced);
+    Check(cp437.size() <= text.size());
+    Check(Controls(cp437) == Controls(text));
+    Check(replaced >= 0 && static_cast<size_t>(replaced) <= text.size());
   }
 }
 
@@ -79,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view rest = all.substr(3);
   Import(rest.substr(0, split), select);
   Import(rest, select);
+  Convert(rest.substr(0, std::min<size_t>(rest.size(), 4096)));
   Diff(rest.substr(0, split), rest.substr(split));
   return 0;
 }

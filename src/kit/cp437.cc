@@ -29,11 +29,11 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-bool IsControl(unsigned char b) {
-  return b == 7 || b == 8 || b == 9 || b == 10 || b == 12 || b == 13 || b == 27;
-}
-
 }  // namespace
+
+bool KeptAsControl(unsigned char b) {
+  return b == 0 || b == 7 || b == 8 || b == 9 || b == 10 || b == 12 || b == 13 || b == 27;
+}
 
 char32_t Cp437ToUnicode(unsigned char byte) {
   if (byte < 32) return kLow[byte];
@@ -73,7 +73,7 @@ std::string Cp437ToUtf8(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     const auto b = static_cast<unsigned char>(c);
-    if ((b >= 32 && b < 127) || b == 0 || IsControl(b)) {
+    if ((b >= 32 && b < 127) || KeptAsControl(b)) {
       out += c;
     } else {
       AppendUtf8(out, Cp437ToUnicode(b));

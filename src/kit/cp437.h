@@ -17,6 +17,10 @@ int UnicodeToCp437(char32_t ch);
 // Appends `ch` as UTF-8.
 void AppendUtf8(std::string& out, char32_t ch);
 
+// True for the bytes Cp437ToUtf8 leaves as they are although they are no
+// printable ASCII: NUL, and the controls it keeps.
+bool KeptAsControl(unsigned char byte);
+
 // CP437 text as UTF-8. CR, LF, BS, BEL, TAB, FF and ESC keep their control
 // meaning; every other byte becomes its picture.
 std::string Cp437ToUtf8(std::string_view text);

@@ -56,6 +56,52 @@ TEST_F(RecordScreensTest, HubRecordInItsColumnsAndColours) {
   EXPECT_EQ(h.screen.Bells(), 0);
 }
 
+// Bytes no build writes but a hand edit or an older build may leave: each
+// is a control on the wire, so a CP437 caller gets '?' and nothing moves.
+const StateFields kControlFields = {"T\x09",           "Tu\x08rkey",  "H\x0D",      "N\x1B[2J",
+                                    "Den\x0B\x0C\x7F", "555\x07\x0E", "Ann\x1A\x03"};
+
+TEST_F(RecordScreensTest, ControlBytesFromTheDataNeverReachACp437Caller) {
+  ShowStateRecord(door, DecodeStateRecord(StateBytes(kControlFields)));
+  kit.Flush();
+  ExpectRun(2, 1, "T?     ", 2);
+  ExpectRun(2, 8, Pad("Tu?rkey", 17), 5);
+  ExpectRun(2, 25, Pad("H?", 10), 3);
+  ExpectRun(2, 35, "N?[2J   ", 7);
+  ExpectRun(4, 1, Pad("Den???", 32), 7);
+  ExpectRun(4, 33, Pad("555??", 16), 2);
+  ExpectRun(4, 49, Pad("Ann??", 29), 7);
+  EXPECT_EQ(h.screen.CursorRow(), 5);
+  EXPECT_EQ(h.screen.Bells(), 0);
+  // On the wire: no control byte but the colour sequences and line ends.
+  std::string rest = h.channel.output();
+  for (size_t at; (at = rest.find("\x1b[")) != std::string::npos;) {
+    rest.erase(at, rest.find('m', at) - at + 1);
+  }
+  for (size_t at; (at = rest.find("\r\n")) != std::string::npos;) rest.erase(at, 2);
+  for (char c : rest) {
+    const auto b = static_cast<unsigned char>(c);
+    EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "byte " << static_cast<int>(b);
+  }
+}
+
+TEST(RecordScreensUtf8, AUtf8CallerGetsThePicturesButNoControl) {
+  CallerInfo caller = DoorHarness::DefaultCaller();
+  caller.utf8 = true;
+  DoorHarness h(caller);
+  VtermScreen screen(false);
+  h.channel.onWrite = [&](std::string_view b) { screen.Feed(b); };
+  h.kit->KitOpenDoor();
+  ShowStateRecord(*h.door, DecodeStateRecord(StateBytes(kControlFields)));
+  h.kit->Flush();
+  // Vertical tab, form feed and DEL as their pictures, bell and escape '?'.
+  EXPECT_EQ(screen.Text(4, 1, 8), "Den\u2642?\u2302  ") << screen.Dump();
+  EXPECT_EQ(screen.Text(4, 33, 6), "555?\u266B ") << screen.Dump();
+  EXPECT_EQ(screen.Text(4, 49, 6), "Ann\u2192\u2665 ") << screen.Dump();
+  EXPECT_EQ(screen.Text(2, 35, 5), "N?[2J") << screen.Dump();
+  EXPECT_EQ(screen.Bells(), 0);
+}
+
 TEST_F(RecordScreensTest, HubMarkerOnlyForIdsEqualInAllEightBytes) {
   struct Case {
     std::string_view hubId, nodeId;

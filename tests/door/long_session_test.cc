@@ -12,15 +12,9 @@
 
 #include "core/door.h"
 #include "tests/data/fixtures.h"
+#include "tests/support/asan.h"
 #include "tests/support/door_harness.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZVL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZVL_ASAN 1
-#endif
-#endif
 #ifdef ZVL_ASAN
 // The sanitizer runtime's own count (g++ ships no header for it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();

@@ -71,6 +71,28 @@ inline std::string MakeArchive(const std::vector<std::pair<std::string, std::str
   return std::string(buffer.data(), used);
 }
 
+// `bytes` compressed by libarchive's `filter` (ARCHIVE_FILTER_GZIP, ...),
+// as one stream or as the one file of a tar.
+inline std::string MakeCompressed(const std::string& bytes, int filter, bool tar = false) {
+  std::vector<char> buffer(1 << 20);
+  size_t used = 0;
+  archive* out = archive_write_new();
+  archive_write_add_filter(out, filter);
+  archive_write_set_format(out, tar ? ARCHIVE_FORMAT_TAR_USTAR : ARCHIVE_FORMAT_RAW);
+  archive_write_open_memory(out, buffer.data(), buffer.size(), &used);
+  archive_entry* entry = archive_entry_new();
+  archive_entry_set_pathname(entry, "NODELIST.122");
+  archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
+  archive_entry_set_filetype(entry, AE_IFREG);
+  archive_entry_set_perm(entry, 0644);
+  archive_write_header(out, entry);
+  archive_write_data(out, bytes.data(), bytes.size());
+  archive_entry_free(entry);
+  archive_write_close(out);
+  archive_write_free(out);
+  return std::string(buffer.data(), used);
+}
+
 inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& files) {
   return MakeArchive(files, ARCHIVE_FORMAT_ZIP);
 }

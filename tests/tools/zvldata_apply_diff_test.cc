@@ -2,6 +2,7 @@
 // or is refused with the output left alone.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -124,6 +125,9 @@ TEST(ZvldataApplyDiff, RefusalsLeaveTheOutputAlone) {
       {"a result with a wrong CRC", Diff(oldList, {"D1", "A1", badCrc, "C6"}),
        "the new list's first line gives CRC"},
       {"an empty diff", "", "the nodediff is empty"},
+      {"this week's list in the diff's place", newList,
+       "NODEDIFF.122 is a nodelist (line 2 is \"Zone,1,Z,Z,Z,-Unpublishe...\"), not a "
+       "nodediff: apply-diff takes last week's NODELIST, then the NODEDIFF"},
   };
   for (const auto& c : cases) {
     Scratch s;
@@ -134,6 +138,15 @@ TEST(ZvldataApplyDiff, RefusalsLeaveTheOutputAlone) {
     EXPECT_NE(err.find("nothing written to " + s.out), std::string::npos) << c.what;
     EXPECT_EQ(ReadFileBytes(s.out), "last week's output") << c.what;
   }
+  // The two files the other way round: the list is the first to be named.
+  Scratch s;
+  std::string err;
+  EXPECT_EQ(s.Apply(Diff(oldList, {"D1", "A1", good, "C6"}), oldList, &err), 1);
+  EXPECT_NE(err.find("NODELIST.115 is a nodediff (line 2 is \"D1\"), not a nodelist: apply-diff "
+                     "takes last week's NODELIST, then the NODEDIFF"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(std::filesystem::exists(s.out));
 }
 
 #ifdef ZVL_HAVE_LIBARCHIVE

@@ -140,6 +140,27 @@ TEST(ZvldataBuild, RefusesBadInputWithLineAndColumnAndLeavesDirAlone) {
       {header + "TX,Turkey,200,200/1,C,555-010-2000,9600,Ann,x\n", ":2:45:", "row has 9 values"},
       {tooMany, ":5002:1:", "more than 5000 rows"},
       {header + "TX,Tur\xFFkey,200,200/1,C,555-010-2000,9600,Ann\n", ":2:7:", "not valid UTF-8"},
+      // e-acute in three bytes where two are its form.
+      {header + "TX,Caf\xE0\x83\xA9,200,200/1,C,555-010-2000,9600,Ann\n",
+       ":2:7:", "not valid UTF-8"},
+      // The pictures of control bytes: on the wire they are the controls.
+      {header + "TX,Turkey,200,200/1,C,555-010-2000,9600,Ann \xE2\x86\x90\n", ":2:45:",
+       "sysop: \"\xE2\x86\x90\" (U+2190) is the CP437 picture of ESC (byte 1B), a control on "
+       "the wire: it cannot be stored"},
+      {header + "TX,Turkey,200,200/1,\xE2\x99\x82 Den,555-010-2000,9600,Ann\n",
+       ":2:21:", "(U+2642) is the CP437 picture of VT (byte 0B)"},
+      {header + "TX,Turkey,200,200/1,C,555-010-2000,9600,\xE2\x98\xBC\n",
+       ":2:41:", "(U+263C) is the CP437 picture of SI (byte 0F)"},
+      {header + "TX,Turkey,200,200/1,C\xE2\x86\x91,555-010-2000,9600,Ann\n",
+       ":2:22:", "(U+2191) is the CP437 picture of CAN (byte 18)"},
+      {header + "TX,Turkey,200,200/1,C,555-010-2000\xE2\x86\x92,9600,Ann\n",
+       ":2:35:", "(U+2192) is the CP437 picture of SUB (byte 1A)"},
+      {header + "TX,Turkey,200,200/1,C \xE2\x99\xA5,555-010-2000,9600,Ann\n",
+       ":2:23:", "(U+2665) is the CP437 picture of ETX (byte 03)"},
+      {header + "TX,Turkey,200,200/1,C \xE2\x8C\x82,555-010-2000,9600,Ann\n",
+       ":2:23:", "(U+2302) is the CP437 picture of DEL (byte 7F)"},
+      {header + "TX,Turkey,200,200/1,C \x7F,555-010-2000,9600,Ann\n",
+       ":2:23:", "a control character (U+007F)"},
       // A quoted line break still counts as a line of the file.
       {header + "TX,\"Turn\nKey\",200,200/1,C,555-010-2000,9600,Ann\n" +
            "TX,Turkey,200,200/1,C,555-010-2000,96000000000,Ann\n",

@@ -77,6 +77,26 @@ TEST(ZvldataCheck, ReportsEachProblem) {
        Severity::Warning, "NODEID.SDX", "names 1 record more than once: record 1"},
       {"odd entry", [](DataDir& f) { f.Write("BBSNAME.HDX", "   2   3   1   4  5x"); },
        Severity::Warning, "BBSNAME.HDX", "1 entry is not a plain right-aligned number: entry 5"},
+      // Bytes an older build stored for the pictures of controls, or a hand edit.
+      {"control bytes in records",
+       [](DataDir& f) {
+         std::string state = f.Read("STATE.DAT");
+         state[80 + 3] = '\x0B';            // record 1's sysop: "Ann" + VT
+         state[3 * 126 + 36 + 2] = '\x1B';  // record 4's BBS name
+         f.Write("STATE.DAT", state);
+       },
+       Severity::Warning, "STATE.DAT",
+       "2 records hold a control byte, which the door shows as '?': record 1, 4; the first, in "
+       "the Sysop Name \"Ann?Orvley\", is VT (byte 0B)"},
+      {"DEL in a hub record",
+       [](DataDir& f) {
+         std::string hub = f.Read("HUB.DAT");
+         hub[103 + 60] = '\x7F';  // record 2's baud
+         f.Write("HUB.DAT", hub);
+       },
+       Severity::Warning, "HUB.DAT",
+       "1 record holds a control byte, which the door shows as '?': record 2; the first, in the "
+       "Baud Rate \"?9200\", is DEL (byte 7F)"},
       {"empty list",
        [](DataDir& f) {
          f.Write("STATE.DAT", "");

@@ -2,7 +2,9 @@
 // caller can browse.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,13 @@
 #include "core/record_order.h"
 #include "door/screens.h"
 #include "tests/support/door_harness.h"
+#include "tests/tools/nodelist_fixture.h"
 #include "tests/tools/zvldata_fixture.h"
 
 namespace zvldata {
 namespace {
 
+using testing::MakeNodelist;
 using zvl::ListKind;
 using zvl::testing::DoorHarness;
 using zvl::testing::TempDir;
@@ -22,11 +26,16 @@ using zvl::testing::TempDir;
 // Runs one List By option from its sub-menu on the fixture directory with
 // `keys`, and returns the BBS names of the records the pager showed, in the
 // order shown.
-std::vector<std::string> NamesShown(ListKind list, int option,
-                                    const std::vector<std::string>& keys) {
+// `fill` makes the directory; by default a build of the fixture.
+std::vector<std::string> NamesShown(ListKind list, int option, const std::vector<std::string>& keys,
+                                    const std::function<void(const std::string&)>& fill = {}) {
   DoorHarness h;
   TempDir scratch;
-  EXPECT_EQ(testing::BuildFrom(scratch, testing::kFixtureCsv, h.dir.path()), 0);
+  if (fill) {
+    fill(h.dir.path());
+  } else {
+    EXPECT_EQ(testing::BuildFrom(scratch, testing::kFixtureCsv, h.dir.path()), 0);
+  }
 
   // The pager's lines so far, taken at each of its prompts: records follow
   // each other down the screen until the list menu clears it.
@@ -94,6 +103,28 @@ TEST(ZvldataDoor, DoorFindsARowBySearchAndThroughEachIndex) {
   // Pick A Specific Phone Number on the Hub list: "(555" finds both styles.
   EXPECT_EQ(NamesShown(ListKind::Hub, 4, {"2", "(", "5", "5", "5", "\r", "n", "n", "n", "m"}),
             NamesOf({1, 2, 4, 5}));
+}
+
+// A UTF-8 list imported: the index is sorted, and a CP437 caller's search
+// matched, on the CP437 letters stored.
+TEST(ZvldataDoor, ImportedUtf8CitiesAreFoundByTheirCp437Letters) {
+  const auto import = [](const std::string& dir) {
+    TempDir scratch;
+    scratch.Write("NODELIST", MakeNodelist({
+                                  "Zone,2,Z,Z,Z,-Unpublished-,300",
+                                  ",1,Munich_Den,M\xC3\xBCnchen,S,-Unpublished-,300",
+                                  ",2,Muncie_Den,Muncie,S,-Unpublished-,300",
+                                  ",3,Cafe_Den,M\xC3\xA9nchen,S,-Unpublished-,300",
+                              }));
+    std::ostringstream out, err;
+    EXPECT_EQ(RunZvldata({"import", scratch.path() + "/NODELIST", dir}, out, err), 0) << err.str();
+  };
+  // u-umlaut is byte 81, e-acute 82: both after every ASCII letter, so
+  // Muncie comes first.
+  EXPECT_EQ(NamesShown(ListKind::State, 2, {"2", "m", "\x81", "\r", "m"}, import),
+            std::vector<std::string>{"Munich Den"});
+  EXPECT_EQ(NamesShown(ListKind::State, 2, {"1", "n", "n", "n", "m"}, import),
+            (std::vector<std::string>{"Muncie Den", "Munich Den", "Cafe Den", "Z"}));
 }
 
 }  // namespace

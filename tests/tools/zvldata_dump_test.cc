@@ -42,8 +42,8 @@ TEST(ZvldataDump, AwkwardValuesComeBackTheSame) {
   const std::string csv =
       "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n"
       // blanks only, leading blanks, a run of z shorter than the field,
-      // a picture of a low byte (heart), the picture of byte 127, byte 255
-      "\" \",\"  Turkey\",zzz,zzzzzzzz,\"\xE2\x99\xA5 Relay \xE2\x8C\x82\",\" \","
+      // pictures of bytes B0 and FE (low bytes' pictures are refused), byte 255
+      "\" \",\"  Turkey\",zzz,zzzzzzzz,\"\xE2\x96\x91 Relay \xE2\x96\xA0\",\" \","
       "\"96,00\",\"Ann \xC2\xA0\"\n";
   const std::string dump = RoundTrip(csv);
   EXPECT_NE(dump.find("\" \",\"  Turkey\",zzz,,"), std::string::npos) << dump;

@@ -185,8 +185,8 @@ TEST(ZvldataImport, FieldRules) {
        "DC|Washington|102/0|102/3|B|-Unpublished-|2400|S"},
       {"one part: another country", ",4,B,Sweden,S,46-8-53043088,2400",
        "ZZ|Sweden|102/0|102/4|B|46-8-53043088|2400|S"},
-      {"a code that is no state", ",5,B,Central_NC_USA,S,1-919-555-0100,2400",
-       "ZZ|Central NC USA|102/0|102/5|B|(919) 555-0100|2400|S"},
+      {"a state before the country", ",5,B,Central_NC_USA,S,1-919-555-0100,2400",
+       "NC|Central|102/0|102/5|B|(919) 555-0100|2400|S"},
       {"a lone code is no location", ",6,B,CA,S,1-919-555-0101,2400",
        "ZZ|CA|102/0|102/6|B|(919) 555-0101|2400|S"},
       {"long texts are cut to their widths",
@@ -218,6 +218,96 @@ TEST(ZvldataImport, FieldRules) {
       "Quinn_Mar_Abelwickardellgarditon_Jr,358-50-76152047,115200000000",
       &run);
   EXPECT_NE(run.out.find("4 fields cut; 1 phone replaced"), std::string::npos) << run.out;
+}
+
+// Each rule of the state, on the locations real lists carry.
+TEST(ZvldataImport, StateFromTheLocationsLastParts) {
+  const struct {
+    long zone;
+    std::vector<std::string> options;
+    std::string location;
+    std::string stateAndCity;
+  } cases[] = {
+      {1, {}, "Yorktown_Heights_NY_US", "NY|Yorktown Height"},  // cut to 15
+      {1, {}, "Central_NC_USA", "NC|Central"},
+      {1, {}, "Toronto_ON_CA", "ON|Toronto"},
+      {1, {}, "Halifax_ns_Can", "NS|Halifax"},
+      {1, {}, "Moncton_NB_Canada", "NB|Moncton"},
+      {1, {}, "Dayton_OH_United_States", "OH|Dayton"},
+      {1, {}, "Los_Angeles_CA", "CA|Los Angeles"},  // CA alone is California
+      {1, {}, "St._John's_NL", "NL|St. John's"},
+      {2, {}, "Amsterdam_NL", "ZZ|Amsterdam NL"},  // the Netherlands
+      {2, {}, "Berlin_DE", "ZZ|Berlin DE"},
+      {2, {}, "Perth_WA", "WA|Perth"},  // no country is WA
+      // The country named after the state: so in any zone.
+      {2, {}, "Wilmington_DE_USA", "DE|Wilmington"},
+      {21, {}, "Gander_NL", "ZZ|Gander NL"},
+      {21, {"--na-zone", "21"}, "Gander_NL", "NL|Gander"},
+      {1, {"--na-zone", "21"}, "Gander_NL", "ZZ|Gander NL"},  // names the zones instead of 1
+      {1, {"--na-zone", "21", "--na-zone", "1"}, "Gander_NL", "NL|Gander"},
+      // A province before US: no such place.
+      {1, {}, "Toronto_ON_US", "ZZ|Toronto ON US"},
+      {1, {}, "Nowhere_USA", "ZZ|Nowhere USA"},
+      {1, {}, "NY_US", "ZZ|NY US"},
+  };
+  for (const auto& c : cases) {
+    const std::string z = std::to_string(c.zone);
+    const Imported got = Import(MakeNodelist({"Zone," + z + ",Z,Z,Z,-Unpublished-,300",
+                                              ",1,B," + c.location + ",S,-Unpublished-,300"}),
+                                c.options);
+    ASSERT_EQ(got.run.status, 0) << c.location << "\n" << got.run.err;
+    ASSERT_EQ(got.records.size(), 2u);
+    const std::string& r = got.records[1];
+    EXPECT_EQ(r.substr(0, r.find('|', r.find('|') + 1)), c.stateAndCity)
+        << c.location << " in zone " << z;
+  }
+}
+
+// A name read as UTF-8, CP437 or Latin-1, stored as the CP437 the door shows.
+TEST(ZvldataImport, LettersStoredAsCp437) {
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    std::string name;    // as the list has it
+    std::string stored;  // CP437
+    int replaced;
+  } cases[] = {
+      {"UTF-8", {}, "M\xC3\xBCnchen_Caf\xC3\xA9", "M\x81nchen Caf\x82", 0},
+      {"CP437 where it is not UTF-8", {}, "M\x81nchen_Caf\x82", "M\x81nchen Caf\x82", 0},
+      {"both in one field", {}, "M\xC3\xBCnchen_K\x94ln", "M\x81nchen K\x94ln", 0},
+      {"Latin-1 read as CP437 unless told", {}, "K\xF6ln", "K\xF6ln", 0},
+      {"Latin-1 forced", {"--charset", "latin1"}, "K\xF6ln_Caf\xE9", "K\x94ln Caf\x82", 0},
+      {"CP437 forced: UTF-8 bytes kept", {"--charset", "cp437"}, "M\xC3\xBC", "M\xC3\xBC", 0},
+      {"UTF-8 forced: a stray byte is '?'", {"--charset", "UTF-8"}, "M\x81n", "M?n", 1},
+      {"no CP437 form: the nearest letter",
+       {},
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       "L\xA2"
+       "dz",
+       2},
+      {"no letter near: '?'", {}, "BBS_\xE4\xB8\xAD", "BBS ?", 1},
+      {"a picture of a control is not stored", {}, "\xE2\x99\xA5_Relay", "? Relay", 1},
+      {"typographic quotes and dashes", {}, "Ann\xE2\x80\x99s_\xE2\x80\x94_Den", "Ann's - Den", 2},
+      {"overlong form: not UTF-8", {}, "\xC1\xA9", "\xC1\xA9", 0},
+  };
+  for (const auto& c : cases) {
+    Outcome run;
+    const Imported got =
+        Import(MakeNodelist({"Zone,2,Z,Z,Z,-Unpublished-,300", ",1," + c.name + ",Oslo,S,x,300"}),
+               c.options);
+    ASSERT_EQ(got.run.status, 0) << c.what << "\n" << got.run.err;
+    ASSERT_EQ(got.records.size(), 2u);
+    EXPECT_EQ(got.records[1], "ZZ|Oslo|2/0|2/1|" + c.stored + "|x|300|S") << c.what;
+    const std::string count = std::to_string(c.replaced) +
+                              (c.replaced == 1 ? " letter" : " letters") +
+                              " with no CP437 form replaced";
+    EXPECT_EQ(got.run.out.find(count) != std::string::npos, c.replaced > 0) << c.what << "\n"
+                                                                            << got.run.out;
+  }
+  const Outcome bad = Zvldata({"import", "--charset", "ebcdic", "LIST", "DIR"});
+  EXPECT_EQ(bad.status, kExitUsage);
+  EXPECT_NE(bad.err.find("--charset takes cp437, utf8 or latin1"), std::string::npos) << bad.err;
 }
 
 TEST(ZvldataImport, ControlBytesReplacedOtherBytesKept) {
@@ -399,6 +489,15 @@ TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
        MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300", ",x1,N,Oslo,S,x,300"}),
        {},
        "NODELIST:3: \"x1\" is not"},
+      {"bad number with a DEL byte, quoted as '?'",
+       MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300", ",1\x7F,N,Oslo,S,x,300"}),
+       {},
+       "NODELIST:3: \"1?\" is not"},
+      {"a NODES.csv in the list's place",
+       "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\nTX,Turkey,200,200/1,C,5,9600,A\n",
+       {},
+       "NODELIST is a NODES.csv (line 1 names its columns), not a nodelist: zvldata build reads "
+       "it\nzvldata: nothing written"},
       {"an entry with no net",
        MakeNodelist({",1,N,Oslo,S,x,300"}),
        {},
@@ -471,6 +570,21 @@ TEST(ZvldataImport, ZipPackedListsAreReadByContent) {
       Import(testing::MakeArchive({{"NODELIST.122", list}}, ARCHIVE_FORMAT_7ZIP));
   ASSERT_EQ(sevenZip.run.status, 0) << sevenZip.run.err;
   EXPECT_EQ(sevenZip.records, plain.records);
+  // Compressed lists, alone or in a tar: named as such and unpacked.
+  for (const auto& [filter, name] :
+       {std::pair{ARCHIVE_FILTER_GZIP, "gzip"}, std::pair{ARCHIVE_FILTER_BZIP2, "bzip2"},
+        std::pair{ARCHIVE_FILTER_XZ, "xz"}}) {
+    for (bool tar : {false, true}) {
+      const std::string packed = testing::MakeCompressed(list, filter, tar);
+      EXPECT_EQ(ArchiveKind(packed), name);
+      const Imported got = Import(packed);
+      ASSERT_EQ(got.run.status, 0) << name << (tar ? " tar" : "") << "\n" << got.run.err;
+      EXPECT_EQ(got.records, plain.records) << name;
+    }
+    const Imported cut = Import(testing::MakeCompressed(list, filter).substr(0, 20));
+    EXPECT_EQ(cut.run.status, 1) << name;
+    EXPECT_NE(cut.run.err.find(std::string(name) + " file"), std::string::npos) << cut.run.err;
+  }
   // ARJ has no reader: said plainly, not read as a broken list.
   const Imported arj = Import(std::string("\x60\xEA\x2A\x00rest", 8));
   EXPECT_EQ(arj.run.status, 1);
@@ -490,6 +604,13 @@ TEST(ArchiveKindTest, ToldByTheFirstBytes) {
       {"\x25\x9C-lh5-", "LHA"},
       {std::string("\x60\xEA", 2), "ARJ"},
       {"\x1A\x08NODELIST", "ARC"},
+      {"\x1F\x8B\x08", "gzip"},
+      {"BZh9", "bzip2"},
+      {"BZh", ""},  // no block size: text
+      {std::string("\xFD"
+                   "7zXZ\x00",
+                   6),
+       "xz"},
       {";A Friday, January 23, 2026 -- Day number 023 : 12345\r\n", ""},
       {"Zone,1,Z,Z,Z,-Unpublished-,300\n", ""},
       {std::string("\x1A", 1), ""},  // a list that is only the end-of-file byte

@@ -1,7 +1,9 @@
-// The zvldata program itself, where the shell's plumbing matters: standard
-// input as the CSV, and standard output that cannot be written.
+// The zvldata program itself, where the shell and the system matter: standard
+// input as the CSV, standard output that cannot be written, files too large
+// to read, and memory that runs out.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/asan.h"
+#include "tests/tools/nodelist_fixture.h"
 #include "tests/tools/zvldata_fixture.h"
 
 namespace zvldata {
@@ -25,13 +29,19 @@ struct Ran {
 };
 
 // Runs zvldata with `args`, standard input from `inPath`, standard output to
-// `outFd` (closed here), and SIGPIPE at its default, as a shell leaves it.
-Ran RunProgram(const std::vector<std::string>& args, const std::string& inPath, int outFd) {
+// `outFd` (closed here), and SIGPIPE at its default, as a shell leaves it;
+// `memory` bytes of address space when not 0.
+Ran RunProgram(const std::vector<std::string>& args, const std::string& inPath, int outFd,
+               rlim_t memory = 0) {
   int errPipe[2];
   if (::pipe(errPipe) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
     std::signal(SIGPIPE, SIG_DFL);
+    if (memory != 0) {
+      const rlimit limit = {memory, memory};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
     const int in = ::open(inPath.c_str(), O_RDONLY);
     ::dup2(in, 0);
     ::dup2(outFd, 1);
@@ -89,6 +99,71 @@ TEST(ZvldataProgram, AnOutputThatCannotBeWrittenIsAnError) {
   }
   EXPECT_EQ(ReadDir(dir), before);
 }
+
+TEST(ZvldataProgram, ImportSumsUpOnlyWhatReachedStandardOutput) {
+  TempDir scratch;
+  scratch.Write("NODELIST", testing::MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300"}));
+  const Ran full = RunProgram({"import", "--csv", scratch.path() + "/NODELIST"}, "/dev/null",
+                              OpenOrDie("/dev/full"));
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "zvldata: writing standard output failed: No space left on device\n");
+}
+
+// Files far larger than any list: refused before they fill memory, with
+// the limit named, the directory or output untouched.
+TEST(ZvldataProgram, ListsOverTheLimitAreRefused) {
+  TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  ASSERT_EQ(BuildFrom(scratch, kFixtureCsv, dir), 0);
+  const auto before = ReadDir(dir);
+  const std::string sparse = scratch.path() + "/NODELIST.122";
+  scratch.Write("NODELIST.122", "");
+  ASSERT_EQ(::truncate(sparse.c_str(), (off_t{64} << 20) + 1), 0);
+  scratch.Write("small", testing::MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300"}));
+  const std::string out = scratch.path() + "/NODELIST.129";
+  const struct {
+    std::vector<std::string> args;
+    std::string named;
+  } cases[] = {
+      {{"import", sparse, dir}, sparse},
+      {{"import", "/dev/zero", dir}, "/dev/zero"},
+      {{"apply-diff", sparse, scratch.path() + "/small", out}, sparse},
+      {{"apply-diff", scratch.path() + "/small", "/dev/zero", out}, "/dev/zero"},
+  };
+  for (const auto& c : cases) {
+    const Ran ran = RunProgram(c.args, "/dev/null", OpenOrDie("/dev/null"));
+    EXPECT_EQ(ran.status, 1) << c.named;
+    EXPECT_NE(ran.err.find("zvldata: " + c.named +
+                           ": larger than 64 MB, more than any nodelist or nodediff: refused\n"),
+              std::string::npos)
+        << ran.err;
+  }
+  EXPECT_EQ(ReadDir(dir), before);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  // build's CSV too, named or on standard input.
+  for (const std::string& csv : {std::string("/dev/zero"), std::string("-")}) {
+    const Ran ran = RunProgram({"build", csv, dir}, "/dev/zero", OpenOrDie("/dev/null"));
+    EXPECT_EQ(ran.status, 1) << csv;
+    EXPECT_NE(ran.err.find(": larger than 64 MB, more than any NODES.csv: refused\n"),
+              std::string::npos)
+        << ran.err;
+  }
+  EXPECT_EQ(ReadDir(dir), before);
+}
+
+#ifndef ZVL_ASAN  // the sanitizer needs more address space than any limit here
+TEST(ZvldataProgram, MemoryThatRunsOutIsAMessageNotAnAbort) {
+  TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  // A list within the limit, one line long: its first field is copied.
+  scratch.Write("NODELIST", std::string((size_t{63} << 20), 'A'));
+  const Ran ran = RunProgram({"import", scratch.path() + "/NODELIST", dir}, "/dev/null",
+                             OpenOrDie("/dev/null"), rlim_t{160} << 20);
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err, "zvldata: out of memory\n");
+  EXPECT_FALSE(std::filesystem::exists(dir));
+}
+#endif
 
 TEST(ZvldataProgram, DashReadsTheCsvFromStandardInput) {
   TempDir scratch;

@@ -140,7 +140,7 @@ def main():
     # The longest values fit their fields exactly.
     rows.append(["WA", "Willowcrestgate", "279", "279/9999", "The Restless Switchboard Forum",
                  "(555) 019-9999", "38400", "Zelda Quenquistmontwickardell"])
-    rows.append(["ZZ", "Élanbourg", "920", "920/88", "Café Ñandú ♥ Relay", "555-019-0042",
+    rows.append(["ZZ", "Élanbourg", "920", "920/88", "Café Ñandú ½ Relay", "555-019-0042",
                  "14400", "Yves Brückner-Östergård"])
 
     rng.shuffle(rows)

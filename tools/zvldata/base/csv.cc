@@ -1,5 +1,7 @@
 #include "zvldata/base/csv.h"
 
+#include "zvldata/base/text.h"
+
 namespace zvldata {
 namespace {
 
@@ -10,42 +12,13 @@ bool Decode(std::string_view bytes, std::u32string& text, std::vector<Position>&
   size_t i = 0;
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") i = 3;
   while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    int extra = 0;
     char32_t ch = 0;
-    if (lead < 0x80) {
-      ch = lead;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-      extra = 1;
-      ch = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-      extra = 2;
-      ch = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-      extra = 3;
-      ch = lead & 0x07;
-    } else {
+    const size_t length = Utf8Sequence(bytes.substr(i), ch);
+    if (length == 0) {
       problem = {pos, "not valid UTF-8"};
       return false;
     }
-    if (extra > 0 && i + extra >= bytes.size()) {
-      problem = {pos, "not valid UTF-8"};
-      return false;
-    }
-    for (int k = 1; k <= extra; ++k) {
-      const auto b = static_cast<unsigned char>(bytes[i + k]);
-      if ((b & 0xC0) != 0x80) {
-        problem = {pos, "not valid UTF-8"};
-        return false;
-      }
-      ch = (ch << 6) | (b & 0x3F);
-    }
-    const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (ch < least[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch < 0xE000)) {
-      problem = {pos, "not valid UTF-8"};
-      return false;
-    }
-    i += 1 + extra;
+    i += length;
     text += ch;
     at.push_back(pos);
     if (ch == '\n' || (ch == '\r' && (i >= bytes.size() || bytes[i] != '\n'))) {

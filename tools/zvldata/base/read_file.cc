@@ -17,8 +17,12 @@ struct Descriptor {
   }
 };
 
-bool ReadAll(int fd, std::string& bytes, int& error) {
+bool ReadAll(int fd, std::string& bytes, int& error, size_t limit) {
   bytes.clear();
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= limit) {
+    bytes.reserve(static_cast<size_t>(st.st_size));
+  }
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -28,15 +32,21 @@ bool ReadAll(int fd, std::string& bytes, int& error) {
       return false;
     }
     if (n == 0) return true;
+    if (static_cast<size_t>(n) > limit - bytes.size()) {
+      error = EFBIG;
+      return false;
+    }
     bytes.append(buf, static_cast<size_t>(n));
   }
 }
 
 }  // namespace
 
-bool ReadWholeFd(int fd, std::string& bytes, int& error) { return ReadAll(fd, bytes, error); }
+bool ReadWholeFd(int fd, std::string& bytes, int& error, size_t limit) {
+  return ReadAll(fd, bytes, error, limit);
+}
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& error) {
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& error, size_t limit) {
   Descriptor file;
   file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (file.fd < 0) {
@@ -44,7 +54,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, int& error) {
     return false;
   }
   // A folder opens but cannot be read (EISDIR).
-  if (!ReadAll(file.fd, bytes, error)) return false;
+  if (!ReadAll(file.fd, bytes, error, limit)) return false;
   struct stat st {};
   if (::fstat(file.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     error = EISDIR;

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zvldata {
 
-// Reads a whole file. On failure returns false with errno's value in `error`.
-bool ReadWholeFile(const std::string& path, std::string& bytes, int& error);
+// Reads a whole file. On failure returns false with errno's value in `error`;
+// EFBIG when it holds more than `limit` bytes (it is read no further, so an
+// endless device cannot fill memory).
+bool ReadWholeFile(const std::string& path, std::string& bytes, int& error,
+                   size_t limit = static_cast<size_t>(-1));
 // The same for an open descriptor (standard input), which is left open.
-bool ReadWholeFd(int fd, std::string& bytes, int& error);
+bool ReadWholeFd(int fd, std::string& bytes, int& error, size_t limit = static_cast<size_t>(-1));
 
 }  // namespace zvldata

@@ -22,19 +22,63 @@ bool IsControlByte(unsigned char byte) {
   }
 }
 
+bool IsStoredControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
 std::optional<unsigned char> StoredByte(char32_t ch) {
   if (ch < 0x20 || ch == 0x7F) return std::nullopt;
   const int byte = zvl::UnicodeToCp437(ch);
-  if (byte >= 0) return static_cast<unsigned char>(byte);
-  // The pictures of bytes 1 to 31 and 127 (a heart is byte 3).
+  if (byte < 0) return std::nullopt;
+  return static_cast<unsigned char>(byte);
+}
+
+std::optional<unsigned char> ControlPictureByte(char32_t ch) {
   for (int b = 1; b < 128; ++b) {
-    if (b >= 32 && b < 127) continue;
-    if (zvl::Cp437ToUnicode(static_cast<unsigned char>(b)) == ch) {
-      if (IsControlByte(static_cast<unsigned char>(b))) return std::nullopt;
-      return static_cast<unsigned char>(b);
-    }
+    const auto byte = static_cast<unsigned char>(b);
+    if (IsStoredControl(byte) && zvl::Cp437ToUnicode(byte) == ch) return byte;
   }
   return std::nullopt;
+}
+
+std::string ControlName(unsigned char byte) {
+  static constexpr std::string_view kNames[32] = {
+      "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
+      "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+      "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(byte));
+  const std::string_view name = byte < 32 ? kNames[byte] : byte == 0x7F ? "DEL" : "";
+  return std::string(name) + " (byte " + hex + ")";
+}
+
+size_t Utf8Sequence(std::string_view bytes, char32_t& ch) {
+  if (bytes.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  size_t extra = 0;
+  if (lead < 0x80) {
+    ch = lead;
+    return 1;
+  }
+  if (lead >= 0xC2 && lead < 0xE0) {
+    extra = 1;
+    ch = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead < 0xF0) {
+    extra = 2;
+    ch = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead < 0xF5) {
+    extra = 3;
+    ch = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (bytes.size() <= extra) return 0;
+  for (size_t k = 1; k <= extra; ++k) {
+    const auto b = static_cast<unsigned char>(bytes[k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    ch = (ch << 6) | (b & 0x3F);
+  }
+  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (ch < kLeast[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch < 0xE000)) return 0;
+  return extra + 1;
 }
 
 std::optional<std::string> StoredToUtf8(std::string_view bytes) {
@@ -50,6 +94,15 @@ std::optional<std::string> StoredToUtf8(std::string_view bytes) {
     }
   }
   return out;
+}
+
+std::string ShownInMessage(std::string_view text, size_t width) {
+  std::string out(text.substr(0, width));
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7F) c = '?';
+  }
+  return text.size() > width ? out + "..." : out;
 }
 
 std::string CodePointName(char32_t ch) {

@@ -8,16 +8,34 @@ namespace zvldata {
 
 // The CP437 byte we store for a Unicode character, or nothing when it has
 // none we are willing to store. Control characters are refused, and so are
-// the pictures of the bytes a terminal takes as controls (NUL, bell,
-// backspace, tab, line feed, form feed, carriage return, escape): the door
-// sends field bytes as they stand.
+// the CP437 pictures of bytes 01 to 1F and 7F (a heart is byte 03): on the
+// wire those bytes are controls, and some BBSes pass them on as such.
 std::optional<unsigned char> StoredByte(char32_t ch);
+
+// The byte 01 to 1F or 7F whose CP437 picture `ch` is, if it is one.
+std::optional<unsigned char> ControlPictureByte(char32_t ch);
 
 // True for a byte a caller's terminal would act on rather than draw.
 bool IsControlByte(unsigned char byte);
 
+// True for 00 to 1F and 7F, which no text field may hold.
+bool IsStoredControl(unsigned char byte);
+
+// "VT (byte 0B)" for messages: the control a byte is on the wire.
+std::string ControlName(unsigned char byte);
+
+// The length of the valid UTF-8 sequence `bytes` starts with, and its
+// character in `ch`; 0 when it starts with none (a stray or missing
+// continuation byte, an overlong form, a surrogate, past U+10FFFF).
+size_t Utf8Sequence(std::string_view bytes, char32_t& ch);
+
 // A stored value as UTF-8, or nothing when it holds a control byte.
 std::optional<std::string> StoredToUtf8(std::string_view bytes);
+
+// Outside text for a message: at most `width` bytes, then "..."; a byte
+// that is not printable ASCII, which could act on the reader's terminal,
+// becomes '?'.
+std::string ShownInMessage(std::string_view text, size_t width);
 
 // "U+00E9" for messages.
 std::string CodePointName(char32_t ch);

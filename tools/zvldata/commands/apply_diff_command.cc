@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zvldata/base/text.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/nodediff.h"
 #include "zvldata/nodelist/nodelist.h"
@@ -22,6 +23,24 @@ int RunApplyDiff(const std::string& listPath, const std::string& diffPath,
   }
   const std::vector<std::string_view> list = SplitListLines(listBytes);
   const std::vector<std::string_view> diff = SplitListLines(diffBytes);
+  // The week's two files look alike at the top; given the other way round,
+  // say so rather than what line fails.
+  const auto second = [](const std::vector<std::string_view>& lines) {
+    return ShownInMessage(lines[1], 24);
+  };
+  const std::string order = "apply-diff takes last week's NODELIST, then the NODEDIFF";
+  if (IsNodediff(list)) {
+    err << "zvldata: " << listPath << " is a nodediff (line 2 is \"" << second(list)
+        << "\"), not a nodelist: " << order << "\n"
+        << nothing;
+    return kExitRefused;
+  }
+  if (IsNodelist(diff)) {
+    err << "zvldata: " << diffPath << " is a nodelist (line 2 is \"" << second(diff)
+        << "\"), not a nodediff: " << order << "\n"
+        << nothing;
+    return kExitRefused;
+  }
   std::vector<std::string_view> result;
   if (!ApplyNodediff(list, diff, result, error)) {
     err << "zvldata: " << diffPath << ": " << error << "\n" << nothing;

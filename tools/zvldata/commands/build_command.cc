@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,10 @@
 namespace zvldata {
 namespace {
 
+// Far more than 5000 rows can fill: a device or a wrong file must not fill
+// memory first.
+constexpr size_t kMaxCsvBytes = size_t{64} << 20;
+
 // Where messages say a problem is.
 std::string ShownPath(const std::string& csvPath) { return csvPath == "-" ? "stdin" : csvPath; }
 
@@ -23,9 +28,12 @@ int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& o
   const std::string shown = ShownPath(csvPath);
   std::string csv;
   int error = 0;
-  if (!(csvPath == "-" ? ReadWholeFd(STDIN_FILENO, csv, error)
-                       : ReadWholeFile(csvPath, csv, error))) {
-    err << "zvldata: " << shown << ": " << std::strerror(error) << "\n";
+  if (!(csvPath == "-" ? ReadWholeFd(STDIN_FILENO, csv, error, kMaxCsvBytes)
+                       : ReadWholeFile(csvPath, csv, error, kMaxCsvBytes))) {
+    err << "zvldata: " << shown << ": "
+        << (error == EFBIG ? "larger than 64 MB, more than any NODES.csv: refused"
+                           : std::strerror(error))
+        << "\n";
     return kExitRefused;
   }
   std::vector<Node> nodes;

@@ -49,6 +49,8 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
   }
   if (options.csv) {
     out << result.csv;
+    // Only what reached standard output may be summed up as written.
+    if (CheckedOutput(kExitOk, out, err) != kExitOk) return kExitRefused;
     err << ImportSummary(result, "standard output");
     return kExitOk;
   }

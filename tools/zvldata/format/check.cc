@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -25,10 +26,14 @@ std::string Path(const std::string& dir, std::string_view name) {
   return path + std::string(name);
 }
 
+// A stored value for a message; a control byte, which would act on the
+// sysop's terminal, shows as '?'.
 std::string Quoted(std::string_view stored) {
   std::string text(stored.substr(0, stored.find_last_not_of(' ') + 1));
-  std::optional<std::string> utf8 = StoredToUtf8(text);
-  return "\"" + (utf8 ? *utf8 : text) + "\"";
+  for (char& c : text) {
+    if (IsStoredControl(static_cast<unsigned char>(c))) c = '?';
+  }
+  return "\"" + *StoredToUtf8(text) + "\"";
 }
 
 std::string Plural(int n, std::string_view one, std::string_view many) {
@@ -229,6 +234,38 @@ void CheckNodeIds(const RecordLayout& layout, const RecordFile& records, Reporte
       Plural(shared, "node ID is", "node IDs are") + " given to more than one record: " + shown);
 }
 
+// Bytes 00 to 1F and 7F are controls on the wire: an older build stored
+// the pictures of some as those bytes, and a hand edit can put any there.
+void CheckControls(const RecordLayout& layout, const RecordFile& records, Reporter& report) {
+  if (!records.usable) return;
+  std::vector<int> holding;
+  std::string first;
+  for (int k = 1; k <= records.count; ++k) {
+    const std::string_view record =
+        std::string_view(records.bytes)
+            .substr(static_cast<size_t>(k - 1) * layout.length, static_cast<size_t>(layout.length));
+    for (int s = 0; s < layout.slotCount; ++s) {
+      const Field field = layout.slots[static_cast<size_t>(s)].field;
+      const std::string_view value = FieldOf(record, layout, field);
+      const auto at = std::find_if(value.begin(), value.end(), [](char c) {
+        return IsStoredControl(static_cast<unsigned char>(c));
+      });
+      if (at == value.end()) continue;
+      if (holding.empty()) {
+        first = "; the first, in the " + std::string(InfoOf(field).label) + " " + Quoted(value) +
+                ", is " + ControlName(static_cast<unsigned char>(*at));
+      }
+      holding.push_back(k);
+      break;
+    }
+  }
+  if (holding.empty()) return;
+  report.Add(Severity::Warning, layout.file,
+             Plural(static_cast<int>(holding.size()), "record holds", "records hold") +
+                 " a control byte, which the door shows as '?': record " + Numbers(holding) +
+                 first);
+}
+
 }  // namespace
 
 bool CheckResult::Sound() const {
@@ -255,6 +292,8 @@ CheckResult CheckDirectory(const std::string& dir) {
   result.hubRecords = hub.count;
   CheckNodeIds(kStateLayout, state, report);
   CheckNodeIds(kHubLayout, hub, report);
+  CheckControls(kStateLayout, state, report);
+  CheckControls(kHubLayout, hub, report);
   for (const IndexInfo& index : kIndexes) {
     CheckIndex(dir, index, index.list == List::State ? state : hub, report);
   }

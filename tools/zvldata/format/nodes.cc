@@ -41,10 +41,15 @@ bool StoreCell(const CsvCell& cell, const FieldInfo& info, std::string& stored,
     const char32_t ch = cell.text[k];
     const std::optional<unsigned char> b = StoredByte(ch);
     if (!b) {
-      std::string shown =
-          ch < 0x20 || ch == 0x7F ? "a control character" : "\"" + Utf8({ch}) + "\"";
-      problems.push_back({cell.at[k], std::string(info.column) + ": " + shown + " (" +
-                                          CodePointName(ch) + ") has no CP437 form to store"});
+      const std::string named = " (" + CodePointName(ch) + ")";
+      std::string why = "\"" + Utf8({ch}) + "\"" + named + " has no CP437 form to store";
+      if (ch < 0x20 || ch == 0x7F) {
+        why = "a control character" + named + " has no CP437 form to store";
+      } else if (const std::optional<unsigned char> control = ControlPictureByte(ch)) {
+        why = "\"" + Utf8({ch}) + "\"" + named + " is the CP437 picture of " +
+              ControlName(*control) + ", a control on the wire: it cannot be stored";
+      }
+      problems.push_back({cell.at[k], std::string(info.column) + ": " + why});
       return false;
     }
     bytes += static_cast<char>(*b);
@@ -102,6 +107,26 @@ std::string StoredValue(std::string_view bytes, int width) {
   std::string out(bytes);
   out.resize(static_cast<size_t>(width), ' ');
   return out;
+}
+
+bool NamesNodesColumns(std::string_view line) {
+  if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+  int named = 0;
+  size_t start = 0;
+  while (start <= line.size()) {
+    size_t end = line.find(',', start);
+    if (end == std::string_view::npos) end = line.size();
+    std::string_view cell = line.substr(start, end - start);
+    const size_t first = cell.find_first_not_of(" \"");
+    cell = first == std::string_view::npos
+               ? std::string_view()
+               : cell.substr(first, cell.find_last_not_of(" \"") - first + 1);
+    std::string name(cell);
+    for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (FieldNamed(name)) ++named;
+    start = end + 1;
+  }
+  return named >= 2;
 }
 
 bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Problem>& problems,

@@ -27,6 +27,10 @@ struct NodeNotes {
   std::vector<Problem> duplicateIds;
 };
 
+// True when a line, read as a CSV header, names at least two of the
+// columns: a NODES.csv, not some other file.
+bool NamesNodesColumns(std::string_view line);
+
 // Reads NODES.csv text. Returns false with every problem found (structural
 // ones stop the reading at once) when the input must be refused. Blanks
 // around an unquoted value are dropped (and counted in `notes`); quoted

@@ -1,5 +1,6 @@
 #include "zvldata/nodelist/archive.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "zvldata/base/read_file.h"
@@ -15,8 +16,7 @@
 namespace zvldata {
 namespace {
 
-// More than any nodelist: a damaged or hostile archive must not fill memory.
-constexpr size_t kMaxUnpacked = size_t{64} << 20;
+std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
 
 }  // namespace
 
@@ -32,6 +32,13 @@ std::string_view ArchiveKind(std::string_view bytes) {
   if (starts("\x60\xEA")) return "ARJ";
   // SEA ARC: a 1A marker, then a method of 1 to 9 (no plain list starts so).
   if (bytes.size() >= 2 && bytes[0] == '\x1A' && bytes[1] >= 1 && bytes[1] <= 9) return "ARC";
+  // Compressed single files (or a tar inside them).
+  if (starts("\x1F\x8B")) return "gzip";
+  if (starts("BZh") && bytes.size() > 3 && bytes[3] >= '1' && bytes[3] <= '9') return "bzip2";
+  if (starts(std::string_view("\xFD"
+                              "7zXZ\x00",
+                              6)))
+    return "xz";
   return {};
 }
 
@@ -66,12 +73,28 @@ int SupportFormat(archive* reader, std::string_view kind) {
   }
   if (kind == "7-Zip") return archive_read_support_format_7zip(reader);
   if (kind == "LHA") return archive_read_support_format_lha(reader);
+  if (kind == "gzip" || kind == "bzip2" || kind == "xz") {
+    // One stream: the list itself (raw), or a tar holding it. A filter run
+    // through an outside program is a warning, and still reads.
+    const int filter = kind == "gzip"    ? archive_read_support_filter_gzip(reader)
+                       : kind == "bzip2" ? archive_read_support_filter_bzip2(reader)
+                                         : archive_read_support_filter_xz(reader);
+    if (filter != ARCHIVE_OK && filter != ARCHIVE_WARN) return filter;
+    const int tar = archive_read_support_format_tar(reader);
+    return tar != ARCHIVE_OK ? tar : archive_read_support_format_raw(reader);
+  }
   return ARCHIVE_FATAL;
+}
+
+// How messages name a packed file.
+std::string KindName(std::string_view kind) {
+  const bool compressed = kind == "gzip" || kind == "bzip2" || kind == "xz";
+  return std::string(kind) + (compressed ? " file" : " archive");
 }
 
 bool UnpackArchive(std::string_view kind, std::string_view packed, std::string& bytes,
                    std::string& error) {
-  const std::string what = std::string(kind) + " archive";
+  const std::string what = KindName(kind);
   std::unique_ptr<archive, int (*)(archive*)> reader(archive_read_new(), archive_read_free);
   if (!reader) {
     error = "out of memory";
@@ -113,9 +136,9 @@ bool UnpackArchive(std::string_view kind, std::string_view packed, std::string& 
         error = name + " in the " + what + ": " + Why(reader.get());
         return false;
       }
-      if (bytes.size() + static_cast<size_t>(n) > kMaxUnpacked) {
-        error = name + " in the " + what + " unpacks to more than " +
-                std::to_string(kMaxUnpacked >> 20) + " MB, more than any nodelist";
+      if (bytes.size() + static_cast<size_t>(n) > kMaxListBytes) {
+        error = name + " in the " + what + " unpacks to more than " + Megabytes(kMaxListBytes) +
+                ", more than any nodelist";
         return false;
       }
       bytes.append(buffer, static_cast<size_t>(n));
@@ -129,8 +152,9 @@ bool UnpackArchive(std::string_view kind, std::string_view packed, std::string& 
 }
 #else
 bool UnpackArchive(std::string_view kind, std::string_view, std::string&, std::string& error) {
-  error = std::string(kind) +
-          " archive, and this zvldata was built without archive support: unpack it "
+  const bool compressed = kind == "gzip" || kind == "bzip2" || kind == "xz";
+  error = std::string(kind) + (compressed ? " file" : " archive") +
+          ", and this zvldata was built without archive support: unpack it "
           "first, or rebuild zvldata with libarchive-dev installed";
   return false;
 }
@@ -138,8 +162,11 @@ bool UnpackArchive(std::string_view kind, std::string_view, std::string&, std::s
 
 bool ReadListFile(const std::string& path, std::string& bytes, std::string& error) {
   int code = 0;
-  if (!ReadWholeFile(path, bytes, code)) {
-    error = path + ": " + std::strerror(code);
+  if (!ReadWholeFile(path, bytes, code, kMaxListBytes)) {
+    error = path + ": " +
+            (code == EFBIG ? "larger than " + Megabytes(kMaxListBytes) +
+                                 ", more than any nodelist or nodediff: refused"
+                           : std::string(std::strerror(code)));
     return false;
   }
   const std::string_view kind = ArchiveKind(bytes);

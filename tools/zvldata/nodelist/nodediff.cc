@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "zvldata/base/text.h"
+
 namespace zvldata {
 namespace {
 
@@ -15,14 +17,7 @@ std::optional<size_t> CountOf(std::string_view digits) {
   return n;
 }
 
-std::string Shown(std::string_view text, size_t width = 40) {
-  std::string out(text.substr(0, width));
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b >= 0x7F) c = '?';
-  }
-  return text.size() > width ? out + "..." : out;
-}
+std::string Shown(std::string_view text, size_t width = 40) { return ShownInMessage(text, width); }
 
 }  // namespace
 
@@ -32,6 +27,11 @@ bool IsNodediff(const std::vector<std::string_view>& lines) {
   while (!second.empty() && second.back() == ' ') second.remove_suffix(1);
   return !second.empty() && (second[0] == 'A' || second[0] == 'C' || second[0] == 'D') &&
          CountOf(second.substr(1)).has_value();
+}
+
+bool IsNodelist(const std::vector<std::string_view>& lines) {
+  if (lines.size() < 2 || lines[0].empty() || lines[0][0] != ';') return false;
+  return !lines[1].empty() && (lines[1][0] == ';' || lines[1].find(',') != std::string_view::npos);
 }
 
 bool ApplyNodediff(const std::vector<std::string_view>& list,

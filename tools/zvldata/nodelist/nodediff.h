@@ -10,6 +10,10 @@ namespace zvldata {
 // comment or an entry, a diff its first command.
 bool IsNodediff(const std::vector<std::string_view>& lines);
 
+// Whether `lines` are a nodelist rather than a nodediff: a first comment
+// line, then a comment or an entry (a line with commas).
+bool IsNodelist(const std::vector<std::string_view>& lines);
+
 // Applies a nodediff (its lines) to the lines of the list it was made
 // against. Its first line must be the list's first line; then Dn skips, Cn
 // copies the next n lines of the list, and An adds the n diff lines that

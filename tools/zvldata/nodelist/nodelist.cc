@@ -1,23 +1,16 @@
 #include "zvldata/nodelist/nodelist.h"
 
 #include <algorithm>
-#include <array>
 #include <unordered_map>
 
 #include "kit/cp437.h"
 #include "zvldata/base/csv.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/layout.h"
+#include "zvldata/nodelist/location.h"
 
 namespace zvldata {
 namespace {
-
-// The 50 states, DC, and the Canadian provinces and territories.
-constexpr std::array<std::string_view, 64> kRegionCodes = {
-    "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID", "IL", "IN", "IA", "KS",
-    "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY",
-    "NC", "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV",
-    "WI", "WY", "DC", "AB", "BC", "MB", "NB", "NL", "NS", "NT", "NU", "ON", "PE", "QC", "SK", "YT"};
 
 enum class Keyword { Node, Pvt, Hold, Down, Zone, Region, Host, Hub, Boss, Point, Unknown };
 
@@ -67,16 +60,8 @@ std::string HexByte(unsigned char b) {
   return std::string("0x") + kDigits[b >> 4] + kDigits[b & 15];
 }
 
-// A field for a message: bytes a terminal could act on, and any but
-// printable ASCII, become '?'; long ones are cut.
-std::string Shown(std::string_view field) {
-  std::string out(field.substr(0, 24));
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b >= 0x7F) c = '?';
-  }
-  return field.size() > 24 ? out + "..." : out;
-}
+// A field for a message.
+std::string Shown(std::string_view field) { return ShownInMessage(field, 24); }
 
 std::string Address(long zone, long net, long node) {
   std::string a = std::to_string(net) + "/" + std::to_string(node);
@@ -90,11 +75,11 @@ bool Contains(const std::vector<long>& list, long value) {
 // Builds the records, one CSV row each.
 class Importer {
  public:
-  explicit Importer(NodelistImport& result) : result_(result) {
+  Importer(NodelistImport& result, Charset charset) : result_(result), charset_(charset) {
     result_.csv = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
   }
 
-  // A field's bytes with control bytes replaced (and noted).
+  // A field's bytes with control bytes replaced (and noted), in CP437.
   std::string Clean(std::string_view raw, int line, std::string_view label) {
     std::string out(raw);
     for (char& c : out) {
@@ -105,7 +90,7 @@ class Importer {
       ++result_.bytesReplaced;
       c = '?';
     }
-    return out;
+    return ListTextToCp437(out, charset_, result_.lettersReplaced);
   }
 
   // One value for the row: blanks at either end dropped, cut to the field's
@@ -148,6 +133,7 @@ class Importer {
 
  private:
   NodelistImport& result_;
+  Charset charset_;
   std::string row_;
 };
 
@@ -232,10 +218,10 @@ std::optional<uint16_t> StatedCrc(std::string_view firstLine) {
   return static_cast<uint16_t>(*n);
 }
 
-NodelistImport ReadNodelist(const std::vector<std::string_view>& lines,
-                            const Selection& selection) {
+NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Selection& selection,
+                            const ReadRules& rules) {
   NodelistImport result;
-  Importer importer(result);
+  Importer importer(result, rules.charset);
 
   // Where we are in the list, and the coordinators above the next entry
   // ("net/0" or "net/node"; empty when there is none).
@@ -350,23 +336,13 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines,
                                            std::to_string(at->second) + "; both are kept"});
     }
 
-    // The location: "Town_Name_ST" in North America, anything else elsewhere.
-    const std::string location = importer.Clean(fields[3], line, "location");
-    std::string state = "ZZ", city = location;
-    const size_t lastBlank = location.rfind('_');
-    if (lastBlank != std::string::npos) {
-      const std::string code = UpperAscii(location.substr(lastBlank + 1));
-      if (std::find(kRegionCodes.begin(), kRegionCodes.end(), code) != kRegionCodes.end()) {
-        state = code;
-        city = location.substr(0, lastBlank);
-      }
-    }
+    const Place place = PlaceOf(importer.Clean(fields[3], line, "location"), zone, rules.naZones);
     bool replaced = false;
     const std::string phone = PhoneText(importer.Clean(fields[5], line, "phone"), replaced);
     if (replaced) ++result.phonesReplaced;
 
-    importer.Add(state, Field::State);
-    importer.Add(Blanks(city), Field::City);
+    importer.Add(place.state, Field::State);
+    importer.Add(Blanks(place.city), Field::City);
     importer.Add(hubId, Field::HubId);
     importer.Add(nodeId, Field::NodeId);
     importer.Add(Blanks(importer.Clean(fields[2], line, "name")), Field::BbsName);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zvldata/nodelist/charset.h"
+
 namespace zvldata {
 
 // The lines of a nodelist or nodediff, without their line ends (CR LF or
@@ -30,6 +32,13 @@ struct Selection {
   bool includeDown = false;
 };
 
+// How an import reads the text of the entries it keeps.
+struct ReadRules {
+  Charset charset = Charset::Auto;
+  // The zones where a lone "_NL" or "_DE" is a state; empty: zone 1.
+  std::vector<long> naZones;
+};
+
 // A finding about one line of the list (line counts from 1).
 struct LineNote {
   int line = 0;
@@ -47,13 +56,15 @@ struct NodelistImport {
   int fieldsCut = 0;
   int phonesReplaced = 0;
   int bytesReplaced = 0;           // control bytes made '?'
+  int lettersReplaced = 0;         // characters CP437 lacks, made their nearest
   std::vector<LineNote> warnings;  // the import goes on
   std::vector<LineNote> problems;  // the list must be refused
 };
 
 // Turns the entry lines of a nodelist into one record each, in file order.
 // The first line's CRC is not checked here.
-NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Selection& selection);
+NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Selection& selection,
+                            const ReadRules& rules = {});
 
 // The phone texts for what no caller can dial as written.
 inline constexpr std::string_view kInternetPhone = "-Internet-";

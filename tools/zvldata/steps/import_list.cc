@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "zvldata/format/layout.h"
+#include "zvldata/format/nodes.h"
 #include "zvldata/nodelist/nodediff.h"
 
 namespace zvldata {
@@ -36,6 +37,9 @@ std::string ImportSummary(const NodelistImport& r, const std::string& where) {
        Plural(r.phonesReplaced, "phone", "phones") + " replaced";
   if (r.bytesReplaced > 0)
     s += "; " + Plural(r.bytesReplaced, "control byte", "control bytes") + " replaced";
+  if (r.lettersReplaced > 0) {
+    s += "; " + Plural(r.lettersReplaced, "letter", "letters") + " with no CP437 form replaced";
+  }
   return s + "\n";
 }
 
@@ -53,6 +57,12 @@ bool ReadListForImport(const std::string& path, const std::vector<std::string_vi
     err << "zvldata: " << path << " is a nodediff (line 2 is \"" << second
         << "\"), not a nodelist: turn it into the new list with zvldata apply-diff, then import "
            "that\n"
+        << nothing;
+    return false;
+  }
+  if (NamesNodesColumns(lines[0])) {
+    err << "zvldata: " << path
+        << " is a NODES.csv (line 1 names its columns), not a nodelist: zvldata build reads it\n"
         << nothing;
     return false;
   }
@@ -75,7 +85,7 @@ bool ReadListForImport(const std::string& path, const std::vector<std::string_vi
     }
   }
 
-  result = ReadNodelist(lines, options.selection);
+  result = ReadNodelist(lines, options.selection, options.rules);
   if (!result.problems.empty()) {
     constexpr size_t kShown = 20;
     for (size_t i = 0; i < result.problems.size() && i < kShown; ++i) {

@@ -14,6 +14,7 @@ namespace zvldata {
 struct ListImportOptions {
   Selection selection;
   bool checkCrc = true;
+  ReadRules rules;           // --charset, --na-zone
   bool showWarnings = true;  // false: only what refuses the list is printed
 };
 
