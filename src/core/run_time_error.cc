@@ -34,7 +34,8 @@ constexpr double kRetryWait = 3;
 [[noreturn]] void FatalEnd(Door& door, int code, int location) {
   DoorKit& kit = door.kit;
   kit.sysopLog().Visit(LogLevel::Error,
-                       FailureText(door, code, location) + "; run-time error, status 2");
+                       FailureText(door, code, location) + "; run-time error, status 2" +
+                           CheckHint(door));
   // An unlisted code reports whatever was pending as its first line.
   for (const ErrorMessage& m : kMessages) {
     if (m.code == code) kit.outText = m.text;
