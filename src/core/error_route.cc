@@ -40,8 +40,8 @@ std::string StepText(Door& door, const StepWhat& what, int code, int sysErrno) {
 }  // namespace
 
 std::string FailureText(Door& door, int code, int location) {
-  return (door.failingStep.empty() ? std::string("a step failed") : door.failingStep) +
-         " (code " + std::to_string(code) + ", location " + std::to_string(location) + ")";
+  return (door.failingStep.empty() ? std::string("a step failed") : door.failingStep) + " (code " +
+         std::to_string(code) + ", location " + std::to_string(location) + ")";
 }
 
 std::string CheckHint(Door& door) {

@@ -42,8 +42,7 @@ class PosixFile final : public ReadFile {
   FileStatus ReadAt(int64_t offset, char* buf, size_t len, size_t& got) override {
     got = 0;
     while (got < len) {
-      const ssize_t n =
-          pread(fd_->get(), buf + got, len - got, offset + static_cast<int64_t>(got));
+      const ssize_t n = pread(fd_->get(), buf + got, len - got, offset + static_cast<int64_t>(got));
       if (n < 0) {
         if (errno == EINTR) continue;
         return FileStatus::FromErrno(errno);

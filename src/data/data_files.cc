@@ -61,8 +61,7 @@ void WarnOfWrongSizes(Door& door) {
         Warn(door, name,
              "is " + Bytes(indexSize) + ", not a whole number of " +
                  std::to_string(kIndexEntryLength) + "-byte entries: " +
-                 Count(entries, "entry is ", "entries are ") +
-                 Bytes(entries * kIndexEntryLength));
+                 Count(entries, "entry is ", "entries are ") + Bytes(entries * kIndexEntryLength));
       } else if (entries < records) {
         Warn(door, name,
              "is " + Bytes(indexSize) + ", " + Count(entries, "entry", "entries") + " for the " +

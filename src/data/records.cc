@@ -90,8 +90,7 @@ int64_t CountFromLength(int64_t size, int length) {
   return 2 * (size % length) > length ? whole + 1 : whole;
 }
 
-void ReadRecord(Door& door, long number, int length, int location, std::string& bytes,
-                long entry) {
+void ReadRecord(Door& door, long number, int length, int location, std::string& bytes, long entry) {
   const auto len = static_cast<size_t>(length);
   StepWhat what{door.dataName, "read of record", number};
   if (number < 1 && entry > 0 && !door.orderFrom.empty()) {
@@ -105,8 +104,8 @@ void ReadRecord(Door& door, long number, int length, int location, std::string& 
     if (number < 1) return err::kBadRecordNumber;
     if (!door.dataChannel) return err::kBadFileNumber;
     size_t got = 0;
-    const FileStatus status = door.dataChannel->ReadAt(
-        (number - 1) * static_cast<int64_t>(length), bytes.data(), len, got);
+    const FileStatus status = door.dataChannel->ReadAt((number - 1) * static_cast<int64_t>(length),
+                                                       bytes.data(), len, got);
     if (status.code != 0) {
       bytes.assign(len, ' ');
       return status;

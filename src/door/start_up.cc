@@ -79,10 +79,10 @@ void StartUp(Door& door) {
   // The opens leave their own trap armed.
   door.route = ErrorRoute::RunTime;
   if (!door.missingAtStartUp.empty()) {
-    kit.sysopLog().Visit(LogLevel::Warning,
-                         "no " + door.missingAtStartUp + " in " + door.files.Where() +
-                             OtherCaseHint(door, door.missingAtStartUp) +
-                             ": run zvldata check " + door.files.Where());
+    kit.sysopLog().Visit(LogLevel::Warning, "no " + door.missingAtStartUp + " in " +
+                                                door.files.Where() +
+                                                OtherCaseHint(door, door.missingAtStartUp) +
+                                                ": run zvldata check " + door.files.Where());
   }
   WarnOfWrongSizes(door);
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-
 #include <string>
 #include <string_view>
 
@@ -84,12 +83,12 @@ TEST(Diagnostics, MissingDataFilesAreOneLineAtStartUp) {
     run.faulty.FailOpenErrno("STATE.DAT", EACCES);
     EXPECT_EQ(run.Run(""), kExitCallerGone);
     const std::string dir = run.h.dir.path();
-    EXPECT_EQ(run.Lines(),
-              (std::vector<std::string>{
-                  Who(dir +
-                      "/STATE.DAT: open failed: Permission denied (code 70, location 200); the "
+    EXPECT_EQ(
+        run.Lines(),
+        (std::vector<std::string>{
+            Who(dir + "/STATE.DAT: open failed: Permission denied (code 70, location 200); the "
                       "door goes on without this file"),
-                  Who("no HUB.DAT in " + dir + ": run zvldata check " + dir)}))
+            Who("no HUB.DAT in " + dir + ": run zvldata check " + dir)}))
         << run.h.log.Dump();
   }
 }
@@ -112,21 +111,23 @@ TEST(Diagnostics, WrongSizesAreOneWarningEachAtStartUp) {
   EXPECT_EQ(run.h.screen.FindRow("zvldata"), 0) << run.h.screen.Dump();
   const std::string dir = run.h.dir.path();
   const std::string check = ": run zvldata check " + dir;
-  EXPECT_EQ(run.Lines(),
-            (std::vector<std::string>{
-                Who(dir +
-                    "/STATE.DAT is 262 bytes, not a whole number of 126-byte records: 2 records "
-                    "are 252 bytes" +
-                    check),
-                Who(dir + "/CITY.SDX is 4 bytes, 1 entry for the 2 records of STATE.DAT: it "
-                          "should be 8 bytes" +
-                    check),
-                Who(dir +
-                    "/PHONE.SDX is 7 bytes, not a whole number of 4-byte entries: 1 entry is 4 "
-                    "bytes" +
-                    check),
-                Who(dir + "/HUB.DAT is empty (0 bytes): it should hold the list's 103-byte records" +
-                    check)}))
+  EXPECT_EQ(
+      run.Lines(),
+      (std::vector<std::string>{
+          Who(dir +
+              "/STATE.DAT is 262 bytes, not a whole number of 126-byte records: 2 records "
+              "are 252 bytes" +
+              check),
+          Who(dir +
+              "/CITY.SDX is 4 bytes, 1 entry for the 2 records of STATE.DAT: it "
+              "should be 8 bytes" +
+              check),
+          Who(dir +
+              "/PHONE.SDX is 7 bytes, not a whole number of 4-byte entries: 1 entry is 4 "
+              "bytes" +
+              check),
+          Who(dir + "/HUB.DAT is empty (0 bytes): it should hold the list's 103-byte records" +
+              check)}))
       << run.h.log.Dump();
   for (const auto& e : run.h.log.entries) {
     if (e.text.find("zvldata check") != std::string::npos) {
@@ -170,9 +171,7 @@ TEST(Diagnostics, EachFailureNamesItsFileOperationCodeAndLocation) {
   };
   const Case cases[] = {
       {"an index entry of 0: the line names the index and the entry, not STATE.DAT",
-       [](LoggedRun& r) {
-         r.h.dir.Write("CITY.SDX", "   2   0");
-       },
+       [](LoggedRun& r) { r.h.dir.Write("CITY.SDX", "   2   0"); },
        "1B1N ",
        kExitGoodBye,
        {Who("DIR/CITY.SDX: entry 2 names record 0, which is no record of STATE.DAT (code 63, "

@@ -21,14 +21,10 @@ class AnnouncingFileSystem final : public FileSystem {
     return inner_.OpenRead(file, out);
   }
   void Hold(std::span<const std::string_view> names) override { inner_.Hold(names); }
-  bool SizeOf(const std::string& file, int64_t& size) override {
-    return inner_.SizeOf(file, size);
-  }
+  bool SizeOf(const std::string& file, int64_t& size) override { return inner_.SizeOf(file, size); }
   std::string Where() const override { return inner_.Where(); }
   std::string PathOf(const std::string& file) const override { return inner_.PathOf(file); }
-  std::string OtherCase(const std::string& file) const override {
-    return inner_.OtherCase(file);
-  }
+  std::string OtherCase(const std::string& file) const override { return inner_.OtherCase(file); }
 
  private:
   FileSystem& inner_;
