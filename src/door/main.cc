@@ -99,8 +99,7 @@ int main(int argc, char** argv) {
     if (getcwd(cwd, sizeof cwd) != nullptr) dataDir = std::string(cwd) + "/" + dataDir;
   }
   if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
-    return Fail(log,
-                options.dataDir + ": cannot change to this directory: " + std::strerror(errno));
+    return Fail(log, dataDir + ": cannot change to this directory: " + std::strerror(errno));
   }
   // Once the door runs, nothing goes to a standard error that reaches the
   // caller, even on the sysop's own terminal.

@@ -126,5 +126,20 @@ TEST(CauseLogPty, AnUnreadableFileSaysPermissionDenied) {
       << log.Dump();
 }
 
+// A relative --data is named by its full path, as the sysop finds it.
+TEST(CauseLogPty, AMissingDataFolderIsNamedInFull) {
+  SyslogCapture log;
+  TempDir scratch;
+  scratch.Write("door32.sys",
+                "0\r\n-1\r\n38400\r\nTest BBS\r\n1\r\nAnn Smith\r\nAnnS\r\n50\r\n45\r\n1\r\n3\r\n");
+  PtyDoor door;
+  ASSERT_TRUE(door.Start({"--data", "zvl-no-such-folder", scratch.path() + "/door32.sys"}));
+  EXPECT_EQ(door.WaitExit(4), kExitBadInvocation);
+  EXPECT_TRUE(log.WaitFor("]: " + std::filesystem::current_path().string() +
+                          "/zvl-no-such-folder: cannot change to this directory: No such file or "
+                          "directory"))
+      << log.Dump();
+}
+
 }  // namespace
 }  // namespace zvl
