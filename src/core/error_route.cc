@@ -1,5 +1,7 @@
 #include "core/error_route.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "core/database_error.h"
@@ -45,7 +47,19 @@ std::string FailureText(Door& door, int code, int location) {
 }
 
 std::string CheckHint(Door& door) {
-  return door.failingFile.empty() ? std::string() : ": run zvldata check " + door.files.Where();
+  return door.failingFile.empty() ? std::string() : ": run " + CheckCommand(door);
+}
+
+std::string CheckCommand(Door& door) {
+  const std::string dir = door.files.Where();
+  const bool plain = !dir.empty() && std::all_of(dir.begin(), dir.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+           std::string_view("/._+,:@%-").find(c) != std::string_view::npos;
+  });
+  if (plain) return "zvldata check " + dir;
+  std::string quoted = "'";
+  for (const char c : dir) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return "zvldata check " + quoted + "'";
 }
 
 Outcome ReportFailure(Door& door, int code, int location, const StepWhat& what, int sysErrno) {

@@ -40,6 +40,9 @@ std::string FailureText(Door& door, int code, int location);
 // ": run zvldata check DIR" when the failure being handled is a data
 // file's, else empty: what the sysop does about it.
 std::string CheckHint(Door& door);
+// "zvldata check DIR" for the door's data folder, DIR quoted for a shell
+// where it needs to be, so the sysop can paste it.
+std::string CheckCommand(Door& door);
 
 enum class StepResult { Done, Skipped, Abandoned };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/door.h"
+#include "core/error_route.h"
 #include "data/index_file.h"
 #include "data/records.h"
 
@@ -29,7 +30,7 @@ std::string Count(int64_t n, std::string_view one, std::string_view many) {
 
 void Warn(Door& door, std::string_view name, const std::string& what) {
   door.kit.sysopLog().Visit(LogLevel::Warning, door.files.PathOf(std::string(name)) + " " + what +
-                                                   ": run zvldata check " + door.files.Where());
+                                                   ": run " + CheckCommand(door));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/door.h"
+#include "core/error_route.h"
 #include "data/data_files.h"
 #include "data/record_files.h"
 #include "door/good_bye.h"
@@ -82,7 +83,7 @@ void StartUp(Door& door) {
     kit.sysopLog().Visit(LogLevel::Warning, "no " + door.missingAtStartUp + " in " +
                                                 door.files.Where() +
                                                 OtherCaseHint(door, door.missingAtStartUp) +
-                                                ": run zvldata check " + door.files.Where());
+                                                ": run " + CheckCommand(door));
   }
   WarnOfWrongSizes(door);
 }

@@ -2,6 +2,7 @@
 // database error, time-out and missing data file as one line naming the
 // file, the operation, the code and location, and the caller.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
@@ -134,6 +135,23 @@ TEST(Diagnostics, WrongSizesAreOneWarningEachAtStartUp) {
       EXPECT_EQ(e.level, LogLevel::Warning) << e.text;
     }
   }
+}
+
+// The advice is a command the sysop can paste, whatever the folder's name.
+TEST(Diagnostics, TheCheckCommandIsQuotedForTheShell) {
+  DoorHarness h;
+  const std::string dir = h.dir.path() + "/Sam's data";
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  PosixFileSystem files(dir);
+  Door door(*h.kit, files);
+  door.consoleLine = [](std::string_view) {};
+  h.Keys("", 5);
+  h.channel.HangUpAtEnd();
+  EXPECT_EQ(RunDoor(door), kExitCallerGone);
+  ASSERT_FALSE(h.log.entries.empty());
+  EXPECT_EQ(h.log.entries[0].text,
+            Who("no STATE.DAT or HUB.DAT in " + dir + ": run zvldata check '" + h.dir.path() +
+                "/Sam'\\''s data'"));
 }
 
 // Names written in lower case, as a copy from another system may leave
