@@ -3,16 +3,20 @@
 // to the folder meanwhile.
 #include "core/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "core/errors.h"
 #include "tests/support/temp_dir.h"
@@ -71,6 +75,60 @@ TEST(HeldFiles, ReadAsTheyWereHeldWhateverTheFolderBecomes) {
   fs.Hold(kNames);
   EXPECT_EQ(Bytes(fs, "STATE.DAT"), "new state");
   EXPECT_EQ(Bytes(fs, "HUB.DAT"), "new hub");
+}
+
+// True once thread `tid` of this process waits in an openat.
+bool WaitsInOpen(pid_t tid) {
+  std::FILE* f = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/syscall").c_str(), "r");
+  if (f == nullptr) return false;
+  char line[64] = {};
+  const bool got = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  return got && std::string_view(line).starts_with(std::to_string(SYS_openat) + " ");
+}
+
+// zvldata swaps a whole new folder in and deletes the old one: a door
+// that starts meanwhile must hold one whole folder, never the old one with
+// its files gone. Here the door's first file is a FIFO, so its open waits
+// for the sysop, who replaces the folder before letting it go on.
+TEST(HeldFiles, AFolderReplacedWhileItIsBeingHeldIsHeldAfresh) {
+  TempDir root;
+  const std::string dir = root.path() + "/data";
+  std::filesystem::create_directory(dir);
+  ASSERT_EQ(mkfifo((dir + "/STATE.DAT").c_str(), 0600), 0);
+  root.Write("data/CITY.SDX", "old city");
+  root.Write("data/HUB.DAT", "old hub");
+  std::filesystem::create_directory(root.path() + "/new");
+  for (const std::string_view name : kNames) {
+    root.Write("new/" + std::string(name), "new " + std::string(name));
+  }
+  const pid_t door = static_cast<pid_t>(syscall(SYS_gettid));
+  if (std::FILE* f = std::fopen("/proc/self/syscall", "r")) {
+    std::fclose(f);
+  } else {
+    GTEST_SKIP() << "no /proc/self/syscall to see the door wait";
+  }
+  bool waited = false;
+  std::thread sysop([&] {
+    for (int i = 0; i < 500 && !waited; ++i) {
+      waited = WaitsInOpen(door);
+      if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::filesystem::rename(dir, root.path() + "/old");
+    std::filesystem::rename(root.path() + "/new", dir);
+    std::filesystem::remove(root.path() + "/old/CITY.SDX");
+    std::filesystem::remove(root.path() + "/old/HUB.DAT");
+    // A writer lets the door's open of the FIFO return.
+    const int fd = open((root.path() + "/old/STATE.DAT").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  });
+  PosixFileSystem fs(dir);
+  fs.Hold(kNames);
+  sysop.join();
+  ASSERT_TRUE(waited) << "the door never reached the FIFO";
+  for (const std::string_view name : kNames) {
+    EXPECT_EQ(Bytes(fs, std::string(name)), "new " + std::string(name)) << name;
+  }
 }
 
 TEST(HeldFiles, FailuresAreTheOnesAPlainOpenGives) {
