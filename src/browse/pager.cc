@@ -67,7 +67,7 @@ PagerResult RecordPager(Door& door, ListKind list) {
   std::string bytes;
   for (;;) {
     ReadRecord(door, order[static_cast<size_t>(position)], row.recordLength, row.readLocation,
-               bytes);
+               bytes, position);
     EndLineGap(door);
     row.show(door, bytes);
     kit.KitShowLine();

@@ -52,15 +52,15 @@ void ScanRecordFile(Door& door, int count, int length, int location, Visit&& vis
     buffer.resize(want);
     RunStep(door, location, {door.dataName, "read of records from", first}, [&] {
       size_t got = 0;
-      const int code = door.dataChannel
-                           ? door.dataChannel->ReadAt(static_cast<int64_t>(first - 1) * length,
+      const FileStatus status =
+          door.dataChannel ? door.dataChannel->ReadAt(static_cast<int64_t>(first - 1) * length,
                                                       buffer.data(), want, got)
-                           : err::kBadFileNumber;
+                           : FileStatus(err::kBadFileNumber);
       // A partial last record reads its missing bytes as blanks; a failed
       // read leaves no stale bytes of the chunk before.
-      std::fill(buffer.begin() + static_cast<long>(code == 0 ? std::min(got, want) : 0),
+      std::fill(buffer.begin() + static_cast<long>(status.code == 0 ? std::min(got, want) : 0),
                 buffer.end(), ' ');
-      return code;
+      return status;
     });
     for (int i = 0; i < records; ++i) {
       visit(first + i, std::string_view(buffer).substr(static_cast<size_t>(i) * len, len));
@@ -90,6 +90,8 @@ int16_t SearchRecords(Door& door, const ListOption& option, std::string_view sea
   const bool upperFields = option.keyCase != KeyCase::AsTyped;
   const bool state = option.list == ListKind::State;
   RecordOrder& order = state ? *door.stateOrder : *door.hubOrder;
+  // The order about to be filled comes from the records, not an index.
+  door.orderFrom.clear();
 
   if (state) {
     OpenStateFile(door);

@@ -10,7 +10,8 @@ namespace zvl {
 void ShowDatabaseError(Door& door, int code, int location) {
   DoorKit& kit = door.kit;
   kit.sysopLog().Visit(LogLevel::Error, FailureText(door, code, location) +
-                                            "; database error shown, then the good-bye");
+                                            "; database error shown, then the good-bye" +
+                                            CheckHint(door));
   EndLineGap(door);
   kit.textColor = 1;
   kit.outText = "Error in " + NumberText(code) + "in line " + NumberText(location);

@@ -36,9 +36,11 @@ struct Door {
   // Error route (see error_route.h).
   ErrorRoute route = ErrorRoute::RunTime;
   bool inHandler = false;  // a failure while handling one is not handled again
-  // The failing step as the sysop's log names it ("STATE.DAT: read of
-  // record 12"), set while a failure is handled.
+  // The failing step as the sysop's log names it ("/var/lib/zvl/STATE.DAT:
+  // read of record 12 failed: Input/output error"), set while a failure is
+  // handled.
   std::string failingStep;
+  std::string failingFile;  // the data file of that step, empty for others
   // Record files not found at start-up, reported together in one line.
   std::string missingAtStartUp;
   // The local console for the fatal report when the kit cannot show text:
@@ -51,6 +53,7 @@ struct Door {
   std::unique_ptr<RecordOrder> stateOrder;
   std::unique_ptr<RecordOrder> hubOrder;
   int16_t orderCount = 0;
+  std::string orderFrom;  // the index that filled the order last; empty: a search
   int16_t stateCount = 0;
   int16_t hubCount = 0;
   int stateDataOk = 0;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/file_system.h"
+
 namespace zvl {
 
 struct Door;
@@ -22,25 +24,37 @@ struct StepWhat {
   std::string_view file;
   std::string_view operation;
   std::optional<long> entry = std::nullopt;
+  // Said in place of "failed" when the step failed on what a file holds,
+  // not on a system call: "CITY.SDX: entry 3 names record 0, ...".
+  std::string cause = {};
 };
 
 // The one entry point for every failing step: hands code and location to
 // the active route (the door-wide handler or a record file's trap).
-Outcome ReportFailure(Door& door, int code, int location, const StepWhat& what = {});
+// `sysErrno`: the errno of the system call that failed, 0 when none did.
+Outcome ReportFailure(Door& door, int code, int location, const StepWhat& what = {},
+                      int sysErrno = 0);
 
 // The failure being handled as the sysop reads it (see StepWhat).
 std::string FailureText(Door& door, int code, int location);
+// ": run zvldata check DIR" when the failure being handled is a data
+// file's, else empty: what the sysop does about it.
+std::string CheckHint(Door& door);
+// "zvldata check DIR" for the door's data folder, DIR quoted for a shell
+// where it needs to be, so the sysop can paste it.
+std::string CheckCommand(Door& door);
 
 enum class StepResult { Done, Skipped, Abandoned };
 
-// Runs `step` (returning 0 or an error code), reporting each failure at
-// `location` and repeating just that step while the route says Retry.
+// Runs `step` (returning 0, an error code or a FileStatus), reporting
+// each failure at `location` and repeating just that step while the route
+// says Retry.
 template <class Step>
 StepResult RunStep(Door& door, int location, const StepWhat& what, Step&& step) {
   for (;;) {
-    const int code = step();
-    if (code == 0) return StepResult::Done;
-    switch (ReportFailure(door, code, location, what)) {
+    const FileStatus status = step();
+    if (status.code == 0) return StepResult::Done;
+    switch (ReportFailure(door, status.code, location, what, status.sysErrno)) {
       case Outcome::Retry:
         continue;
       case Outcome::Skip:

@@ -31,8 +31,8 @@ constexpr double kRetryWait = 3;
 // The three-line report, the code left for the kit, and the end (status 2).
 [[noreturn]] void FatalEnd(Door& door, int code, int location) {
   DoorKit& kit = door.kit;
-  kit.sysopLog().Visit(LogLevel::Error,
-                       FailureText(door, code, location) + "; run-time error, status 2");
+  kit.sysopLog().Visit(LogLevel::Error, FailureText(door, code, location) +
+                                            "; run-time error, status 2" + CheckHint(door));
   // An unlisted code reports whatever was pending as its first line.
   for (const ErrorMessage& m : kMessages) {
     if (m.code == code) kit.outText = m.text;

@@ -27,9 +27,9 @@ int16_t LoadIndex(Door& door, const std::string& name, RecordOrder& order) {
   }
   door.indexName = name;
   int64_t count = 0;
-  if (RunStep(door, loc::kSizeIndex, {name, "size"}, [&] {
+  if (RunStep(door, loc::kSizeIndex, {name, "size"}, [&]() -> FileStatus {
         int64_t size = 0;
-        if (const int code = door.indexChannel->Size(size); code != 0) return code;
+        if (const FileStatus s = door.indexChannel->Size(size); s.code != 0) return s;
         count = CountFromLength(size, kIndexEntryLength);
         return count > INT16_MAX ? err::kOverflow : 0;
       }) != StepResult::Done) {
@@ -43,13 +43,14 @@ int16_t LoadIndex(Door& door, const std::string& name, RecordOrder& order) {
   const StepResult read = RunStep(door, loc::kReadIndex, {name, "read"}, [&] {
     bytes.assign(len, ' ');
     size_t got = 0;
-    const int code = door.indexChannel->ReadAt(0, bytes.data(), len, got);
+    const FileStatus status = door.indexChannel->ReadAt(0, bytes.data(), len, got);
     // A counted 3-byte tail reads its missing byte as a blank.
-    std::fill(bytes.begin() + static_cast<long>(code == 0 ? got : 0), bytes.end(), ' ');
-    return code;
+    std::fill(bytes.begin() + static_cast<long>(status.code == 0 ? got : 0), bytes.end(), ' ');
+    return status;
   });
   CloseIndexChannel(door);
   if (read != StepResult::Done) return 0;
+  door.orderFrom = name;
   const std::string_view all(bytes);
   for (int i = 1; i <= kept; ++i) {
     order[static_cast<size_t>(i)] = ReadIndexEntry(

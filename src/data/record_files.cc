@@ -42,9 +42,9 @@ void OpenRecordFile(Door& door, const RecordFileRow& row) {
   }
   door.dataName = row.file;
   int64_t count = 0;
-  if (RunStep(door, row.countLocation, {row.file, "size"}, [&] {
+  if (RunStep(door, row.countLocation, {row.file, "size"}, [&]() -> FileStatus {
         int64_t size = 0;
-        if (const int code = door.dataChannel->Size(size); code != 0) return code;
+        if (const FileStatus s = door.dataChannel->Size(size); s.code != 0) return s;
         count = CountFromLength(size, row.recordLength);
         return count > INT16_MAX ? err::kOverflow : 0;
       }) != StepResult::Done) {

@@ -90,22 +90,29 @@ int64_t CountFromLength(int64_t size, int length) {
   return 2 * (size % length) > length ? whole + 1 : whole;
 }
 
-void ReadRecord(Door& door, long number, int length, int location, std::string& bytes) {
+void ReadRecord(Door& door, long number, int length, int location, std::string& bytes, long entry) {
   const auto len = static_cast<size_t>(length);
-  RunStep(door, location, {door.dataName, "read of record", number}, [&] {
+  StepWhat what{door.dataName, "read of record", number};
+  if (number < 1 && entry > 0 && !door.orderFrom.empty()) {
+    // The record file is not at fault: the index entry is.
+    what = {door.orderFrom, "entry", entry,
+            "names record " + std::to_string(number) + ", which is no record of " +
+                (door.dataName.empty() ? std::string("its record file") : door.dataName)};
+  }
+  RunStep(door, location, what, [&]() -> FileStatus {
     bytes.assign(len, ' ');
     if (number < 1) return err::kBadRecordNumber;
     if (!door.dataChannel) return err::kBadFileNumber;
     size_t got = 0;
-    const int code = door.dataChannel->ReadAt((number - 1) * static_cast<int64_t>(length),
-                                              bytes.data(), len, got);
-    if (code != 0) {
+    const FileStatus status = door.dataChannel->ReadAt((number - 1) * static_cast<int64_t>(length),
+                                                       bytes.data(), len, got);
+    if (status.code != 0) {
       bytes.assign(len, ' ');
-      return code;
+      return status;
     }
     // Past the end of the file, or the missing part of a partial record.
     std::fill(bytes.begin() + static_cast<long>(got), bytes.end(), ' ');
-    return 0;
+    return {};
   });
 }
 

@@ -58,7 +58,10 @@ int64_t CountFromLength(int64_t size, int length);
 // Reads record `number` (`length` bytes) from the data channel into `bytes`
 // through the active error route at `location`. Record 0 is a bad record
 // number; a read with no file open fails; bytes past the end of the file
-// read as blanks. On a skipped failure `bytes` is all blanks.
-void ReadRecord(Door& door, long number, int length, int location, std::string& bytes);
+// read as blanks. On a skipped failure `bytes` is all blanks. `entry`: the
+// place in the order that named the record, so a record 0 that an index
+// gave is told as that index's entry.
+void ReadRecord(Door& door, long number, int length, int location, std::string& bytes,
+                long entry = 0);
 
 }  // namespace zvl

@@ -35,14 +35,14 @@ int Fail(zvl::SysopLog& log, const std::string& err) {
   return zvl::kExitBadInvocation;
 }
 
-int Run(const zvl::Session& session, zvl::SystemLogSink& sink) {
+int Run(const zvl::Session& session, zvl::SystemLogSink& sink, const std::string& dataDir) {
   // Restored when this scope ends, however the run ended.
   zvl::RawTerminal raw(session.inFd);
   zvl::FdChannel channel(session.inFd, session.outFd, session.telnet);
   zvl::SteadyClock clock;
   zvl::DoorKit kit(channel, clock, session.caller);
   kit.sysopLog().SetSink(&sink);
-  zvl::PosixFileSystem files;
+  zvl::PosixFileSystem files(dataDir);
   zvl::Door door(kit, files);
   return zvl::RunDoor(door);
 }
@@ -100,14 +100,20 @@ int main(int argc, char** argv) {
     sink.SetToStderr(toStderr);
     if (!zvl::CallerCanBeThere(session, err)) return Fail(log, err);
   }
+  // The data folder by the path the sysop gave, made absolute: the door
+  // opens its files there, and the log names them by it.
+  std::string dataDir = options.dataDir;
+  if (!dataDir.empty() && dataDir.front() != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) != nullptr) dataDir = std::string(cwd) + "/" + dataDir;
+  }
   if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
-    return Fail(log,
-                options.dataDir + ": cannot change to this directory: " + std::strerror(errno));
+    return Fail(log, dataDir + ": cannot change to this directory: " + std::strerror(errno));
   }
   // Once the door runs, nothing goes to a standard error that reaches the
   // caller, even on the sysop's own terminal.
   sink.SetToStderr(toStderr);
-  const int status = Run(session, sink);
+  const int status = Run(session, sink, dataDir);
   std::fflush(stdout);
   return status;
 }

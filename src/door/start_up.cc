@@ -1,6 +1,10 @@
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "core/door.h"
+#include "core/error_route.h"
+#include "data/data_files.h"
 #include "data/record_files.h"
 #include "door/good_bye.h"
 #include "door/screens.h"
@@ -8,8 +12,29 @@
 
 namespace zvl {
 
+namespace {
+
+// " (it holds state.dat, ...: the door's file names are upper case)" for
+// missing files that are there in another letter case, else empty.
+std::string OtherCaseHint(Door& door, std::string_view missing) {
+  std::string found;
+  for (const std::string_view name : kDataFileNames) {
+    if (missing.find(name) == std::string_view::npos) continue;
+    const std::string other = door.files.OtherCase(std::string(name));
+    if (other.empty()) continue;
+    found += (found.empty() ? "" : ", ") + other;
+  }
+  if (found.empty()) return found;
+  return " (it holds " + found + ": the door's file names are upper case)";
+}
+
+}  // namespace
+
 void StartUp(Door& door) {
   DoorKit& kit = door.kit;
+  // The visit reads the directory as it is now: each file is opened once,
+  // here, and a failed open is told where the door would have opened it.
+  door.files.Hold(kDataFileNames);
   kit.doorTitle = "Zolvane List";
   kit.doorShortName = "ZVLDOOR";
   kit.doorVersion = "2.00";
@@ -56,8 +81,11 @@ void StartUp(Door& door) {
   door.route = ErrorRoute::RunTime;
   if (!door.missingAtStartUp.empty()) {
     kit.sysopLog().Visit(LogLevel::Warning, "no " + door.missingAtStartUp + " in " +
-                                                door.files.Where() + ": run zvldata check");
+                                                door.files.Where() +
+                                                OtherCaseHint(door, door.missingAtStartUp) +
+                                                ": run " + CheckCommand(door));
   }
+  WarnOfWrongSizes(door);
 }
 
 }  // namespace zvl

@@ -2,7 +2,9 @@
 // database error, time-out and missing data file as one line naming the
 // file, the operation, the code and location, and the caller.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -71,22 +73,110 @@ TEST(Diagnostics, MissingDataFilesAreOneLineAtStartUp) {
   {
     LoggedRun run(/*withData=*/false);
     EXPECT_EQ(run.Run(""), kExitCallerGone);
-    EXPECT_EQ(run.Lines(), std::vector<std::string>{Who("no STATE.DAT or HUB.DAT in " +
-                                                        run.h.dir.path() + ": run zvldata check")})
+    const std::string dir = run.h.dir.path();
+    EXPECT_EQ(run.Lines(), std::vector<std::string>{Who("no STATE.DAT or HUB.DAT in " + dir +
+                                                        ": run zvldata check " + dir)})
         << run.h.log.Dump();
   }
   {
     LoggedRun run;
     run.faulty.FailOpen("HUB.DAT", err::kFileNotFound);
-    run.faulty.FailOpen("STATE.DAT", err::kPermissionDenied);
+    run.faulty.FailOpenErrno("STATE.DAT", EACCES);
     EXPECT_EQ(run.Run(""), kExitCallerGone);
-    EXPECT_EQ(run.Lines(),
-              (std::vector<std::string>{
-                  Who("STATE.DAT: open failed (code 70, location 200); the door goes on without "
-                      "this file"),
-                  Who("no HUB.DAT in " + run.h.dir.path() + ": run zvldata check")}))
+    const std::string dir = run.h.dir.path();
+    EXPECT_EQ(
+        run.Lines(),
+        (std::vector<std::string>{
+            Who(dir + "/STATE.DAT: open failed: Permission denied (code 70, location 200); the "
+                      "door goes on without this file"),
+            Who("no HUB.DAT in " + dir + ": run zvldata check " + dir)}))
         << run.h.log.Dump();
   }
+}
+
+// Files of the wrong size: one warning each at start-up, naming the file,
+// its size and what it should be; the caller's visit is as before.
+TEST(Diagnostics, WrongSizesAreOneWarningEachAtStartUp) {
+  LoggedRun run(/*withData=*/false);
+  const std::string two = StateBytes({"TX", "AUSTIN", "100", "101", "LONE STAR BBS"}) +
+                          StateBytes({"OR", "BEND", "200", "201", "HIGH DESERT"});
+  run.h.dir.Write("STATE.DAT", two + std::string(10, ' '));
+  run.h.dir.Write("STATE.SDX", IndexBytes({2, 1}));
+  run.h.dir.Write("CITY.SDX", IndexBytes({1}));
+  run.h.dir.Write("PHONE.SDX", IndexBytes({2, 1}).substr(0, 7));
+  run.h.dir.Write("HUB.DAT", "");
+  run.h.dir.Write("HUB.HDX", IndexBytes({1}));
+  // The State list pages as it always did: the 10-byte tail is no record.
+  EXPECT_EQ(run.Run("1A1N"), kExitCallerGone);
+  EXPECT_NE(run.h.screen.FindRow("HIGH DESERT"), 0) << run.h.screen.Dump();
+  EXPECT_EQ(run.h.screen.FindRow("zvldata"), 0) << run.h.screen.Dump();
+  const std::string dir = run.h.dir.path();
+  const std::string check = ": run zvldata check " + dir;
+  EXPECT_EQ(
+      run.Lines(),
+      (std::vector<std::string>{
+          Who(dir +
+              "/STATE.DAT is 262 bytes, not a whole number of 126-byte records: 2 records "
+              "are 252 bytes" +
+              check),
+          Who(dir +
+              "/CITY.SDX is 4 bytes, 1 entry for the 2 records of STATE.DAT: it "
+              "should be 8 bytes" +
+              check),
+          Who(dir +
+              "/PHONE.SDX is 7 bytes, not a whole number of 4-byte entries: 1 entry is 4 "
+              "bytes" +
+              check),
+          Who(dir + "/HUB.DAT is empty (0 bytes): it should hold the list's 103-byte records" +
+              check)}))
+      << run.h.log.Dump();
+  for (const auto& e : run.h.log.entries) {
+    if (e.text.find("zvldata check") != std::string::npos) {
+      EXPECT_EQ(e.level, LogLevel::Warning) << e.text;
+    }
+  }
+}
+
+// The advice is a command the sysop can paste, whatever the folder's name.
+TEST(Diagnostics, TheCheckCommandIsQuotedForTheShell) {
+  DoorHarness h;
+  const std::string dir = h.dir.path() + "/Sam's data";
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  PosixFileSystem files(dir);
+  Door door(*h.kit, files);
+  door.consoleLine = [](std::string_view) {};
+  h.Keys("", 5);
+  h.channel.HangUpAtEnd();
+  EXPECT_EQ(RunDoor(door), kExitCallerGone);
+  ASSERT_FALSE(h.log.entries.empty());
+  EXPECT_EQ(h.log.entries[0].text,
+            Who("no STATE.DAT or HUB.DAT in " + dir + ": run zvldata check '" + h.dir.path() +
+                "/Sam'\\''s data'"));
+}
+
+// Names written in lower case, as a copy from another system may leave
+// them: the line says the door's names are upper case.
+TEST(Diagnostics, LowerCaseNamesGetAHint) {
+  LoggedRun run(/*withData=*/false);
+  run.h.dir.Write("state.dat", StateBytes({"TX", "AUSTIN", "100", "101", "LONE STAR BBS"}));
+  run.h.dir.Write("HUB.DAT", HubBytes({"100", "100", "LONE STAR BBS"}));
+  run.h.dir.Write("HUB.HDX", IndexBytes({1}));
+  run.h.dir.Write("Nodeid.hdx", IndexBytes({1}));
+  // The Hub list, List Node ID: its index is there only as Nodeid.hdx.
+  EXPECT_EQ(run.Run("2B1"), kExitFatalError) << run.h.screen.Dump();
+  const std::string dir = run.h.dir.path();
+  EXPECT_EQ(run.Lines(),
+            (std::vector<std::string>{
+                Who("no STATE.DAT in " + dir +
+                    " (it holds state.dat: the door's file names are upper case): run zvldata "
+                    "check " +
+                    dir),
+                Who(dir +
+                    "/NODEID.HDX: open failed: No such file or directory; the folder holds "
+                    "Nodeid.hdx, but the door's file names are upper case (code 53, location "
+                    "300); run-time error, status 2: run zvldata check " +
+                    dir)}))
+      << run.h.log.Dump();
 }
 
 TEST(Diagnostics, EachFailureNamesItsFileOperationCodeAndLocation) {
@@ -98,27 +188,26 @@ TEST(Diagnostics, EachFailureNamesItsFileOperationCodeAndLocation) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"record number 0 in an index: the database error screen",
-       [](LoggedRun& r) {
-         r.h.dir.Write("STATE.SDX", IndexBytes({0, 1}));
-       },
-       "1A1 ",
+      {"an index entry of 0: the line names the index and the entry, not STATE.DAT",
+       [](LoggedRun& r) { r.h.dir.Write("CITY.SDX", "   2   0"); },
+       "1B1N ",
        kExitGoodBye,
-       {Who("STATE.DAT: read of record 0 failed (code 63, location 220); database error shown, "
-            "then the good-bye")}},
+       {Who("DIR/CITY.SDX: entry 2 names record 0, which is no record of STATE.DAT (code 63, "
+            "location 220); database error shown, then the good-bye: run zvldata check DIR")}},
       {"an index that cannot be opened: the fatal report",
-       [](LoggedRun& r) { r.faulty.FailOpen("STATE.SDX", err::kPermissionDenied); },
+       [](LoggedRun& r) { r.faulty.FailOpenErrno("STATE.SDX", EACCES); },
        "1A1",
        kExitFatalError,
-       {Who("STATE.SDX: open failed (code 70, location 300); run-time error, status 2")}},
+       {Who("DIR/STATE.SDX: open failed: Permission denied (code 70, location 300); run-time "
+            "error, status 2: run zvldata check DIR")}},
       {"a read error while searching",
        [](LoggedRun& r) {
-         r.faulty.Add({Op::Read, "STATE.DAT", 0, err::kDiskMedia, -1});
+         r.faulty.Add({Op::Read, "STATE.DAT", 0, err::kDiskMedia, -1, EIO});
        },
        "1A2tx\r ",
        kExitGoodBye,
-       {Who("STATE.DAT: read of records from 1 failed (code 72, location 230); database error "
-            "shown, then the good-bye")}},
+       {Who("DIR/STATE.DAT: read of records from 1 failed: Input/output error (code 72, "
+            "location 230); database error shown, then the good-bye: run zvldata check DIR")}},
       {"a lock the kit announced, retried twice",
        [](LoggedRun& r) {
          r.files.name = "STATE.SDX";
@@ -127,14 +216,21 @@ TEST(Diagnostics, EachFailureNamesItsFileOperationCodeAndLocation) {
        },
        "1A1",
        kExitCallerGone,
-       {Who("STATE.SDX: read failed (code 70, location 302); file locked, retry 1 of 50"),
-        Who("STATE.SDX: read failed (code 70, location 302); file locked, retry 2 of 50")}},
+       {Who("DIR/STATE.SDX: read failed (code 70, location 302); file locked, retry 1 of 50"),
+        Who("DIR/STATE.SDX: read failed (code 70, location 302); file locked, retry 2 of 50")}},
   };
   for (const Case& c : cases) {
     LoggedRun run;
     c.arrange(run);
     EXPECT_EQ(run.Run(c.keys, 10), c.status) << c.what << "\n" << run.h.screen.Dump();
-    EXPECT_EQ(run.Lines(), c.lines) << c.what << "\n" << run.h.log.Dump();
+    std::vector<std::string> lines;
+    for (std::string line : c.lines) {
+      for (size_t at; (at = line.find("DIR")) != std::string::npos;) {
+        line.replace(at, 3, run.h.dir.path());
+      }
+      lines.push_back(line);
+    }
+    EXPECT_EQ(run.Lines(), lines) << c.what << "\n" << run.h.log.Dump();
     for (const auto& e : run.h.log.entries) {
       if (e.text.find("retry") != std::string::npos) {
         EXPECT_EQ(e.level, LogLevel::Warning) << e.text;

@@ -19,11 +19,11 @@ using testing::VtermScreen;
 
 // A file that is never read; the good-bye must let go of it.
 struct IdleFile final : ReadFile {
-  int Size(int64_t& size) override {
+  FileStatus Size(int64_t& size) override {
     size = 0;
     return 0;
   }
-  int ReadAt(int64_t, char*, size_t, size_t& got) override {
+  FileStatus ReadAt(int64_t, char*, size_t, size_t& got) override {
     got = 0;
     return 0;
   }

@@ -70,10 +70,11 @@ TEST(SysopLogPty, DatabaseErrorIsLoggedNeverShownAsALogLine) {
       door.Send("1A1");
       ASSERT_TRUE(door.WaitFor("[Press any key]")) << door.screen.Dump();
       EXPECT_NE(door.screen.FindRow("Error in "), 0) << door.screen.Dump();
-      const std::string line =
-          "STATE.DAT: read of record 0 failed (code 63, location 220); database error shown, "
-          "then the good-bye; caller AnnS; drop file " +
-          drop;
+      const std::string line = data.path() +
+                               "/STATE.SDX: entry 1 names record 0, which is no record of "
+                               "STATE.DAT (code 63, location 220); database error shown, then "
+                               "the good-bye: run zvldata check " +
+                               data.path() + "; caller AnnS; drop file " + drop;
       EXPECT_TRUE(log.WaitFor("zvldoor[" + std::to_string(door.pid()) + "]: " + line))
           << what << "\n"
           << log.Dump();

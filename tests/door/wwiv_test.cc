@@ -278,7 +278,13 @@ TEST(Wwiv, EachStyleAsTheBbsRunsIt) {
       EXPECT_EQ(testing::ReadFileBytes(bbsLogPath), Fill(c.bbsLog, bbs, data.path()));
     }
     EXPECT_EQ(status, c.status);
-    EXPECT_TRUE(log.WaitFor("]: " + logLine)) << log.Dump();
+    // A pty hang-up reaches the door as SIGHUP or as the end of input,
+    // whichever comes first; both are the same end.
+    const size_t reason = logLine.find("caller gone (");
+    const std::string wanted = c.wiring == Wiring::Pty && reason != std::string::npos
+                                   ? logLine.substr(logLine.find("), status 3"))
+                                   : "]: " + logLine;
+    EXPECT_TRUE(log.WaitFor(wanted)) << log.Dump();
   }
 }
 

@@ -16,11 +16,15 @@ class AnnouncingFileSystem final : public FileSystem {
   AnnouncingFileSystem(FileSystem& inner, DoorKit& kit) : inner_(inner), kit_(kit) {}
   std::string name;  // announce before opening this file
   int16_t code = 0;
-  int OpenRead(const std::string& file, std::unique_ptr<ReadFile>& out) override {
+  FileStatus OpenRead(const std::string& file, std::unique_ptr<ReadFile>& out) override {
     if (file == name) kit_.kitErrorCode = code;
     return inner_.OpenRead(file, out);
   }
+  void Hold(std::span<const std::string_view> names) override { inner_.Hold(names); }
+  bool SizeOf(const std::string& file, int64_t& size) override { return inner_.SizeOf(file, size); }
   std::string Where() const override { return inner_.Where(); }
+  std::string PathOf(const std::string& file) const override { return inner_.PathOf(file); }
+  std::string OtherCase(const std::string& file) const override { return inner_.OtherCase(file); }
 
  private:
   FileSystem& inner_;

@@ -24,6 +24,7 @@ class FaultyFileSystem final : public FileSystem {
     int skip = 0;      // matching calls that still succeed first
     int code = 0;      // error code, or kShortRead
     int times = 1;     // how many matching calls fail after that (-1: all)
+    int sysErrno = 0;  // the errno the failed system call would have given
   };
 
   explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
@@ -31,6 +32,11 @@ class FaultyFileSystem final : public FileSystem {
   // Every open (read) of `name` fails with `code`.
   void FailOpen(const std::string& name, int code) { Add({Op::Open, name, 0, code, -1}); }
   void FailRead(const std::string& name, int code) { Add({Op::Read, name, 0, code, -1}); }
+  // Every open of `name` fails as the system call would with `errnoValue`.
+  void FailOpenErrno(const std::string& name, int errnoValue) {
+    const FileStatus s = FileStatus::FromErrno(errnoValue);
+    Add({Op::Open, name, 0, s.code, -1, s.sysErrno});
+  }
   // `name` opens whether it exists or not and reports `size` bytes; reads of
   // a file that does not exist give nothing. For lengths no test writes.
   void FakeSize(const std::string& name, int64_t size) { sizes_[name] = size; }
@@ -45,11 +51,16 @@ class FaultyFileSystem final : public FileSystem {
   // Names opened successfully, in order.
   const std::vector<std::string>& opened() const { return opened_; }
 
-  int OpenRead(const std::string& name, std::unique_ptr<ReadFile>& file) override;
+  FileStatus OpenRead(const std::string& name, std::unique_ptr<ReadFile>& file) override;
+  // Holding and the start-up size check are the real files', uncounted.
+  void Hold(std::span<const std::string_view> names) override { real_.Hold(names); }
+  bool SizeOf(const std::string& name, int64_t& size) override;
   std::string Where() const override { return real_.Where(); }
+  std::string PathOf(const std::string& name) const override { return real_.PathOf(name); }
+  std::string OtherCase(const std::string& name) const override { return real_.OtherCase(name); }
 
-  // The code for this call of `op` on `name`, 0 when it should succeed.
-  int Check(Op op, const std::string& name);
+  // The failure for this call of `op` on `name`, 0 when it should succeed.
+  FileStatus Check(Op op, const std::string& name);
 
  private:
   FileSystem& real_;

@@ -17,7 +17,7 @@ class MemFileSystem final : public FileSystem {
  public:
   std::map<std::string, std::string> files;
 
-  int OpenRead(const std::string& name, std::unique_ptr<ReadFile>& file) override {
+  FileStatus OpenRead(const std::string& name, std::unique_ptr<ReadFile>& file) override {
     auto it = files.find(name);
     if (it == files.end()) return err::kFileNotFound;
     file = std::make_unique<MemFile>(it->second);
@@ -28,11 +28,11 @@ class MemFileSystem final : public FileSystem {
   class MemFile final : public ReadFile {
    public:
     explicit MemFile(const std::string& bytes) : bytes_(bytes) {}
-    int Size(int64_t& size) override {
+    FileStatus Size(int64_t& size) override {
       size = static_cast<int64_t>(bytes_.size());
       return 0;
     }
-    int ReadAt(int64_t offset, char* buf, size_t len, size_t& got) override {
+    FileStatus ReadAt(int64_t offset, char* buf, size_t len, size_t& got) override {
       got = 0;
       if (offset < 0) return err::kBadRecordNumber;
       const auto at = static_cast<size_t>(offset);
