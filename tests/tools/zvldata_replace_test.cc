@@ -45,7 +45,7 @@ std::string Digest(const std::string& bytes) {
          std::to_string(std::hash<std::string>{}(bytes));
 }
 
-// Every entry under `root`, by relative path: a file's bytes, a folder as
+// Every entry under `root`, by relative path: a file's digest, a folder as
 // "<dir>", a link as "-> target". Empty when `root` is missing.
 Tree Snapshot(const std::string& root) {
   Tree tree;
