@@ -142,6 +142,7 @@ std::vector<std::string> ShimEnv(const std::string& under, const Fault& fault) {
       "ZVL_FAULT_CALL=" + fault.call,
       "ZVL_FAULT_AT=" + std::to_string(fault.at),
       "ZVL_FAULT_ERRNO=" + std::to_string(ErrnoFor(fault.call)),
+      "ZVL_FAULT_NO_SYNC=1",
   };
   if (fault.kill) env.emplace_back("ZVL_FAULT_KILL=1");
   if (fault.noExchange) env.emplace_back("ZVL_FAULT_NO_EXCHANGE=1");
@@ -174,6 +175,8 @@ class ZvldataReplace : public ::testing::Test {
     }
     ASSERT_EQ(oldData.size(), 13u);
     ASSERT_NE(oldData, newData);
+    std::ostringstream o, e;
+    ASSERT_EQ(RunBuild(oldCsv, root + "/old", o, e), 0) << e.str();
   }
 
   // bbs/ afresh; with `existing`, DIR built from the old CSV with the
@@ -182,8 +185,8 @@ class ZvldataReplace : public ::testing::Test {
     fs::remove_all(bbs);
     fs::create_directory(bbs);
     if (!existing) return;
-    std::ostringstream o, e;
-    ASSERT_EQ(RunBuild(oldCsv, dir, o, e), 0) << e.str();
+    fs::create_directories(fs::path(dir).parent_path());
+    fs::copy(root + "/old", dir);
     std::ofstream(dir + "/notes.txt") << "the sysop's\n";
     fs::create_directory(dir + "/keep");
     std::ofstream(dir + "/keep/inner.txt") << "inner\n";
@@ -272,7 +275,7 @@ class ZvldataReplace : public ::testing::Test {
           SCOPED_TRACE(Trace(fault));
           Prepare(existing);
           CheckOneRun(fault, existing);
-          const Ran next = RunProgram({"build", newCsv, dir});
+          const Ran next = RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {}));
           EXPECT_EQ(next.status, 0) << next.err;
           EXPECT_EQ(Snapshot(bbs), cleanTree);
           ++steps;

@@ -4,7 +4,8 @@
 // ZVL_FAULT_ERRNO or, when ZVL_FAULT_KILL is set, kills the process as it
 // stands. ZVL_FAULT_COUNT names a file that gets the count at exit, and
 // ZVL_FAULT_NO_EXCHANGE makes renameat2 refuse RENAME_EXCHANGE as some file
-// systems do.
+// systems do. ZVL_FAULT_NO_SYNC makes fsync succeed without syncing, to
+// keep hundreds of runs quick.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -28,6 +29,7 @@ struct Settings {
   int error = EIO;
   bool kill = false;
   bool noExchange = false;
+  bool noSync = false;
   const char* countFile = nullptr;
 };
 
@@ -46,6 +48,7 @@ const Settings& Config() {
       s.error = static_cast<int>(::strtol(e, nullptr, 10));
     s.kill = !Env("ZVL_FAULT_KILL").empty();
     s.noExchange = !Env("ZVL_FAULT_NO_EXCHANGE").empty();
+    s.noSync = !Env("ZVL_FAULT_NO_SYNC").empty();
     s.countFile = ::getenv("ZVL_FAULT_COUNT");
     return s;
   }();
@@ -147,6 +150,7 @@ ssize_t write(int fd, const void* data, size_t size) {
 
 int fsync(int fd) {
   if (Strike("fsync", Tracked(fd))) return -1;
+  if (Config().noSync) return 0;
   return Real<int (*)(int)>("fsync")(fd);
 }
 
