@@ -253,36 +253,35 @@ class ZvldataReplace : public ::testing::Test {
     }
   }
 
-  // Every step of every call, failed and killed, each followed by a clean
-  // run that must leave what a clean run leaves.
-  void EveryStep(bool existing, bool noExchange) {
+  // Each time `call` comes in one replacement, failed and then killed there,
+  // each followed by a run that must leave what a clean run leaves.
+  // Returns how many steps it tried.
+  int EveryStep(const std::string& call, bool existing, bool noExchange) {
     Prepare(existing);
     const Ran clean =
         RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"", 0, false, noExchange, ""}));
-    ASSERT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.status, 0) << clean.err;
     EXPECT_EQ(clean.out.find("cannot swap folders at once") != std::string::npos, noExchange)
         << clean.out;
     const Tree cleanTree = Snapshot(bbs);
+    Prepare(existing);
+    const Fault count{call, 0, false, noExchange, root + "/count"};
+    EXPECT_EQ(RunProgram({"build", newCsv, dir}, ShimEnv(bbs, count)).status, 0);
+    const long calls = std::stol(ReadFileBytes(root + "/count"));
     int steps = 0;
-    for (const char* call : kCalls) {
-      Prepare(existing);
-      Fault count{call, 0, false, noExchange, root + "/count"};
-      ASSERT_EQ(RunProgram({"build", newCsv, dir}, ShimEnv(bbs, count)).status, 0) << call;
-      const long calls = std::stol(ReadFileBytes(root + "/count"));
-      for (long at = 1; at <= calls; ++at) {
-        for (const bool kill : {false, true}) {
-          const Fault fault{call, at, kill, noExchange, ""};
-          SCOPED_TRACE(Trace(fault));
-          Prepare(existing);
-          CheckOneRun(fault, existing);
-          const Ran next = RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {}));
-          EXPECT_EQ(next.status, 0) << next.err;
-          EXPECT_EQ(Snapshot(bbs), cleanTree);
-          ++steps;
-        }
+    for (long at = 1; at <= calls; ++at) {
+      for (const bool kill : {false, true}) {
+        const Fault fault{call, at, kill, noExchange, ""};
+        SCOPED_TRACE(Trace(fault));
+        Prepare(existing);
+        CheckOneRun(fault, existing);
+        const Ran next = RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {}));
+        EXPECT_EQ(next.status, 0) << next.err;
+        EXPECT_EQ(Snapshot(bbs), cleanTree);
+        ++steps;
       }
     }
-    EXPECT_GT(steps, 100);
+    return steps;
   }
 
   TempDir scratch;
@@ -290,20 +289,24 @@ class ZvldataReplace : public ::testing::Test {
   Tree oldData, newData;
 };
 
-TEST_F(ZvldataReplace, EveryStepOfReplacingADirectory) {
-  dir = bbs + "/data";
-  EveryStep(true, false);
-}
+class ZvldataReplaceStep : public ZvldataReplace,
+                           public ::testing::WithParamInterface<const char*> {};
 
-TEST_F(ZvldataReplace, EveryStepWhereTheFileSystemCannotSwap) {
+// Over DIR built before, the same where the file system cannot swap, and a
+// DIR made new under folders that are missing.
+TEST_P(ZvldataReplaceStep, FailedOrKilledLeavesOneWholeGeneration) {
+  const std::string call = GetParam();
+  int steps = 0;
   dir = bbs + "/data";
-  EveryStep(true, true);
-}
-
-TEST_F(ZvldataReplace, EveryStepOfMakingANewDirectory) {
+  steps += EveryStep(call, true, false);
+  steps += EveryStep(call, true, true);
   dir = bbs + "/made/data";
-  EveryStep(false, false);
+  steps += EveryStep(call, false, false);
+  EXPECT_GT(steps, 0) << "zvldata never calls " << call;
 }
+
+INSTANTIATE_TEST_SUITE_P(EachCall, ZvldataReplaceStep, ::testing::ValuesIn(kCalls),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(ZvldataReplace, ApplyDiffOutputIsWholeOldOrWholeNew) {
   const std::string out = bbs + "/NODELIST.358";
