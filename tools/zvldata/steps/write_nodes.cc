@@ -1,17 +1,25 @@
 #include "zvldata/steps/write_nodes.h"
 
 #include "zvldata/format/records.h"
-#include "zvldata/store/write_files.h"
+#include "zvldata/store/generation.h"
 
 namespace zvldata {
 
 bool WriteNodes(const std::vector<Node>& nodes, const std::string& dir, std::ostream& out,
                 std::ostream& err) {
-  std::string failure;
-  std::vector<std::string> created;
-  const bool written = WriteDataFiles(dir, MakeDataFiles(nodes), failure, &created);
-  for (const std::string& folder : created) out << "zvldata: created " << folder << "\n";
-  if (!written) err << "zvldata: " << failure << "; nothing changed in " << dir << "\n";
+  GenerationReport report;
+  const bool written = WriteGeneration(dir, MakeDataFiles(nodes), report,
+                                       [&](const std::string& line) { out << line << std::endl; });
+  for (const std::string& folder : report.created) out << "zvldata: created " << folder << "\n";
+  if (!written) {
+    err << "zvldata: " << report.error;
+    if (report.state == GenerationReport::State::kUnchanged) err << "; nothing changed in " << dir;
+    err << "\n";
+    for (const std::string& folder : report.removed) {
+      err << "zvldata: removed " << folder << " again, made for this run\n";
+    }
+  }
+  for (const std::string& warning : report.warnings) err << "zvldata: warning: " << warning << "\n";
   return written;
 }
 

@@ -8,9 +8,10 @@
 
 namespace zvldata {
 
-// The last step of build and import: the thirteen files for `nodes` into
-// `dir`. Names on `out` each folder it had to make; on failure says on
-// `err` what failed and returns false.
+// The last step of build and import: the thirteen files for `nodes` as a
+// new generation of `dir`, replacing the whole folder at once. Names on
+// `out` each folder it had to make; on failure says on `err` what failed,
+// whether `dir` changed, and returns false.
 bool WriteNodes(const std::vector<Node>& nodes, const std::string& dir, std::ostream& out,
                 std::ostream& err);
 

@@ -1,0 +1,481 @@
+// zvldata replacing a directory, or apply-diff's output, on the real
+// program: each file step failing in turn and the process killed at each
+// step in turn (through a preloaded shim), two runs at once, and what the
+// new folder keeps of the old one.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tools/zvldata_fixture.h"
+
+extern char** environ;
+
+namespace zvldata {
+namespace {
+
+namespace fs = std::filesystem;
+using zvl::testing::ReadFileBytes;
+using zvl::testing::TempDir;
+
+const char* const kDataNames[] = {
+    "STATE.DAT", "HUB.DAT", "STATE.SDX",  "CITY.SDX",    "HUB.SDX",   "NODEID.SDX", "BBSNAME.SDX",
+    "PHONE.SDX", "HUB.HDX", "NODEID.HDX", "BBSNAME.HDX", "PHONE.HDX", "BAUD.HDX"};
+
+using Tree = std::map<std::string, std::string>;
+
+// A file's bytes in a form a failed comparison can print.
+std::string Digest(const std::string& bytes) {
+  return std::to_string(bytes.size()) + " bytes #" +
+         std::to_string(std::hash<std::string>{}(bytes));
+}
+
+// Every entry under `root`, by relative path: a file's digest, a folder as
+// "<dir>", a link as "-> target". Empty when `root` is missing.
+Tree Snapshot(const std::string& root) {
+  Tree tree;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(root, ec))) return tree;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    const std::string rel = it->path().lexically_relative(root).string();
+    if (it->is_symlink()) {
+      tree[rel] = "-> " + fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      tree[rel] = "<dir>";
+    } else {
+      tree[rel] = Digest(ReadFileBytes(it->path().string()));
+    }
+  }
+  return tree;
+}
+
+// Only the thirteen data files of `dir`.
+Tree DataOf(const Tree& tree) {
+  Tree data;
+  for (const char* name : kDataNames) {
+    if (auto found = tree.find(name); found != tree.end()) data.insert(*found);
+  }
+  return data;
+}
+
+struct Ran {
+  int status = -1;  // exit status, or 128 + the signal that ended it
+  std::string out, err;
+};
+
+// The real zvldata with `args`, `env` added to the environment, and
+// `mask` as its umask.
+Ran RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+               mode_t mask = 022) {
+  TempDir capture;
+  const std::string outPath = capture.path() + "/out", errPath = capture.path() + "/err";
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+  for (const std::string& e : env) environment.push_back(e);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::umask(mask);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    std::string program = ZVL_BINARY_DIR "/zvldata";
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  Ran ran;
+  ran.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  ran.out = ReadFileBytes(outPath);
+  ran.err = ReadFileBytes(errPath);
+  return ran;
+}
+
+// The shim's settings for one run: `call` under `under` fails at its
+// `at`'th time (never when 0), or the process is killed there.
+struct Fault {
+  std::string call;
+  long at = 0;
+  bool kill = false;
+  bool noExchange = false;
+  std::string countFile;
+};
+
+int ErrnoFor(const std::string& call) {
+  if (call == "write") return ENOSPC;
+  if (call == "open" || call == "mkdir") return EACCES;
+  return EIO;
+}
+
+std::vector<std::string> ShimEnv(const std::string& under, const Fault& fault) {
+  // The sanitizer runtime must otherwise come first of all libraries.
+  const char* asan = ::getenv("ASAN_OPTIONS");
+  std::vector<std::string> env = {
+      std::string("LD_PRELOAD=") + ZVL_FAULT_SHIM,
+      "ASAN_OPTIONS=" + std::string(asan != nullptr ? std::string(asan) + ":" : "") +
+          "verify_asan_link_order=0",
+      "ZVL_FAULT_UNDER=" + under,
+      "ZVL_FAULT_CALL=" + fault.call,
+      "ZVL_FAULT_AT=" + std::to_string(fault.at),
+      "ZVL_FAULT_ERRNO=" + std::to_string(ErrnoFor(fault.call)),
+      "ZVL_FAULT_NO_SYNC=1",
+  };
+  if (fault.kill) env.emplace_back("ZVL_FAULT_KILL=1");
+  if (fault.noExchange) env.emplace_back("ZVL_FAULT_NO_EXCHANGE=1");
+  if (!fault.countFile.empty()) env.push_back("ZVL_FAULT_COUNT=" + fault.countFile);
+  return env;
+}
+
+const char* const kCalls[] = {"open", "write",  "fsync",     "close",  "mkdir", "chmod", "chown",
+                              "link", "rename", "renameat2", "unlink", "rmdir", "flock"};
+
+std::string Trace(const Fault& f) {
+  return f.call + " #" + std::to_string(f.at) + (f.kill ? " killed" : " failed");
+}
+
+class ZvldataReplace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::canonical(scratch.path()).string();
+    scratch.Write("old.csv", testing::kFixtureCsv);
+    fs::copy_file(ZVL_SOURCE_DIR "/sample/nodes.csv", root + "/new.csv");
+    oldCsv = root + "/old.csv";
+    newCsv = root + "/new.csv";
+    bbs = root + "/bbs";
+    for (const auto& [csv, tree] : {std::pair{oldCsv, &oldData}, std::pair{newCsv, &newData}}) {
+      const std::string ref = root + "/ref";
+      std::ostringstream o, e;
+      ASSERT_EQ(RunBuild(csv, ref, o, e), 0) << e.str();
+      *tree = Snapshot(ref);
+      fs::remove_all(ref);
+    }
+    ASSERT_EQ(oldData.size(), 13u);
+    ASSERT_NE(oldData, newData);
+    std::ostringstream o, e;
+    ASSERT_EQ(RunBuild(oldCsv, root + "/old", o, e), 0) << e.str();
+  }
+
+  // bbs/ afresh; with `existing`, DIR built from the old CSV with the
+  // sysop's own file and folder in it.
+  void Prepare(bool existing) {
+    fs::remove_all(bbs);
+    fs::create_directory(bbs);
+    if (!existing) return;
+    fs::create_directories(fs::path(dir).parent_path());
+    fs::copy(root + "/old", dir);
+    std::ofstream(dir + "/notes.txt") << "the sysop's\n";
+    fs::create_directory(dir + "/keep");
+    std::ofstream(dir + "/keep/inner.txt") << "inner\n";
+  }
+
+  Tree Sysop() const {
+    return {{"notes.txt", Digest("the sysop's\n")},
+            {"keep", "<dir>"},
+            {"keep/inner.txt", Digest("inner\n")}};
+  }
+
+  Tree With(Tree data, bool existing) const {
+    if (existing) data.merge(Sysop());
+    return data;
+  }
+
+  // Runs the build of the new CSV with `fault`; afterwards DIR is whole old
+  // or whole new and the messages say which.
+  void CheckOneRun(const Fault& fault, bool existing) {
+    const Ran ran = RunProgram({"build", newCsv, dir}, ShimEnv(bbs, fault));
+    const Tree after = Snapshot(dir);
+    const Tree data = DataOf(after);
+    const Tree old = existing ? oldData : Tree{};
+    if (ran.status == 0) {
+      EXPECT_EQ(data, newData);
+      // Only a step after the swap may fail, and it is a warning that says
+      // DIR is new.
+      std::istringstream lines(ran.err);
+      for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.find("warning: " + dir + " holds the new directory, but "),
+                  std::string::npos)
+            << line;
+      }
+      if (ran.err.find("stayed in the old one") == std::string::npos) {
+        EXPECT_EQ(after, With(newData, existing));
+      }
+    } else if (ran.status == 1) {
+      if (ran.err.find(" is missing: its old directory is at ") != std::string::npos) {
+        EXPECT_TRUE(fault.noExchange) << ran.err;
+        EXPECT_TRUE(after.empty());
+        return;
+      }
+      EXPECT_EQ(after, With(old, existing));
+      const std::string nothing = "; nothing changed in " + dir + "\n";
+      // Named by DIR, or by the folder above it that could not be made.
+      EXPECT_EQ(ran.err.rfind("zvldata: " + (existing ? dir + ": " : bbs + "/made"), 0), 0u)
+          << ran.err;
+      EXPECT_NE(ran.err.find(nothing), std::string::npos) << ran.err;
+      EXPECT_EQ(ran.err.find(".zvldata-"), std::string::npos) << ran.err;
+      if (!existing) {
+        // The folders made for DIR are gone again, and said to be.
+        EXPECT_TRUE(Snapshot(bbs).empty()) << ran.err;
+        if (fault.call != "mkdir") {
+          EXPECT_NE(ran.err.find("zvldata: removed " + bbs + "/made again"), std::string::npos)
+              << ran.err;
+        }
+      }
+    } else {
+      ASSERT_EQ(ran.status, 128 + SIGKILL) << ran.err;
+      EXPECT_TRUE(fault.kill);
+      if (fault.noExchange && data.empty() && existing) return;  // the fallback's window
+      EXPECT_TRUE(data == old || data == newData)
+          << "a mixed directory: " << data.size() << " files";
+    }
+  }
+
+  // Each time `call` comes in one replacement, failed and then killed there,
+  // each followed by a run that must leave what a clean run leaves.
+  // Returns how many steps it tried.
+  int EveryStep(const std::string& call, bool existing, bool noExchange) {
+    Prepare(existing);
+    const Ran clean =
+        RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"", 0, false, noExchange, ""}));
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.out.find("cannot swap folders at once") != std::string::npos, noExchange)
+        << clean.out;
+    const Tree cleanTree = Snapshot(bbs);
+    Prepare(existing);
+    const Fault count{call, 0, false, noExchange, root + "/count"};
+    EXPECT_EQ(RunProgram({"build", newCsv, dir}, ShimEnv(bbs, count)).status, 0);
+    const long calls = std::stol(ReadFileBytes(root + "/count"));
+    int steps = 0;
+    for (long at = 1; at <= calls; ++at) {
+      for (const bool kill : {false, true}) {
+        const Fault fault{call, at, kill, noExchange, ""};
+        SCOPED_TRACE(Trace(fault));
+        Prepare(existing);
+        CheckOneRun(fault, existing);
+        const Ran next = RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {}));
+        EXPECT_EQ(next.status, 0) << next.err;
+        EXPECT_EQ(Snapshot(bbs), cleanTree);
+        ++steps;
+      }
+    }
+    return steps;
+  }
+
+  TempDir scratch;
+  std::string root, oldCsv, newCsv, bbs, dir;
+  Tree oldData, newData;
+};
+
+class ZvldataReplaceStep : public ZvldataReplace,
+                           public ::testing::WithParamInterface<const char*> {};
+
+// Over DIR built before, the same where the file system cannot swap, and a
+// DIR made new under folders that are missing.
+TEST_P(ZvldataReplaceStep, FailedOrKilledLeavesOneWholeGeneration) {
+  const std::string call = GetParam();
+  int steps = 0;
+  dir = bbs + "/data";
+  steps += EveryStep(call, true, false);
+  steps += EveryStep(call, true, true);
+  dir = bbs + "/made/data";
+  steps += EveryStep(call, false, false);
+  EXPECT_GT(steps, 0) << "zvldata never calls " << call;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCall, ZvldataReplaceStep, ::testing::ValuesIn(kCalls),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(ZvldataReplace, ApplyDiffOutputIsWholeOldOrWholeNew) {
+  const std::string out = bbs + "/NODELIST.358";
+  const std::string list = ZVL_SOURCE_DIR "/sample/zvlnet.351";
+  const std::string diff = ZVL_SOURCE_DIR "/sample/zvlnet.358.diff";
+  const std::string old = "last week's list\r\n";
+  auto prepare = [&] {
+    fs::remove_all(bbs);
+    fs::create_directory(bbs);
+    std::ofstream(out, std::ios::binary) << old;
+  };
+  prepare();
+  ASSERT_EQ(RunProgram({"apply-diff", list, diff, out}).status, 0);
+  const Tree clean = Snapshot(bbs);
+  const std::string fresh = ReadFileBytes(out);
+  for (const char* call : {"open", "write", "fsync", "close", "rename", "unlink", "flock"}) {
+    prepare();
+    Fault count{call, 0, false, false, root + "/count"};
+    ASSERT_EQ(RunProgram({"apply-diff", list, diff, out}, ShimEnv(bbs, count)).status, 0);
+    const long calls = std::stol(ReadFileBytes(root + "/count"));
+    for (long at = 1; at <= calls; ++at) {
+      for (const bool kill : {false, true}) {
+        const Fault fault{call, at, kill, false, ""};
+        SCOPED_TRACE(Trace(fault));
+        prepare();
+        const Ran ran = RunProgram({"apply-diff", list, diff, out}, ShimEnv(bbs, fault));
+        const std::string now = ReadFileBytes(out);
+        if (ran.status == 1) {
+          EXPECT_EQ(now, old);
+          EXPECT_EQ(ran.err.rfind("zvldata: " + out + ": cannot write: ", 0), 0u) << ran.err;
+          EXPECT_EQ(ran.err.find(".zvldata-"), std::string::npos) << ran.err;
+        } else if (ran.status == 0) {
+          EXPECT_EQ(now, fresh);
+        } else {
+          EXPECT_EQ(ran.status, 128 + SIGKILL);
+          EXPECT_TRUE(now == old || now == fresh);
+        }
+        EXPECT_EQ(RunProgram({"apply-diff", list, diff, out}).status, 0);
+        EXPECT_EQ(Snapshot(bbs), clean);
+      }
+    }
+  }
+}
+
+TEST_F(ZvldataReplace, TwoRunsAtOnceNeverMix) {
+  dir = bbs + "/data";
+  Prepare(true);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::optional<Ran> first, second;
+    std::thread a([&] { first = RunProgram({"build", round % 2 ? oldCsv : newCsv, dir}); });
+    std::thread b([&] { second = RunProgram({"build", round % 2 ? newCsv : oldCsv, dir}); });
+    a.join();
+    b.join();
+    EXPECT_EQ(first->status, 0) << first->err;
+    EXPECT_EQ(second->status, 0) << second->err;
+    const Tree after = Snapshot(dir);
+    const Tree data = DataOf(after);
+    EXPECT_TRUE(data == oldData || data == newData);
+    EXPECT_EQ(after, With(data, true));
+    const Ran check = RunProgram({"check", dir});
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.err, "");
+    EXPECT_EQ(Snapshot(bbs).size(), after.size() + 1);  // DIR and nothing beside it
+  }
+}
+
+TEST_F(ZvldataReplace, ASecondRunWaitsForTheLockHolder) {
+  dir = bbs + "/data";
+  Prepare(true);
+  const int lock =
+      ::open((bbs + "/.data.zvldata-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  std::optional<Ran> waiting;
+  std::thread run([&] { waiting = RunProgram({"build", newCsv, dir}); });
+  // The kernel lists a run blocked on the lock among the file's locks.
+  struct stat held {};
+  ASSERT_EQ(::fstat(lock, &held), 0);
+  const std::string blocked = ":" + std::to_string(held.st_ino) + " ";
+  bool seen = false;
+  for (int i = 0; i < 1000 && !seen; ++i) {
+    std::istringstream locks(ReadFileBytes("/proc/locks"));
+    for (std::string line; std::getline(locks, line);) {
+      if (line.find("-> FLOCK") != std::string::npos && line.find(blocked) != std::string::npos) {
+        seen = true;
+      }
+    }
+    if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(Snapshot(dir), With(oldData, true));
+  ::close(lock);
+  run.join();
+  EXPECT_EQ(waiting->status, 0) << waiting->err;
+  EXPECT_EQ(waiting->out.rfind("zvldata: waiting for another zvldata writing " + dir + "\n", 0), 0u)
+      << waiting->out;
+  EXPECT_EQ(Snapshot(dir), With(newData, true));
+  EXPECT_EQ(Snapshot(bbs).count(".data.zvldata-lock"), 0u);
+}
+
+TEST_F(ZvldataReplace, NewFolderKeepsModeGroupAndOwnerAndFilesFollowTheUmask) {
+  dir = bbs + "/data";
+  Prepare(true);
+  // A sysop gives the folder to the BBS's group: as root any owner and
+  // group; otherwise ours, with a supplementary group where we have one.
+  uid_t owner = ::getuid();
+  gid_t group = ::getgid();
+  if (::geteuid() == 0) {
+    owner = 4242;
+    group = 4343;
+  } else {
+    gid_t groups[64];
+    const int n = ::getgroups(64, groups);
+    for (int i = 0; i < n; ++i) {
+      if (groups[i] != group) group = groups[i];
+    }
+  }
+  ASSERT_EQ(::chown(dir.c_str(), owner, group), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 02775), 0);
+  const Ran ran = RunProgram({"build", newCsv, dir}, {}, 027);
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 02775u);
+  EXPECT_EQ(st.st_uid, owner);
+  EXPECT_EQ(st.st_gid, group);
+  for (const char* name : kDataNames) {
+    ASSERT_EQ(::stat((dir + "/" + name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+    EXPECT_EQ(st.st_gid, group) << name;  // the folder's set-group-ID gives its group
+  }
+  EXPECT_EQ(Snapshot(dir), With(newData, true));
+
+  // A new folder is made as mkdir makes one, under the umask.
+  const std::string fresh = bbs + "/fresh";
+  ASSERT_EQ(RunProgram({"build", newCsv, fresh}, {}, 027).status, 0);
+  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0750u);
+  ASSERT_EQ(::stat((fresh + "/STATE.DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(ZvldataReplace, OtherEntriesStayAndOldTemporaryFilesGo) {
+  dir = bbs + "/data";
+  Prepare(true);
+  // What an older zvldata left when killed goes; the sysop's look-alikes,
+  // a link and a file of the same name in other letter case stay.
+  std::ofstream(dir + "/.STATE.DAT.zvldata-4711") << "half";
+  std::ofstream(dir + "/.STATE.DAT.zvldata-abc") << "mine";
+  std::ofstream(dir + "/state.dat") << "mine too";
+  fs::create_symlink("notes.txt", dir + "/latest");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir + "/notes.txt").c_str(), &st), 0);
+  const ino_t notes = st.st_ino;
+  ASSERT_EQ(RunProgram({"build", newCsv, dir}).status, 0);
+  Tree expected = With(newData, true);
+  expected[".STATE.DAT.zvldata-abc"] = Digest("mine");
+  expected["state.dat"] = Digest("mine too");
+  expected["latest"] = "-> notes.txt";
+  EXPECT_EQ(Snapshot(dir), expected);
+  ASSERT_EQ(::stat((dir + "/notes.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, notes);  // the same file, not a copy
+
+  // DIR as a link to the folder: the folder is replaced, the link stays.
+  fs::create_directory_symlink("data", bbs + "/current");
+  ASSERT_EQ(RunProgram({"build", oldCsv, bbs + "/current"}).status, 0);
+  EXPECT_TRUE(fs::is_symlink(bbs + "/current"));
+  EXPECT_EQ(DataOf(Snapshot(dir)), oldData);
+}
+
+}  // namespace
+}  // namespace zvldata

@@ -1,0 +1,312 @@
+#include "zvldata/store/generation.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "zvldata/store/file_steps.h"
+#include "zvldata/store/replace_lock.h"
+
+namespace zvldata {
+namespace {
+
+std::string Reason() { return std::strerror(errno); }
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// What zvldata writes or once wrote in DIR: the data files, and the
+// ".NAME.zvldata-PID" files an older zvldata left when it was killed.
+bool IsOurs(const DataFiles& files, const std::string& entry) {
+  for (const auto& file : files) {
+    if (entry == file.first) return true;
+    const std::string temporary = "." + file.first + ".zvldata-";
+    if (StartsWith(entry, temporary) && AllDigits(entry.substr(temporary.size()))) return true;
+  }
+  return false;
+}
+
+// A folder of a run that was stopped: ".NAME.zvldata-new-PID" or "-old-PID".
+bool IsLeftover(const std::string& name, const std::string& entry, std::string_view kind) {
+  const std::string prefix = BesideName(name, std::string(kind) + "-");
+  return StartsWith(entry, prefix) && AllDigits(entry.substr(prefix.size()));
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* listing = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(listing);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Moves the sysop's own entries of `from` that `to` lacks into `to`.
+// Returns false, naming the entry, at the first one that will not move.
+bool MoveOthers(const DataFiles& files, const std::string& from, const std::string& to,
+                std::string& stuck) {
+  for (const std::string& entry : Entries(from)) {
+    if (IsOurs(files, entry) || Exists(Join(to, entry))) continue;
+    if (::rename(Join(from, entry).c_str(), Join(to, entry).c_str()) != 0) {
+      stuck = entry;
+      return false;
+    }
+  }
+  return true;
+}
+
+int Exchange(const std::string& a, const std::string& b) {
+  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+}
+
+// The folder holding `path` and the last name in it.
+void Split(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    folder = ".";
+    name = path;
+  } else {
+    folder = slash == 0 ? "/" : path.substr(0, slash);
+    name = path.substr(slash + 1);
+  }
+}
+
+std::string RealPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
+}
+
+struct Target {
+  std::string given;   // as the user wrote it, for every message
+  std::string folder;  // the real folder that holds it
+  std::string name;    // its name there
+  std::string path;    // folder and name
+};
+
+// Removes what stopped runs left beside the target: a missing target gets
+// its old generation back, the sysop's entries go home, the rest is removed.
+void RemoveLeftovers(const Target& target, const DataFiles& files,
+                     const std::function<void(const std::string&)>& note) {
+  std::vector<std::string> leftovers;
+  for (const std::string& entry : Entries(target.folder)) {
+    if (IsLeftover(target.name, entry, "new") || IsLeftover(target.name, entry, "old")) {
+      leftovers.push_back(Join(target.folder, entry));
+    }
+  }
+  if (!Exists(target.path)) {
+    for (const std::string& leftover : leftovers) {
+      std::string folder, entry;
+      Split(leftover, folder, entry);
+      if (IsLeftover(target.name, entry, "old") &&
+          ::rename(leftover.c_str(), target.path.c_str()) == 0) {
+        note("zvldata: " + target.given +
+             " was missing after a stopped run; its old directory is back");
+        break;
+      }
+    }
+  }
+  const bool present = Exists(target.path);
+  for (const std::string& leftover : leftovers) {
+    if (!Exists(leftover)) continue;
+    std::string stuck;
+    // Never read as data, so one that will not go is tried again next run.
+    if (!present || MoveOthers(files, leftover, target.path, stuck)) RemoveTree(leftover);
+  }
+}
+
+// Gives the new folder the old one's owner, group and mode, as far as we
+// may: a sysop often gives the folder to the BBS's group.
+bool TakeOver(const std::string& folder, const struct stat& old) {
+  if (::chown(folder.c_str(), old.st_uid, old.st_gid) != 0 && errno == EPERM) {
+    (void)::chown(folder.c_str(), static_cast<uid_t>(-1), old.st_gid);
+  }
+  return ::chmod(folder.c_str(), old.st_mode & 07777) == 0;
+}
+
+// The replacement itself, under the lock.
+bool Replace(const Target& target, const DataFiles& files, GenerationReport& report,
+             const std::function<void(const std::string&)>& note, bool& madeIt) {
+  RemoveLeftovers(target, files, note);
+  struct stat old {};
+  bool exists = false;
+  if (::stat(target.path.c_str(), &old) == 0) {
+    if (!S_ISDIR(old.st_mode)) {
+      report.error = target.given + ": not a directory";
+      return false;
+    }
+    exists = true;
+  }
+
+  const std::string staged =
+      Join(target.folder, BesideName(target.name, "new-" + std::to_string(::getpid())));
+  if (::mkdir(staged.c_str(), exists ? 0700 : 0777) != 0) {
+    report.error =
+        target.given + ": cannot make its new directory in " + target.folder + ": " + Reason();
+    return false;
+  }
+  auto fail = [&](std::string error) {
+    report.error = std::move(error);
+    RemoveTree(staged);
+    return false;
+  };
+  if (exists && !TakeOver(staged, old)) {
+    return fail(target.given + ": cannot give its new directory its mode: " + Reason());
+  }
+  for (const auto& [name, bytes] : files) {
+    if (!WriteNewFile(Join(staged, name), bytes)) {
+      return fail(target.given + ": cannot write " + name + ": " + Reason());
+    }
+  }
+  // The sysop's own files come along as links, so they never go missing;
+  // one that cannot be linked, and folders, follow after the swap.
+  if (exists) {
+    for (const std::string& entry : Entries(target.path)) {
+      struct stat st {};
+      const std::string from = Join(target.path, entry);
+      if (IsOurs(files, entry) || ::lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+      (void)::link(from.c_str(), Join(staged, entry).c_str());
+    }
+  }
+  if (!SyncFolder(staged)) {
+    return fail(target.given + ": cannot sync its new directory: " + Reason());
+  }
+
+  std::string previous;  // where the old generation is after the swap
+  if (!exists) {
+    if (::rename(staged.c_str(), target.path.c_str()) != 0) {
+      return fail(target.given + ": cannot make it: " + Reason());
+    }
+    madeIt = true;
+  } else if (Exchange(staged, target.path) == 0) {
+    previous = staged;
+  } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+    note("zvldata: the file system of " + target.folder + " cannot swap folders at once; " +
+         target.given + " is missing for a moment");
+    const std::string aside =
+        Join(target.folder, BesideName(target.name, "old-" + std::to_string(::getpid())));
+    if (::rename(target.path.c_str(), aside.c_str()) != 0) {
+      return fail(target.given + ": cannot replace it: " + Reason());
+    }
+    if (::rename(staged.c_str(), target.path.c_str()) != 0) {
+      const std::string reason = Reason();
+      if (::rename(aside.c_str(), target.path.c_str()) == 0) {
+        return fail(target.given + ": cannot replace it: " + reason);
+      }
+      report.state = GenerationReport::State::kMissing;
+      report.error = target.given + ": cannot replace it: " + reason + "; " + target.given +
+                     " is missing: its old directory is at " + aside +
+                     ", and the next run puts it back";
+      return false;
+    }
+    previous = aside;
+  } else {
+    return fail(target.given + ": cannot replace it: " + Reason());
+  }
+  report.state = GenerationReport::State::kReplaced;
+
+  const std::string holds = target.given + " holds the new directory, but ";
+  if (!SyncFolder(target.folder)) {
+    report.warnings.push_back(holds + target.folder + " could not be synced: " + Reason());
+  }
+  if (previous.empty()) return true;
+  std::string stuck;
+  if (!MoveOthers(files, previous, target.path, stuck)) {
+    report.warnings.push_back(holds + stuck + " stayed in the old one at " + previous + ": " +
+                              Reason() + "; the next run moves it");
+  } else if (!RemoveTree(previous)) {
+    report.warnings.push_back(holds + "the old one is left at " + previous + ": " + Reason() +
+                              "; the next run removes it");
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationReport& report,
+                     const std::function<void(const std::string&)>& note) {
+  report = GenerationReport{};
+  Target target;
+  target.given = dir;
+  std::string path = dir;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+
+  std::vector<std::string> made;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) {
+      report.error = dir + ": not a directory";
+      return false;
+    }
+    // A symbolic link, "." or "..": the folder it names is what is replaced.
+    target.path = RealPath(path);
+  } else if (errno == ENOENT || errno == ENOTDIR) {
+    std::string folder, name;
+    Split(path, folder, name);
+    if (!MakeDirectories(folder, made, report.error)) return false;
+    const std::string real = RealPath(folder);
+    if (!real.empty()) target.path = Join(real, name);
+  } else {
+    report.error = dir + ": " + Reason();
+    return false;
+  }
+  if (target.path.empty()) {
+    report.error = dir + ": " + Reason();
+    return false;
+  }
+  Split(target.path, target.folder, target.name);
+  if (target.name.empty()) {
+    report.error = dir + ": the root folder cannot be replaced";
+    return false;
+  }
+
+  bool ok = false;
+  bool madeIt = false;
+  {
+    ReplaceLock lock;
+    if (!lock.Take(target.folder, target.name,
+                   [&] { note("zvldata: waiting for another zvldata writing " + dir); })) {
+      report.error = dir + ": cannot write in " + target.folder + ": " + Reason();
+    } else {
+      ok = Replace(target, files, report, note, madeIt);
+    }
+  }
+  if (ok) {
+    report.created = made;
+    if (madeIt) report.created.push_back(dir);
+    return true;
+  }
+  // The folders it made go again, deepest first, once the lock is gone.
+  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+    if (::rmdir(folder->c_str()) == 0) {
+      report.removed.push_back(*folder);
+    } else {
+      report.created.insert(report.created.begin(), *folder);
+    }
+  }
+  return false;
+}
+
+}  // namespace zvldata

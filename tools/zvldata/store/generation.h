@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "zvldata/format/records.h"
+
+namespace zvldata {
+
+// What became of a replacement of a directory, for the messages.
+struct GenerationReport {
+  enum class State { kUnchanged, kReplaced, kMissing };
+  State state = State::kUnchanged;
+  std::string error;                  // why it failed, naming the directory as given
+  std::vector<std::string> created;   // folders it made that stay
+  std::vector<std::string> removed;   // folders it made and removed again after failing
+  std::vector<std::string> warnings;  // replaced, but something was left behind
+};
+
+// Replaces the folder `dir` as a whole with one holding `files`, so a door
+// that opens `dir` reads all of its files from one generation, and a
+// failure or a kill at any point leaves `dir` whole old or whole new.
+//
+// The new generation is written into a fresh folder beside `dir`, synced,
+// and swapped with `dir` in one step (renameat2 RENAME_EXCHANGE); the old
+// one is then removed. Where the file system cannot swap, `dir` is renamed
+// aside and the new one renamed into place, and `note` says so. The new
+// folder takes `dir`'s mode, group and owner (as far as we may set them);
+// other entries of `dir` are carried over. A lock beside `dir` makes a
+// second run wait for the first, and each run first removes what a killed
+// run left beside `dir`. A missing `dir` is made, with the folders above
+// it, and a failed run removes the folders it made.
+bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationReport& report,
+                     const std::function<void(const std::string&)>& note);
+
+}  // namespace zvldata
