@@ -13,16 +13,14 @@
 #include <cstring>
 #include <ctime>
 
+#include "kit/clock.h"
+#include "kit/connect_failure.h"
 #include "kit/signals.h"
 
 namespace zvl {
 namespace {
 
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
+double Now() { return SteadyClock().Now(); }
 
 bool ValidPort(std::string_view text) {
   if (text.empty() || text.size() > 5) return false;
@@ -136,13 +134,7 @@ bool ConnectTcp(const ConnectTarget& target, double timeout, UniqueFd& fd, std::
   }
   freeaddrinfo(found);
   if (last == 0) return true;
-  if (last == ETIMEDOUT) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g", timeout);
-    err = where + ": no answer within " + seconds + " seconds";
-  } else {
-    err = where + ": cannot connect: " + std::strerror(last);
-  }
+  err = ConnectFailure(where, timeout, last);
   return false;
 }
 

@@ -10,16 +10,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "kit/clock.h"
+#include "kit/connect_failure.h"
 #include "kit/signals.h"
 
 namespace zvl {
 namespace {
-
-double Now() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 // A blocking connect to a Unix socket waits while the listener's queue is
 // full for as long as the send timeout allows, then fails with EAGAIN.
@@ -51,9 +47,10 @@ bool ConnectUnix(const std::string& path, double timeout, UniqueFd& fd, std::str
     err = where + ": cannot connect: " + std::strerror(errno);
     return false;
   }
-  const double until = Now() + timeout;
+  SteadyClock clock;
+  const double until = clock.Now() + timeout;
   for (;;) {
-    const double left = until - Now();
+    const double left = until - clock.Now();
     if (left <= 0) {
       errno = EAGAIN;
     } else if (SetSendTimeout(sock.get(), left) &&
@@ -62,13 +59,7 @@ bool ConnectUnix(const std::string& path, double timeout, UniqueFd& fd, std::str
     }
     // An ending signal stops the wait; any other interruption does not.
     if (errno == EINTR && !HangUpRequested()) continue;
-    if (errno == EAGAIN) {
-      char seconds[32];
-      std::snprintf(seconds, sizeof seconds, "%g", timeout);
-      err = where + ": no answer within " + seconds + " seconds";
-    } else {
-      err = where + ": cannot connect: " + std::strerror(errno);
-    }
+    err = ConnectFailure(where, timeout, errno);
     return false;
   }
   // Writes to the caller have their own stall limit; none is left here.

@@ -6,16 +6,10 @@
 
 #include <cerrno>
 
+#include "kit/unique_fd.h"
+
 namespace zvldata {
 namespace {
-
-// Closes the descriptor however we leave.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 bool ReadAll(int fd, std::string& bytes, int& error, size_t limit) {
   bytes.clear();
@@ -47,16 +41,15 @@ bool ReadWholeFd(int fd, std::string& bytes, int& error, size_t limit) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, int& error, size_t limit) {
-  Descriptor file;
-  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file.fd < 0) {
+  const zvl::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) {
     error = errno;
     return false;
   }
   // A folder opens but cannot be read (EISDIR).
-  if (!ReadAll(file.fd, bytes, error, limit)) return false;
+  if (!ReadAll(file.get(), bytes, error, limit)) return false;
   struct stat st {};
-  if (::fstat(file.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(file.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
     error = EISDIR;
     return false;
   }

@@ -8,11 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-namespace zvldata {
+#include "kit/unique_fd.h"
 
-Descriptor::~Descriptor() {
-  if (fd >= 0) ::close(fd);
-}
+namespace zvldata {
 
 std::string Join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
@@ -56,8 +54,8 @@ bool WriteNewFile(const std::string& path, const std::string& bytes) {
 }
 
 bool SyncFolder(const std::string& path) {
-  const Descriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return folder.fd >= 0 && ::fsync(folder.fd) == 0;
+  const zvl::UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.valid() && ::fsync(folder.get()) == 0;
 }
 
 bool RemoveTree(const std::string& path) {

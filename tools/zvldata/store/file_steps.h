@@ -5,16 +5,6 @@
 
 namespace zvldata {
 
-// Closes the descriptor however we leave.
-struct Descriptor {
-  int fd = -1;
-  Descriptor() = default;
-  explicit Descriptor(int f) : fd(f) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor();
-};
-
 // `dir` and `name` with one slash between them.
 std::string Join(const std::string& dir, const std::string& name);
 

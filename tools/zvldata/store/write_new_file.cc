@@ -9,16 +9,10 @@
 #include <cstring>
 #include <memory>
 
+#include "kit/unique_fd.h"
+
 namespace zvldata {
 namespace {
-
-// Closes the descriptor however we leave.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
@@ -96,14 +90,14 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, std::string
     return false;
   };
   {
-    Descriptor file;
     // 0666 and the umask, as the door's own files.
-    file.fd = calls.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file.fd < 0) {
+    const zvl::UniqueFd file(
+        calls.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file.valid()) {
       error = temporary + ": " + std::strerror(errno);
       return false;
     }
-    if (!WriteAll(calls, file.fd, bytes) || calls.Fsync(file.fd) != 0) return fail(temporary);
+    if (!WriteAll(calls, file.get(), bytes) || calls.Fsync(file.get()) != 0) return fail(temporary);
   }
   // link, unlike rename, refuses a name that is taken. A file system
   // without hard links (a FAT folder shared with a DOS mailer) gets a
@@ -118,9 +112,9 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, std::string
   }
   calls.Unlink(temporary.c_str());
   // The new name lasts only once the folder is synced too.
-  Descriptor folder;
-  folder.fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder.fd >= 0) ::fsync(folder.fd);
+  const zvl::UniqueFd folder(
+      ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.valid()) ::fsync(folder.get());
   return true;
 }
 
