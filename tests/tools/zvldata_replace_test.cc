@@ -85,9 +85,16 @@ Ran RunProgram(const std::vector<std::string>& args, const std::vector<std::stri
                mode_t mask = 022) {
   TempDir capture;
   const std::string outPath = capture.path() + "/out", errPath = capture.path() + "/err";
-  std::vector<std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-  for (const std::string& e : env) environment.push_back(e);
+  // A setting in `env` replaces the one inherited: the first of two is the
+  // one getenv finds.
+  std::vector<std::string> environment = env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view inherited = *e;
+    const std::string_view name = inherited.substr(0, inherited.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& e2 : env) replaced = replaced || e2.rfind(name, 0) == 0;
+    if (!replaced) environment.emplace_back(inherited);
+  }
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::umask(mask);
