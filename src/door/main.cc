@@ -66,13 +66,19 @@ int main(int argc, char** argv) {
   // Under a BBS that runs the door on a pseudo-terminal, standard error is
   // the caller's screen: start-up errors go to the system log only, unless
   // the sysop is the one at this terminal.
-  zvl::SystemLogSink sink(!quiet && (sysopAtTerminal || !zvl::StderrReachesCaller({0, 1})));
+  const bool toStderr = !quiet && (sysopAtTerminal || !zvl::StderrReachesCaller({0, 1}));
+  zvl::SystemLogSink sink(toStderr);
   zvl::SysopLog log;
   log.SetSink(&sink);
 
   zvl::LaunchOptions options;
   std::string err;
-  if (!zvl::ParseCommandLine(args, options, err)) return Fail(log, err);
+  if (!zvl::ParseCommandLine(args, options, err)) {
+    const int status = Fail(log, err);
+    // Said where the sysop reads, as zvldata says it; the system log gets the fault alone.
+    if (toStderr) zvl::WriteAll(STDERR_FILENO, "Try 'zvldoor --help'.\n");
+    return status;
+  }
   if (options.help) {
     std::fputs(zvl::UsageText().c_str(), stdout);
     return 0;
