@@ -64,6 +64,8 @@ cleanup() {
   rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
+# A stop by signal still unmounts what the root borrowed from this machine.
+trap 'exit 130' INT TERM
 bind() {  # HOST_DIR ROOT_DIR
   mkdir -p "$2"
   mount --bind "$1" "$2"
