@@ -127,4 +127,7 @@ echo "fresh-check: the README's test command (scripts/test.sh)"
 in_root "$root" sh -c "cd /src/zvl && scripts/test.sh" >"$work/test.log" 2>&1 ||
   { tail -60 "$work/test.log" >&2; fail "scripts/test.sh failed in the fresh root"; }
 grep -E "tests passed|tests failed" "$work/test.log" | tail -1
+# The package test is what a missing tool broke before; a skip hides that.
+grep -qE 'package\.InstallsAndRuns \.+ +Passed' "$work/test.log" ||
+  fail "the package test did not pass in the fresh root: $(grep 'package\.InstallsAndRuns' "$work/test.log" | tail -1)"
 echo "fresh-check: both README commands pass on a fresh Debian $suite ($(($(date +%s) - started)) s)"
