@@ -11,13 +11,14 @@
 # Debian mirror. Skips (exit 0, with a line saying why) where it cannot run:
 # not root, no debootstrap and no apt-get to get it, or no mirror.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-src=$PWD
 
 skip() {
   echo "fresh-check: skipped: $*"
   exit 0
 }
+[ "$(id -u)" -eq 0 ] || skip "needs root (debootstrap and chroot)"
+cd "$(dirname "$0")/.."
+src=$PWD
 fail() {
   echo "fresh-check: FAILED: $*" >&2
   exit 1
@@ -25,11 +26,10 @@ fail() {
 
 suite=bookworm
 mirror=${ZVL_FRESH_MIRROR:-http://deb.debian.org/debian}
-cache=${ZVL_FRESH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zvl-fresh-root}
+cache=${ZVL_FRESH_CACHE:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/zvl-fresh-root}
 pristine=$cache/$suite
 jobs=${ZVL_JOBS:-4}
 
-[ "$(id -u)" -eq 0 ] || skip "needs root (debootstrap and chroot)"
 command -v git >/dev/null || skip "git not found"
 reach_mirror() {
   if command -v wget >/dev/null; then
@@ -40,6 +40,8 @@ reach_mirror() {
     return 0  # nothing to ask with; debootstrap will tell
   fi
 }
+# The test command installs packages in the root even when it is cached.
+reach_mirror || skip "$mirror cannot be reached"
 if [ ! -f "$pristine/.zvl-ready" ]; then
   if ! command -v debootstrap >/dev/null; then
     command -v apt-get >/dev/null || skip "debootstrap not found, and no apt-get to install it"
@@ -47,7 +49,6 @@ if [ ! -f "$pristine/.zvl-ready" ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap \
       >/dev/null || skip "could not install debootstrap"
   fi
-  reach_mirror || skip "$mirror cannot be reached"
   echo "fresh-check: making a minimal Debian $suite root in $pristine (once)"
   rm -rf "$pristine.new"
   mkdir -p "$cache"
