@@ -25,9 +25,12 @@ if [ "$(id -u)" -eq 0 ]; then
   chmod 755 "$copy" "$copy/fresh-check.sh"
   expect_skip "needs root" setpriv --reuid=65534 --regid=65534 --clear-groups \
     env HOME=/nonexistent bash "$copy/fresh-check.sh"
-  # Port 9 (discard) on this machine: nothing listens there.
-  expect_skip "cannot be reached" env ZVL_FRESH_MIRROR=http://127.0.0.1:9/debian \
-    ZVL_FRESH_CACHE=/nonexistent/zvl-fresh "$src/scripts/fresh-check.sh"
+  # Port 9 (discard) on this machine: nothing listens there. The script
+  # asks with wget or curl, and needs git first.
+  if command -v git >/dev/null && { command -v wget || command -v curl; } >/dev/null; then
+    expect_skip "cannot be reached" env ZVL_FRESH_MIRROR=http://127.0.0.1:9/debian \
+      ZVL_FRESH_CACHE=/nonexistent/zvl-fresh "$src/scripts/fresh-check.sh"
+  fi
 else
   expect_skip "needs root" "$src/scripts/fresh-check.sh"
 fi
