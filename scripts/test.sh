@@ -33,15 +33,18 @@ need_tools() {
   need GoogleTest libgtest-dev has_gtest
   need libarchive libarchive-dev pkg-config --exists libarchive
 }
-# Wanted, not needed: the package test is skipped without dpkg-deb or man,
-# the real-program idle test without libfaketime, and make is what the
-# README's first command builds with.
+# Wanted, not needed: the package test is skipped without dpkg-deb, man or
+# lintian, the real-program idle test without libfaketime, and make is what
+# the README's first command builds with. CPack's dependency step runs
+# dpkg-shlibdeps only where `file` is there too.
 want_tools() {
   missing=() packages=()
   need make make command -v make
   need dpkg-deb dpkg command -v dpkg-deb
   need dpkg-shlibdeps dpkg-dev command -v dpkg-shlibdeps
+  need file file command -v file
   need man man-db command -v man
+  need lintian lintian command -v lintian
   need libfaketime faketime has_faketime
 }
 
@@ -70,7 +73,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   exit 1
 fi
 if [ ${#optional[@]} -gt 0 ]; then
-  echo "scripts/test.sh: not found: ${optional[*]} (the package test needs dpkg-deb and man," \
+  echo "scripts/test.sh: not found: ${optional[*]} (the package test needs dpkg-deb, man and lintian," \
     "the real-program idle test libfaketime, the README's first build make); carrying on"
 fi
 [ "$mode" = check ] && { echo "scripts/test.sh: every tool and library is there"; exit 0; }

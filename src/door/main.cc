@@ -62,13 +62,19 @@ int main(int argc, char** argv) {
   // Under a BBS that runs the door on a pseudo-terminal, standard error is
   // the caller's screen: start-up errors go to the system log only, unless
   // the sysop is the one at this terminal.
-  zvl::SystemLogSink sink(!quiet && (sysopAtTerminal || !zvl::StderrReachesCaller({0, 1})));
+  const bool toStderr = !quiet && (sysopAtTerminal || !zvl::StderrReachesCaller({0, 1}));
+  zvl::SystemLogSink sink(toStderr);
   zvl::SysopLog log;
   log.SetSink(&sink);
 
   zvl::LaunchOptions options;
   std::string err;
-  if (!zvl::ParseCommandLine(args, options, err)) return Fail(log, err);
+  if (!zvl::ParseCommandLine(args, options, err)) {
+    const int status = Fail(log, err);
+    // Said where the sysop reads, as zvldata says it; the system log gets the fault alone.
+    if (toStderr) zvl::WriteAll(STDERR_FILENO, "Try 'zvldoor --help'.\n");
+    return status;
+  }
   // The caller is what the door talks over: under a BBS that gives it a
   // socket, standard output and error may both be the BBS's own log.
   if (!sysopAtTerminal) {
@@ -95,9 +101,9 @@ int main(int argc, char** argv) {
     }
     return Fail(log, err);
   }
-  const bool toStderr = !quiet && !zvl::StderrReachesCaller(zvl::CallerFds(session));
+  const bool runToStderr = !quiet && !zvl::StderrReachesCaller(zvl::CallerFds(session));
   if (!options.local) {
-    sink.SetToStderr(toStderr);
+    sink.SetToStderr(runToStderr);
     if (!zvl::CallerCanBeThere(session, err)) return Fail(log, err);
   }
   // The data folder by the path the sysop gave, made absolute: the door
@@ -112,7 +118,7 @@ int main(int argc, char** argv) {
   }
   // Once the door runs, nothing goes to a standard error that reaches the
   // caller, even on the sysop's own terminal.
-  sink.SetToStderr(toStderr);
+  sink.SetToStderr(runToStderr);
   const int status = Run(session, sink, dataDir);
   std::fflush(stdout);
   return status;

@@ -33,6 +33,7 @@ bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& 
   options = LaunchOptions{};
   bool haveName = false;
   bool haveMinutes = false;
+  bool haveCharset = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view value;
@@ -68,9 +69,11 @@ bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& 
     } else if (arg == "--utf8") {
       if (!noValue()) return false;
       options.charset = Charset::Utf8;
+      haveCharset = true;
     } else if (arg == "--charset") {
       std::string_view v;
       if (!takeValue(v)) return false;
+      haveCharset = true;
       if (v == "cp437") {
         options.charset = Charset::Cp437;
       } else if (v == "utf8") {
@@ -150,7 +153,12 @@ bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& 
       options.dropPath = std::string(arg);
     }
   }
-  if (options.help || options.version) return true;
+  if (options.help) return true;
+  if (options.version) {
+    if (args.size() == 1) return true;
+    err = "--version takes no other arguments";
+    return false;
+  }
   if (options.socketFd >= 0 && options.stdio) {
     err = "--socket and --stdio cannot be used together";
     return false;
@@ -174,6 +182,9 @@ bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& 
             (options.socketFd >= 0 ? "--socket" : "--connect") + " cannot be used with it";
       return false;
     }
+    // The sysop's own terminal answers the probe, and is UTF-8 as often as
+    // not; a charset given anywhere on the line still wins.
+    if (!haveCharset) options.charset = Charset::Auto;
     return true;
   }
   if (haveName || haveMinutes) {
@@ -196,15 +207,17 @@ std::string UsageText() {
          "\n"
          "Options:\n"
          "  --local           the sysop's own run on this terminal (name: --name,\n"
-         "                    default the login name; time: --minutes, default 60)\n"
+         "                    default the login name; time: --minutes, default 60;\n"
+         "                    charset: auto unless --charset or --utf8 is given)\n"
          "  --data DIR        change to DIR first (the data files are looked for in\n"
          "                    the current directory)\n"
          "  --charset cp437|utf8|auto\n"
-         "                    the caller's character set: cp437 (the default), utf8\n"
-         "                    (CP437 goes out as UTF-8; typed UTF-8 comes back as\n"
-         "                    CP437, and stray CP437 bytes are kept), or auto (ask\n"
-         "                    the terminal at start-up; not behind a BBS that\n"
-         "                    re-encodes the door's output)\n"
+         "                    the caller's character set: cp437 (the default, but\n"
+         "                    auto for --local), utf8 (CP437 goes out as UTF-8;\n"
+         "                    typed UTF-8 comes back as CP437, and stray CP437\n"
+         "                    bytes are kept), or auto (ask the terminal at\n"
+         "                    start-up; not behind a BBS that re-encodes the\n"
+         "                    door's output)\n"
          "  --utf8            the same as --charset utf8\n"
          "  --stdio           talk over standard input/output even if the drop file\n"
          "                    names a socket\n"
@@ -219,7 +232,7 @@ std::string UsageText() {
          "                    standard error\n"
          "  --sysop \"FIRST LAST\"\n"
          "                    the sysop's name where the drop file has none\n"
-         "  --help            show this text\n"
+         "  -h, --help        show this text\n"
          "  --version         show the version\n"
          "\n"
          "Exit status:\n"

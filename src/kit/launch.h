@@ -18,7 +18,7 @@ enum class Charset { Cp437, Utf8, Auto };
 
 struct LaunchOptions {
   bool local = false;
-  Charset charset = Charset::Cp437;  // --charset; --utf8 is --charset utf8
+  Charset charset = Charset::Cp437;  // --charset; --utf8 is --charset utf8; --local: Auto
   bool stdio = false;
   bool help = false;
   bool version = false;

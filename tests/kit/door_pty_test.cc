@@ -138,6 +138,30 @@ TEST(DoorPty, CharsetAutoOnASilentTerminalIsCp437AndKeepsTheKeys) {
   EXPECT_EQ(door.WaitExit(6), 0);
 }
 
+// The sysop's own run asks the terminal by default, so a UTF-8 terminal
+// shows the title's hearts; a charset given anywhere on the line wins.
+TEST(DoorPty, LocalRunAsksTheTerminalUnlessToldTheCharset) {
+  const struct {
+    std::vector<std::string> args;
+    bool utf8Sent;
+  } cases[] = {
+      {{"--local"}, true},
+      {{"--charset", "cp437", "--local"}, false},
+      {{"--local", "--charset=cp437"}, false},
+  };
+  for (const auto& c : cases) {
+    PtyDoor door(/*utf8Screen=*/true);
+    ASSERT_TRUE(door.Start(c.args));
+    ASSERT_TRUE(door.WaitFor(kBanner)) << door.screen.Dump();
+    const std::string what = ::testing::PrintToString(c.args);
+    EXPECT_EQ(door.output.find("\xE2\x99\xA5") != std::string::npos, c.utf8Sent) << what;
+    EXPECT_EQ(door.output.find('\x03') != std::string::npos, !c.utf8Sent) << what;
+    if (c.utf8Sent) {
+      EXPECT_EQ(door.screen.Text(4, 21, 1), "\u2665") << what;
+    }
+  }
+}
+
 TEST(DoorPty, LocalRunUsesTheGivenNameAndMinutes) {
   PtyDoor door;
   ASSERT_TRUE(door.Start({"--local", "--name", "Pat Quill", "--minutes", "7"}));

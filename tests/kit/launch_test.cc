@@ -112,6 +112,8 @@ TEST(CommandLine, BadLines) {
        "--local uses this terminal; --connect cannot be used with it"},
       {{"--raw", "--telnet", "x"}, "--raw and --telnet cannot be used together"},
       {{"--quiet=1", "x"}, "--quiet takes no value"},
+      {{"--version", "extra"}, "--version takes no other arguments"},
+      {{"--local", "--version"}, "--version takes no other arguments"},
   };
   for (const auto& [args, want] : cases) {
     LaunchOptions o;
@@ -129,12 +131,20 @@ TEST(CommandLine, CharsetChoices) {
       {{"--utf8", "x"}, Charset::Utf8},
       {{"--utf8", "--charset", "cp437", "x"}, Charset::Cp437},  // the last one counts
       {{"--charset", "auto", "--utf8", "x"}, Charset::Utf8},
+      // The sysop's own terminal is asked, unless a charset is given anywhere.
+      {{"--local"}, Charset::Auto},
+      {{"--local", "--name", "Pat Quill", "--minutes", "5"}, Charset::Auto},
+      {{"--charset", "cp437", "--local"}, Charset::Cp437},
+      {{"--local", "--charset=cp437"}, Charset::Cp437},
+      {{"--utf8", "--local"}, Charset::Utf8},
+      {{"--local", "--data", "/srv/zvl", "--utf8"}, Charset::Utf8},
+      {{"--local", "--charset", "auto"}, Charset::Auto},
   };
   for (const auto& [args, want] : cases) {
     LaunchOptions o;
     std::string err;
     ASSERT_TRUE(Parse(args, o, err)) << err;
-    EXPECT_EQ(o.charset, want) << args.size();
+    EXPECT_EQ(o.charset, want) << ::testing::PrintToString(args);
   }
 }
 
@@ -159,7 +169,9 @@ TEST(CommandLine, HelpListsEveryExitStatus) {
                         "--connect HOST:PORT",
                         "--raw",
                         "--telnet",
-                        "--quiet"}) {
+                        "--quiet",
+                        "-h, --help",
+                        "auto for --local"}) {
     EXPECT_NE(help.find(s), std::string::npos) << s;
   }
 }
@@ -324,13 +336,14 @@ TEST(Program, StartUpErrorReachesTheSysopNotTheCaller) {
     bool stderrIsCaller;  // standard error is the same file as standard input
     std::string line;
     bool onStderr;
+    bool usage = false;  // a bad command line: standard error also points to --help
   };
   const Case cases[] = {
       {{drop}, false, badDrop, true},
       {{"--quiet", drop}, false, badDrop, false},
       {{drop}, true, badDrop, false},
-      {{"--local", "--minutes", "0"}, true, badMinutes, true},
-      {{"--local", "--quiet", "--minutes", "0"}, true, badMinutes, false},
+      {{"--local", "--minutes", "0"}, true, badMinutes, true, true},
+      {{"--local", "--quiet", "--minutes", "0"}, true, badMinutes, false, true},
       {{"--local", "--data", dir.path() + "/none"},
        true,
        dir.path() + "/none: cannot change to this directory: No such file or directory",
@@ -340,7 +353,9 @@ TEST(Program, StartUpErrorReachesTheSysopNotTheCaller) {
        false,
        "--connect needs HOST:PORT, PORT (1 to 65535) or a socket PATH with a '/', not "
        "\"\\x1B[2J:23\"",
+       true,
        true},
+      {{"--frobnicate", drop}, false, "unknown option --frobnicate", true, true},
   };
   auto slurp = [](int fd) {
     std::string s;
@@ -376,7 +391,8 @@ TEST(Program, StartUpErrorReachesTheSysopNotTheCaller) {
     waitpid(pid, &status, 0);
     shutdown(caller[0], SHUT_WR);
     fcntl(caller[0], F_SETFL, O_NONBLOCK);
-    const std::string onStderr = c.onStderr ? "zvldoor: " + c.line + "\n" : "";
+    const std::string onStderr =
+        c.onStderr ? "zvldoor: " + c.line + "\n" + (c.usage ? "Try 'zvldoor --help'.\n" : "") : "";
     EXPECT_EQ(slurp(out[0]), "") << what;
     EXPECT_EQ(slurp(caller[0]), c.stderrIsCaller ? onStderr : "") << what;
     EXPECT_EQ(slurp(errPipe[0]), c.stderrIsCaller ? "" : onStderr) << what;

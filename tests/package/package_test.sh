@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a Release build, unpacks it into a scratch
-# root and tries what it installed: the programs, the manual pages and the
-# sample directory.
+# Builds the Debian package from a Release build, has lintian check it,
+# unpacks it into a scratch root and tries what it installed: the programs,
+# the manual pages and the sample directory.
 #   package_test.sh SOURCE_DIR BUILD_DIR
 # BUILD_DIR is kept between runs, so a second run only rebuilds what changed.
 set -euo pipefail
@@ -15,7 +15,7 @@ fail() {
 }
 # Exit 77 (skipped) on a system without them; scripts/test.sh installs them
 # where apt-get is there.
-for tool in dpkg-deb man; do
+for tool in dpkg-deb man lintian; do
   command -v "$tool" >/dev/null || { echo "$tool not found: skipped"; exit 77; }
 done
 
@@ -80,12 +80,35 @@ dpkg-deb -x "$deb" "$root"
 [ "$(dpkg-deb -f "$deb" Package)" = zvl ] || fail "package name is not zvl"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer field"
 
+# Debian policy: nothing the programs need under /usr/share/doc (it may be
+# left out of an install), a machine-readable copyright file, a changelog.
 for file in usr/bin/zvldoor usr/bin/zvldata usr/share/man/man1/zvldoor.1.gz \
   usr/share/man/man1/zvldata.1.gz usr/share/doc/zvl/README.md usr/share/doc/zvl/LICENSE \
-  usr/share/doc/zvl/samples/nodes.csv usr/share/doc/zvl/sample-data/STATE.DAT \
+  usr/share/doc/zvl/copyright usr/share/doc/zvl/changelog.gz \
+  usr/share/doc/zvl/examples/nodes.csv usr/share/doc/zvl/examples/zvlnet.351 \
+  usr/share/doc/zvl/examples/zvlnet.358.diff usr/share/zvl/sample-data/STATE.DAT \
   usr/share/doc/zvl/examples/zvl-update.service usr/share/doc/zvl/examples/zvl-update.timer \
   usr/share/doc/zvl/examples/zvl.default usr/share/doc/zvl/examples/zvl-update.cron; do
   [ -e "$root/$file" ] || fail "$file is not in the package"
+done
+[ ! -e "$root/usr/share/doc/zvl/sample-data" ] || fail "the sample directory is under /usr/share/doc"
+
+# No error and no warning by Debian's own checker.
+lint_status=0
+lint=$(lintian --fail-on error,warning "$deb" 2>&1) || lint_status=$?
+if [ "$lint_status" -ne 0 ] || grep -q '^[EW]: ' <<<"$lint"; then
+  fail "lintian (status $lint_status): $lint"
+fi
+
+# Hardened as Debian builds its own: read-only relocations bound at start,
+# stack protector, fortified libc calls.
+for prog in zvldoor zvldata; do
+  elf=$root/usr/bin/$prog
+  readelf -lW "$elf" | grep -q GNU_RELRO || fail "$prog has no RELRO segment"
+  readelf -dW "$elf" | grep -q 'BIND_NOW' || fail "$prog is not linked with -z now"
+  syms=$(readelf --dyn-syms -W "$elf")
+  grep -q __stack_chk_fail <<<"$syms" || fail "$prog is built without the stack protector"
+  grep -q '__[a-z]*_chk' <<<"$syms" || fail "$prog is built without _FORTIFY_SOURCE"
 done
 
 # Release programs are stripped.
@@ -97,9 +120,11 @@ done
 
 version=$("$root/usr/bin/zvldoor" --version)
 [ "$version" = "Zolvane List Door (zvldoor) 2.00" ] || fail "zvldoor --version said: $version"
+[ "$(dpkg-deb -f "$deb" Version)" = "${version##* }" ] ||
+  fail "the package's version $(dpkg-deb -f "$deb" Version) is not the program's ${version##* }"
 version=$("$root/usr/bin/zvldata" --version)
 [ "$version" = "Zolvane List Door (zvldata) 2.00" ] || fail "zvldata --version said: $version"
-"$root/usr/bin/zvldata" check "$root/usr/share/doc/zvl/sample-data" >/dev/null ||
+"$root/usr/bin/zvldata" check "$root/usr/share/zvl/sample-data" >/dev/null ||
   fail "the installed sample directory does not pass zvldata check"
 
 # Each page renders without a warning and has the sections a man page has.
@@ -112,5 +137,24 @@ for page in zvldoor zvldata; do
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES; do
     grep -q "^$section\$" <<<"$text" || fail "$page.1 has no $section section"
   done
+  # Every installed path a page names is in the package.
+  for named in $(MANWIDTH=1000 man -l "$path" 2>/dev/null | grep -o '/usr/[^ ,]*[^ ,.]'); do
+    [ -e "$root$named" ] || fail "$page.1 names $named, which the package does not install"
+  done
 done
+
+# A `cmake --install` elsewhere: the pages name that prefix, and
+# install_manifest.txt lists every file, so the README's uninstall
+# (xargs rm < install_manifest.txt) leaves nothing behind.
+prefix=$root/elsewhere
+rm -f "$build/install_manifest.txt"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+text=$(MANWIDTH=1000 man -l "$prefix/share/man/man1/zvldoor.1.gz" 2>/dev/null)
+grep -qF "zvldoor --local --data $prefix/share/zvl/sample-data" <<<"$text" ||
+  fail "zvldoor.1 does not name the sample directory under $prefix"
+grep -qF "$prefix/bin/zvldoor --data" <<<"$text" || fail "zvldoor.1 does not name $prefix/bin"
+installed=$(cd "$prefix" && find . -type f | sed "s|^\.|$prefix|" | sort)
+listed=$(sort "$build/install_manifest.txt")
+[ "$installed" = "$listed" ] || fail "install_manifest.txt is not what was installed:
+$(diff <(echo "$listed") <(echo "$installed"))"
 echo "package test: $(basename "$deb") installs and runs"

@@ -247,6 +247,8 @@ TEST(ZvldataCommandLine, UsageErrorIsOneLineAndAPointerToHelp) {
       {"dump", "d", "--list"},
       {"dump", "d", "--list", "both"},
       {"dump", "d", "--x"},
+      {"--version", "x"},
+      {"check", "d", "--version"},
   };
   for (const auto& args : bad) {
     std::ostringstream out, err;
@@ -367,6 +369,21 @@ TEST_F(RebuildFixture, HintsForAnotherSeparatorOrNoHeader) {
     EXPECT_EQ(Build(c.csv, out, err), kExitRefused);
     EXPECT_EQ(err.rfind(scratch.path() + "/" + c.message, 0), 0u) << err;
     EXPECT_EQ(ReadDir(dir), before) << c.message;
+  }
+}
+
+TEST(ZvldataBuild, SummaryCountsBbsesInWords) {
+  const std::string rowA = "TX,Turkey,200,200/1,A,555-010-2000,9600,Ann\n";
+  const std::string rowB = "TX,Austin,200,200/2,B,555-010-2001,9600,Bob\n";
+  const std::pair<std::string, std::string> cases[] = {{rowA, "1 BBS"}, {rowA + rowB, "2 BBSes"}};
+  for (const auto& [rows, said] : cases) {
+    TempDir scratch;
+    scratch.Write("nodes.csv", kHeader + rows);
+    std::ostringstream o, e;
+    ASSERT_EQ(RunBuild(scratch.path() + "/nodes.csv", scratch.path() + "/d", o, e), kExitOk)
+        << e.str();
+    EXPECT_EQ(o.str(), "zvldata: created " + scratch.path() + "/d\nzvldata: " + said +
+                           " written to " + scratch.path() + "/d\n");
   }
 }
 

@@ -53,7 +53,14 @@ TEST(ZvldataCheck, ReportsEachProblem) {
   } cases[] = {
       {"partial record", [](DataDir& f) { f.Write("STATE.DAT", f.Read("STATE.DAT") + "xyz"); },
        Severity::Error, "STATE.DAT",
-       "633 bytes is not a whole number of 126-byte records (5 records and 3 bytes over)"},
+       "633 bytes is not a whole number of 126-byte records: the door reads 5 records and skips "
+       "the 3 bytes over"},
+      // More than half a record: the door reads it, the rest blank.
+      {"long partial record",
+       [](DataDir& f) { f.Write("STATE.DAT", f.Read("STATE.DAT") + std::string(118, 'x')); },
+       Severity::Error, "STATE.DAT",
+       "748 bytes is not a whole number of 126-byte records: the door reads 6 records, the last "
+       "only 118 bytes long"},
       {"too many records", [](DataDir& f) { f.Write("HUB.DAT", std::string(5001 * 103, ' ')); },
        Severity::Error, "HUB.DAT", "5001 records; a list holds at most 5000"},
       {"missing record file", [](DataDir& f) { std::filesystem::remove(f.dir + "/HUB.DAT"); },
@@ -61,7 +68,9 @@ TEST(ZvldataCheck, ReportsEachProblem) {
       {"missing index", [](DataDir& f) { std::filesystem::remove(f.dir + "/CITY.SDX"); },
        Severity::Error, "CITY.SDX", "missing; listing all records by City will fail"},
       {"partial entry", [](DataDir& f) { f.Write("CITY.SDX", f.Read("CITY.SDX") + "  "); },
-       Severity::Error, "CITY.SDX", "22 bytes is not a whole number of 4-byte entries"},
+       Severity::Error, "CITY.SDX",
+       "22 bytes is not a whole number of 4-byte entries: the door reads 5 entries and skips the "
+       "2 bytes over"},
       {"entry 0", [](DataDir& f) { f.Write("CITY.SDX", "   1   5   2   3    "); }, Severity::Error,
        "CITY.SDX", "1 entry reads as 0, which names no record: entry 5"},
       {"past the end", [](DataDir& f) { f.Write("HUB.HDX", "   3   5   1   2   9"); },
@@ -125,6 +134,29 @@ TEST(ZvldataCheck, ReportsEachProblem) {
     const std::string line = std::string(c.severity == Severity::Error ? "error: " : "warning: ") +
                              c.file + ": " + c.message + "\n";
     EXPECT_NE(out.str().find(line), std::string::npos) << c.what << "\n" << out.str();
+  }
+}
+
+// The door reads a tail of more than half a record as a record, blank
+// where bytes are missing, and skips a shorter one: an entry naming that
+// record is past the end only in the second case.
+TEST(ZvldataCheck, PartialRecordsCountAsTheDoorCountsThem) {
+  const struct {
+    size_t tail;
+    bool pastTheEnd;
+  } cases[] = {{118, false}, {64, false}, {63, true}, {3, true}};
+  for (const auto& c : cases) {
+    const DataDir d;
+    d.Write("STATE.DAT", d.Read("STATE.DAT") + std::string(c.tail, 'x'));
+    d.Write("CITY.SDX", d.Read("CITY.SDX") + "   6");
+    std::ostringstream out;
+    EXPECT_EQ(RunCheck(d.dir, out), kExitRefused);
+    const std::string past = "error: CITY.SDX: 1 entry names a record past the end of STATE.DAT";
+    EXPECT_EQ(out.str().find(past) != std::string::npos, c.pastTheEnd) << c.tail << "\n"
+                                                                       << out.str();
+    const std::string reads =
+        c.pastTheEnd ? "the door reads 5 records" : "the door reads 6 records";
+    EXPECT_NE(out.str().find(reads), std::string::npos) << c.tail << "\n" << out.str();
   }
 }
 

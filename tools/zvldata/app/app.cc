@@ -1,5 +1,7 @@
 #include "zvldata/app/app.h"
 
+#include <initializer_list>
+
 #include "zvldata/commands/apply_diff_command.h"
 #include "zvldata/commands/build_command.h"
 #include "zvldata/commands/check_command.h"
@@ -76,7 +78,22 @@ const char* const kUsage =
     "Exit status: 0 success; 1 refused input, an unsound directory, a failed\n"
     "read or write, or a command line zvldata does not understand.\n";
 
-const char* const kVersion = "Zolvane List Door (zvldata) 2.00\n";
+std::string VersionText(bool archives) {
+  std::string text = "Zolvane List Door (zvldata) 2.00\n";
+  // A build without libarchive is otherwise told apart only by a CMake line.
+  if (!archives) {
+    text +=
+        "Built without libarchive: import and apply-diff read plain nodelists and\n"
+        "nodediffs only, not packed ones (install libarchive-dev and build again).\n";
+  }
+  return text;
+}
+
+#ifdef ZVL_HAVE_LIBARCHIVE
+constexpr bool kHaveArchives = true;
+#else
+constexpr bool kHaveArchives = false;
+#endif
 
 int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   auto usage = [&](const std::string& why) {
@@ -84,15 +101,22 @@ int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kExitUsage;
   };
   if (args.empty()) return usage("no command");
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      out << kUsage;
-      return CheckedOutput(kExitOk, out, err);
+  auto given = [&](std::initializer_list<const char*> names) {
+    for (const std::string& a : args) {
+      for (const char* name : names) {
+        if (a == name) return true;
+      }
     }
-    if (a == "--version") {
-      out << kVersion;
-      return CheckedOutput(kExitOk, out, err);
-    }
+    return false;
+  };
+  if (given({"--help", "-h"})) {
+    out << kUsage;
+    return CheckedOutput(kExitOk, out, err);
+  }
+  if (given({"--version"})) {
+    if (args.size() != 1) return usage("--version takes no other arguments");
+    out << VersionText(kHaveArchives);
+    return CheckedOutput(kExitOk, out, err);
   }
   const std::string& command = args[0];
   if (command == "build") {

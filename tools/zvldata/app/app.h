@@ -6,9 +6,12 @@
 
 namespace zvldata {
 
-// The usage text that --help prints, and what --version prints.
+// The usage text that --help prints.
 extern const char* const kUsage;
-extern const char* const kVersion;
+
+// What --version prints; a build without libarchive (`archives` false)
+// says what it cannot read.
+std::string VersionText(bool archives);
 
 // Runs zvldata with `args` (without the program name).
 int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

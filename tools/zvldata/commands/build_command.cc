@@ -65,7 +65,8 @@ int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& o
   }
   print(notes.duplicateIds, "warning: ");
   if (!WriteNodes(nodes, dir, out, err)) return kExitRefused;
-  out << "zvldata: " << nodes.size() << " BBSes written to " << dir << "\n";
+  out << "zvldata: " << nodes.size() << (nodes.size() == 1 ? " BBS" : " BBSes") << " written to "
+      << dir << "\n";
   return kExitOk;
 }
 

@@ -60,6 +60,33 @@ std::string Numbers(const std::vector<int>& numbers) {
   return out;
 }
 
+// Counts a file's records as the door does: a partial last record of more
+// than half the length is read as one, its missing bytes as blanks; a
+// shorter tail is not read at all.
+int DoorCount(const std::string& bytes, size_t length) {
+  const size_t whole = bytes.size() / length;
+  return static_cast<int>(2 * (bytes.size() % length) > length ? whole + 1 : whole);
+}
+
+// Fills a partial last record with the blanks the door reads there.
+void PadToCount(std::string& bytes, int count, size_t length) {
+  const size_t wanted = static_cast<size_t>(count) * length;
+  if (bytes.size() < wanted) bytes.resize(wanted, ' ');
+}
+
+// The line for a file that ends inside a record, saying what the door makes of it.
+std::string NotWhole(size_t size, int length, std::string_view one, std::string_view many,
+                     int count) {
+  const size_t tail = size % static_cast<size_t>(length);
+  std::string line = std::to_string(size) + " bytes is not a whole number of " +
+                     std::to_string(length) + "-byte " + std::string(many) + ": the door reads " +
+                     Plural(count, one, many);
+  if (static_cast<size_t>(count) * static_cast<size_t>(length) > size) {
+    return line + ", the last only " + Plural(static_cast<int>(tail), "byte", "bytes") + " long";
+  }
+  return line + " and skips the " + Plural(static_cast<int>(tail), "byte", "bytes") + " over";
+}
+
 struct RecordFile {
   bool usable = false;  // read, and entries can be checked against it
   int count = 0;        // whole records
@@ -76,22 +103,18 @@ RecordFile CheckRecordFile(const std::string& dir, const RecordLayout& layout, R
     return file;
   }
   file.usable = true;
-  const size_t length = file.bytes.size();
-  file.count = static_cast<int>(length / static_cast<size_t>(layout.length));
-  const size_t over = length % static_cast<size_t>(layout.length);
-  if (over != 0) {
+  file.count = DoorCount(file.bytes, static_cast<size_t>(layout.length));
+  if (file.bytes.size() % static_cast<size_t>(layout.length) != 0) {
     report.Add(Severity::Error, layout.file,
-               std::to_string(length) + " bytes is not a whole number of " +
-                   std::to_string(layout.length) + "-byte records (" +
-                   Plural(file.count, "record", "records") + " and " + std::to_string(over) +
-                   " bytes over)");
+               NotWhole(file.bytes.size(), layout.length, "record", "records", file.count));
   }
+  PadToCount(file.bytes, file.count, static_cast<size_t>(layout.length));
   if (file.count > kMaxRecords) {
     report.Add(Severity::Error, layout.file,
                Plural(file.count, "record", "records") + "; a list holds at most " +
                    std::to_string(kMaxRecords));
   }
-  if (file.count == 0 && over == 0) {
+  if (file.bytes.empty()) {
     report.Add(Severity::Warning, layout.file, "holds no records");
   }
   return file;
@@ -109,11 +132,13 @@ void CheckIndex(const std::string& dir, const IndexInfo& index, const RecordFile
                    " will fail");
     return;
   }
+  const int entries = DoorCount(bytes, kIndexEntryLength);
   if (bytes.size() % kIndexEntryLength != 0) {
-    report.Add(Severity::Error, index.file,
-               std::to_string(bytes.size()) + " bytes is not a whole number of 4-byte entries");
+    report.Add(
+        Severity::Error, index.file,
+        NotWhole(bytes.size(), static_cast<int>(kIndexEntryLength), "entry", "entries", entries));
   }
-  const int entries = static_cast<int>(bytes.size() / kIndexEntryLength);
+  PadToCount(bytes, entries, kIndexEntryLength);
   if (entries > kMaxRecords) {
     report.Add(Severity::Error, index.file,
                Plural(entries, "entry", "entries") + "; a list holds at most " +
