@@ -99,6 +99,25 @@ TEST(ZvldataUpdate, ListPlainDiffAndPackedDiffGiveTheImportOfTheNewest) {
   EXPECT_NE(r.err.find("warning: 2:2454/1234 left out"), std::string::npos) << r.err;
 }
 
+TEST(ZvldataUpdate, CurrentRunStillClearsWhatAKilledRunLeft) {
+  const std::string list351 = ListOfDay(351, kWeek1);
+  Folders f;
+  f.Put("NODELIST.351", list351);
+  ASSERT_EQ(f.Update().status, 0);
+  // Killed just after its swap: the old generation and the lock file stay
+  // beside DIR, and DIR already holds the list.
+  const std::string old = f.scratch.path() + "/.data.zvldata-new-999999";
+  std::filesystem::create_directory(old);
+  f.scratch.Write(".data.zvldata-new-999999/STATE.DAT", "an old generation");
+  f.scratch.Write(".data.zvldata-lock", "");
+  const auto dirBefore = Stamps(f.dir);
+  const Outcome r = f.Update({"--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(Stamps(f.dir), dirBefore);
+  EXPECT_EQ(Names(f.scratch.path()), (std::vector<std::string>{"data", "nodelists"}));
+}
+
 TEST(ZvldataUpdate, SelectionOptionsAreImports) {
   const std::string list351 = ListOfDay(351, kWeek1);
   const std::string list358 = ListOfDay(358, Week2());

@@ -7,12 +7,14 @@
 
 #include "zvldata/base/read_file.h"
 #include "zvldata/commands/list_options.h"
+#include "zvldata/format/records.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/diff_chain.h"
 #include "zvldata/nodelist/list_files.h"
 #include "zvldata/steps/directory_holds.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_nodes.h"
+#include "zvldata/store/generation.h"
 #include "zvldata/store/write_new_file.h"
 
 namespace zvldata {
@@ -211,6 +213,9 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   // Nothing to write leaves DIR's files as they are, times and all, so a
   // weekly job that finds no new list changes nothing.
   if (DirectoryHolds(options.dir, nodes)) {
+    // A run killed after its swap left the old generation beside DIR.
+    ClearStoppedRuns(options.dir, MakeDataFiles(nodes),
+                     [&](const std::string& line) { said << line << std::endl; });
     said << "zvldata: " << options.dir << " is current with " << listPath << "; nothing written\n";
     return options.quiet ? kExitOk : CheckedOutput(kExitOk, out, err);
   }

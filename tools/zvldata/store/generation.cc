@@ -245,6 +245,25 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
 
 }  // namespace
 
+void ClearStoppedRuns(const std::string& dir, const DataFiles& files,
+                      const std::function<void(const std::string&)>& note) {
+  std::string path = dir;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  Target target;
+  target.given = dir;
+  target.path = RealPath(path);
+  if (target.path.empty()) return;
+  Split(target.path, target.folder, target.name);
+  if (target.name.empty()) return;
+  ReplaceLock lock;
+  if (lock.Take(target.folder, target.name,
+                [&] { note("zvldata: waiting for another zvldata writing " + dir); })) {
+    RemoveLeftovers(target, files, note);
+  }
+}
+
 bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationReport& report,
                      const std::function<void(const std::string&)>& note) {
   report = GenerationReport{};
