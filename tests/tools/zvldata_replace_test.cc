@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -482,6 +484,42 @@ TEST_F(ZvldataReplace, OtherEntriesStayAndOldTemporaryFilesGo) {
   ASSERT_EQ(RunProgram({"build", oldCsv, bbs + "/current"}).status, 0);
   EXPECT_TRUE(fs::is_symlink(bbs + "/current"));
   EXPECT_EQ(DataOf(Snapshot(dir)), oldData);
+}
+
+// Unmounts what it mounted, whatever the test's end.
+struct Mounted {
+  std::string at;
+  bool ok = false;
+  Mounted(const std::string& source, const std::string& target, const char* type,
+          unsigned long flags)
+      : at(target), ok(::mount(source.c_str(), target.c_str(), type, flags, nullptr) == 0) {}
+  ~Mounted() {
+    if (ok) ::umount2(at.c_str(), MNT_DETACH);
+  }
+};
+
+TEST_F(ZvldataReplace, AMountPointIsRefusedWithNothingChanged) {
+  dir = bbs + "/data";
+  // A file system of its own, and a bind mount, which keeps the device.
+  for (const bool bind : {false, true}) {
+    SCOPED_TRACE(bind ? "bind mount" : "tmpfs");
+    Prepare(false);
+    fs::create_directory(dir);
+    fs::create_directory(root + "/source");
+    const Mounted mounted(bind ? root + "/source" : "none", dir, bind ? nullptr : "tmpfs",
+                          bind ? MS_BIND : 0);
+    if (!mounted.ok) GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
+    std::ofstream(dir + "/notes.txt") << "the sysop's\n";
+    const Ran ran = RunProgram({"build", newCsv, dir});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "zvldata: " + dir +
+                           ": a mount point, which cannot be swapped for a new folder; give a "
+                           "folder inside it; nothing changed in " +
+                           dir + "\n");
+    EXPECT_EQ(Snapshot(dir), (Tree{{"notes.txt", Digest("the sysop's\n")}}));
+    EXPECT_EQ(Snapshot(bbs),
+              (Tree{{"data", "<dir>"}, {"data/notes.txt", Digest("the sysop's\n")}}));
+  }
 }
 
 }  // namespace

@@ -137,6 +137,17 @@ void RemoveLeftovers(const Target& target, const DataFiles& files,
   }
 }
 
+// A folder something is mounted on: no rename moves it (EBUSY).
+bool IsMountPoint(const Target& target, const struct stat& st) {
+  struct stat above {};
+  if (::stat(target.folder.c_str(), &above) == 0 && above.st_dev != st.st_dev) return true;
+  // A bind mount keeps the device; the kernel can still say.
+  struct statx sx {};
+  return ::statx(AT_FDCWD, target.path.c_str(), AT_SYMLINK_NOFOLLOW, 0, &sx) == 0 &&
+         (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+         (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
 // Gives the new folder the old one's owner, group and mode, as far as we
 // may: a sysop often gives the folder to the BBS's group.
 bool TakeOver(const std::string& folder, const struct stat& old) {
@@ -155,6 +166,12 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
   if (::stat(target.path.c_str(), &old) == 0) {
     if (!S_ISDIR(old.st_mode)) {
       report.error = target.given + ": not a directory";
+      return false;
+    }
+    if (IsMountPoint(target, old)) {
+      report.error = target.given +
+                     ": a mount point, which cannot be swapped for a new folder; give a folder "
+                     "inside it";
       return false;
     }
     exists = true;
