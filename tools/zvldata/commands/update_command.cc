@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -159,6 +160,14 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     return refuse(options.nlDir + " holds no nodelist (looked for " + options.listBase +
                   ".nnn and packed " + options.listBase + ".Xnn, in any letter case)");
   }
+  // Day numbers come round each year: in a folder the mailer never prunes,
+  // a file modified half a year before the newest list is last year's, and
+  // its day number says nothing about this week.
+  constexpr long long kHalfYear = 183LL * 24 * 60 * 60 * 1000000000LL;
+  long long latest = 0;
+  for (const LoadedListFile& f : files) latest = std::max(latest, f.modified);
+  const auto lastYears = [&](const LoadedListFile& f) { return f.modified < latest - kHalfYear; };
+  files.erase(std::remove_if(files.begin(), files.end(), lastYears), files.end());
   // Only a diff newer than the newest list can chain onto it; older ones
   // made the lists already there and are not read.
   int newestDay = 0;
@@ -167,6 +176,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     if (!name.isDiff || !IsLaterDay(name.day, newestDay, name.packed)) continue;
     LoadedListFile f;
     if (!Load(options.nlDir, name, f, error)) return refuse(error);
+    if (lastYears(f)) continue;
     files.push_back(std::move(f));
   }
 
