@@ -486,6 +486,32 @@ TEST_F(ZvldataReplace, OtherEntriesStayAndOldTemporaryFilesGo) {
   EXPECT_EQ(DataOf(Snapshot(dir)), oldData);
 }
 
+TEST_F(ZvldataReplace, ASysopsFolderLeftInTheOldDirectoryIsSaidEachRunTillItIsBack) {
+  dir = bbs + "/data";
+  Prepare(true);
+  // The move of the sysop's folder "keep" after the swap fails: a warning.
+  const Ran first =
+      RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"rename", 1, false, false, ""}));
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_NE(first.err.find("keep stayed in the old one at "), std::string::npos) << first.err;
+  // Each later run that cannot move it back says so again: the folder is
+  // missing from DIR till then.
+  const std::string still = "zvldata: warning: " + dir +
+                            ": keep is still in the old directory an earlier run left at " + bbs +
+                            "/.data.zvldata-new-";
+  const Ran second =
+      RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"rename", 1, false, false, ""}));
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.err.rfind(still, 0), 0u) << second.err;
+  EXPECT_FALSE(fs::exists(dir + "/keep"));
+  // Put back at last, and nothing is left beside DIR.
+  const Ran third = RunProgram({"build", newCsv, dir});
+  EXPECT_EQ(third.status, 0) << third.err;
+  EXPECT_EQ(third.err, "");
+  EXPECT_EQ(Snapshot(dir), With(newData, true));
+  EXPECT_EQ(Snapshot(bbs).size(), Snapshot(dir).size() + 1);
+}
+
 // Unmounts what it mounted, whatever the test's end.
 struct Mounted {
   std::string at;

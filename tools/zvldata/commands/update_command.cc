@@ -224,8 +224,11 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   // weekly job that finds no new list changes nothing.
   if (DirectoryHolds(options.dir, nodes)) {
     // A run killed after its swap left the old generation beside DIR.
-    ClearStoppedRuns(options.dir, MakeDataFiles(nodes),
-                     [&](const std::string& line) { said << line << std::endl; });
+    for (const std::string& warning :
+         ClearStoppedRuns(options.dir, MakeDataFiles(nodes),
+                          [&](const std::string& line) { said << line << std::endl; })) {
+      err << "zvldata: warning: " << warning << "\n";
+    }
     said << "zvldata: " << options.dir << " is current with " << listPath << "; nothing written\n";
     return options.quiet ? kExitOk : CheckedOutput(kExitOk, out, err);
   }

@@ -109,7 +109,8 @@ struct Target {
 // Removes what stopped runs left beside the target: a missing target gets
 // its old generation back, the sysop's entries go home, the rest is removed.
 void RemoveLeftovers(const Target& target, const DataFiles& files,
-                     const std::function<void(const std::string&)>& note) {
+                     const std::function<void(const std::string&)>& note,
+                     std::vector<std::string>& warnings) {
   std::vector<std::string> leftovers;
   for (const std::string& entry : Entries(target.folder)) {
     if (IsLeftover(target.name, entry, "new") || IsLeftover(target.name, entry, "old")) {
@@ -132,8 +133,15 @@ void RemoveLeftovers(const Target& target, const DataFiles& files,
   for (const std::string& leftover : leftovers) {
     if (!Exists(leftover)) continue;
     std::string stuck;
-    // Never read as data, so one that will not go is tried again next run.
-    if (!present || MoveOthers(files, leftover, target.path, stuck)) RemoveTree(leftover);
+    // Never read as data, so one that will not go is tried again next run,
+    // and said each time: the sysop's entry is missing from DIR till then.
+    if (!present || MoveOthers(files, leftover, target.path, stuck)) {
+      RemoveTree(leftover);
+    } else {
+      warnings.push_back(target.given + ": " + stuck +
+                         " is still in the old directory an earlier run left at " + leftover +
+                         ": " + Reason() + "; move it back, or the next run tries again");
+    }
   }
 }
 
@@ -160,7 +168,7 @@ bool TakeOver(const std::string& folder, const struct stat& old) {
 // The replacement itself, under the lock.
 bool Replace(const Target& target, const DataFiles& files, GenerationReport& report,
              const std::function<void(const std::string&)>& note, bool& madeIt) {
-  RemoveLeftovers(target, files, note);
+  RemoveLeftovers(target, files, note, report.warnings);
   struct stat old {};
   bool exists = false;
   if (::stat(target.path.c_str(), &old) == 0) {
@@ -262,23 +270,25 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
 
 }  // namespace
 
-void ClearStoppedRuns(const std::string& dir, const DataFiles& files,
-                      const std::function<void(const std::string&)>& note) {
+std::vector<std::string> ClearStoppedRuns(const std::string& dir, const DataFiles& files,
+                                          const std::function<void(const std::string&)>& note) {
+  std::vector<std::string> warnings;
   std::string path = dir;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return warnings;
   Target target;
   target.given = dir;
   target.path = RealPath(path);
-  if (target.path.empty()) return;
+  if (target.path.empty()) return warnings;
   Split(target.path, target.folder, target.name);
-  if (target.name.empty()) return;
+  if (target.name.empty()) return warnings;
   ReplaceLock lock;
   if (lock.Take(target.folder, target.name,
                 [&] { note("zvldata: waiting for another zvldata writing " + dir); })) {
-    RemoveLeftovers(target, files, note);
+    RemoveLeftovers(target, files, note, warnings);
   }
+  return warnings;
 }
 
 bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationReport& report,

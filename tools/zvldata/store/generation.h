@@ -38,7 +38,9 @@ bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationR
 // writes nothing: under the lock, removes what a killed run left beside
 // `dir` (`files` names the data files, as for WriteGeneration). A `dir`
 // that is not a folder, or a lock that cannot be taken, is left alone.
-void ClearStoppedRuns(const std::string& dir, const DataFiles& files,
-                      const std::function<void(const std::string&)>& note);
+// Returns a warning for each of the sysop's entries that stays out of
+// `dir`, in a stopped run's old directory.
+std::vector<std::string> ClearStoppedRuns(const std::string& dir, const DataFiles& files,
+                                          const std::function<void(const std::string&)>& note);
 
 }  // namespace zvldata
