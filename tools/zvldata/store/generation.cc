@@ -334,7 +334,11 @@ bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationR
     ReplaceLock lock;
     if (!lock.Take(target.folder, target.name,
                    [&] { note("zvldata: waiting for another zvldata writing " + dir); })) {
-      report.error = dir + ": cannot write in " + target.folder + ": " + Reason();
+      const std::string reason = Reason();
+      const std::string lockFile = Join(target.folder, BesideName(target.name, "lock"));
+      report.error = Exists(lockFile) ? dir + ": cannot open its lock file " + lockFile + ": " +
+                                            reason + "; remove it when no zvldata is running"
+                                      : dir + ": cannot write in " + target.folder + ": " + reason;
     } else {
       ok = Replace(target, files, report, note, madeIt);
     }
