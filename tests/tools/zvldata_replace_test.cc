@@ -484,6 +484,17 @@ TEST_F(ZvldataReplace, OtherEntriesStayAndOldTemporaryFilesGo) {
   ASSERT_EQ(RunProgram({"build", oldCsv, bbs + "/current"}).status, 0);
   EXPECT_TRUE(fs::is_symlink(bbs + "/current"));
   EXPECT_EQ(DataOf(Snapshot(dir)), oldData);
+
+  // A link to a folder not made yet is named as such, and stays a link.
+  fs::create_directory_symlink("later", bbs + "/next");
+  const Ran dangling = RunProgram({"build", oldCsv, bbs + "/next"});
+  EXPECT_EQ(dangling.status, 1);
+  EXPECT_EQ(dangling.err, "zvldata: " + bbs +
+                              "/next: a symbolic link to later, which does not exist; make it "
+                              "first; nothing changed in " +
+                              bbs + "/next\n");
+  EXPECT_TRUE(fs::is_symlink(bbs + "/next"));
+  EXPECT_FALSE(fs::exists(bbs + "/later"));
 }
 
 TEST_F(ZvldataReplace, ASysopsFolderLeftInTheOldDirectoryIsSaidEachRunTillItIsBack) {

@@ -308,6 +308,13 @@ bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationR
     }
     // A symbolic link, "." or "..": the folder it names is what is replaced.
     target.path = RealPath(path);
+  } else if (errno == ENOENT && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // A link to a folder not made yet: rename would only meet the link.
+    std::string target(static_cast<size_t>(PATH_MAX), '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    target.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    report.error = dir + ": a symbolic link to " + target + ", which does not exist; make it first";
+    return false;
   } else if (errno == ENOENT || errno == ENOTDIR) {
     std::string folder, name;
     Split(path, folder, name);
