@@ -249,6 +249,12 @@ TEST(ZvldataCommandLine, UsageErrorIsOneLineAndAPointerToHelp) {
       {"dump", "d", "--x"},
       {"--version", "x"},
       {"check", "d", "--version"},
+      // An unset variable: never taken for a folder's name.
+      {"build", "x.csv", ""},
+      {"check", ""},
+      {"import", "", "d"},
+      {"update", "nl", ""},
+      {"update", "--list-name", "", "nl", "d"},
   };
   for (const auto& args : bad) {
     std::ostringstream out, err;

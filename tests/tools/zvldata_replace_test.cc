@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -482,6 +484,79 @@ TEST_F(ZvldataReplace, OtherEntriesStayAndOldTemporaryFilesGo) {
   ASSERT_EQ(RunProgram({"build", oldCsv, bbs + "/current"}).status, 0);
   EXPECT_TRUE(fs::is_symlink(bbs + "/current"));
   EXPECT_EQ(DataOf(Snapshot(dir)), oldData);
+
+  // A link to a folder not made yet is named as such, and stays a link.
+  fs::create_directory_symlink("later", bbs + "/next");
+  const Ran dangling = RunProgram({"build", oldCsv, bbs + "/next"});
+  EXPECT_EQ(dangling.status, 1);
+  EXPECT_EQ(dangling.err, "zvldata: " + bbs +
+                              "/next: a symbolic link to later, which does not exist; make it "
+                              "first; nothing changed in " +
+                              bbs + "/next\n");
+  EXPECT_TRUE(fs::is_symlink(bbs + "/next"));
+  EXPECT_FALSE(fs::exists(bbs + "/later"));
+}
+
+TEST_F(ZvldataReplace, ASysopsFolderLeftInTheOldDirectoryIsSaidEachRunTillItIsBack) {
+  dir = bbs + "/data";
+  Prepare(true);
+  // The move of the sysop's folder "keep" after the swap fails: a warning.
+  const Ran first =
+      RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"rename", 1, false, false, ""}));
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_NE(first.err.find("keep stayed in the old one at "), std::string::npos) << first.err;
+  // Each later run that cannot move it back says so again: the folder is
+  // missing from DIR till then.
+  const std::string still = "zvldata: warning: " + dir +
+                            ": keep is still in the old directory an earlier run left at " + bbs +
+                            "/.data.zvldata-new-";
+  const Ran second =
+      RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"rename", 1, false, false, ""}));
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.err.rfind(still, 0), 0u) << second.err;
+  EXPECT_FALSE(fs::exists(dir + "/keep"));
+  // Put back at last, and nothing is left beside DIR.
+  const Ran third = RunProgram({"build", newCsv, dir});
+  EXPECT_EQ(third.status, 0) << third.err;
+  EXPECT_EQ(third.err, "");
+  EXPECT_EQ(Snapshot(dir), With(newData, true));
+  EXPECT_EQ(Snapshot(bbs).size(), Snapshot(dir).size() + 1);
+}
+
+// Unmounts what it mounted, whatever the test's end.
+struct Mounted {
+  std::string at;
+  bool ok = false;
+  Mounted(const std::string& source, const std::string& target, const char* type,
+          unsigned long flags)
+      : at(target), ok(::mount(source.c_str(), target.c_str(), type, flags, nullptr) == 0) {}
+  ~Mounted() {
+    if (ok) ::umount2(at.c_str(), MNT_DETACH);
+  }
+};
+
+TEST_F(ZvldataReplace, AMountPointIsRefusedWithNothingChanged) {
+  dir = bbs + "/data";
+  // A file system of its own, and a bind mount, which keeps the device.
+  for (const bool bind : {false, true}) {
+    SCOPED_TRACE(bind ? "bind mount" : "tmpfs");
+    Prepare(false);
+    fs::create_directory(dir);
+    fs::create_directory(root + "/source");
+    const Mounted mounted(bind ? root + "/source" : "none", dir, bind ? nullptr : "tmpfs",
+                          bind ? MS_BIND : 0);
+    if (!mounted.ok) GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
+    std::ofstream(dir + "/notes.txt") << "the sysop's\n";
+    const Ran ran = RunProgram({"build", newCsv, dir});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "zvldata: " + dir +
+                           ": a mount point, which cannot be swapped for a new folder; give a "
+                           "folder inside it; nothing changed in " +
+                           dir + "\n");
+    EXPECT_EQ(Snapshot(dir), (Tree{{"notes.txt", Digest("the sysop's\n")}}));
+    EXPECT_EQ(Snapshot(bbs),
+              (Tree{{"data", "<dir>"}, {"data/notes.txt", Digest("the sysop's\n")}}));
+  }
 }
 
 }  // namespace

@@ -117,6 +117,9 @@ TEST(ZvldataUpdateFaults, EachCallFailingInTurn) {
       EXPECT_EQ(ReadDir(w.dir), clean.dirFiles);
     } else {
       EXPECT_NE(err.find("Input/output error"), std::string::npos) << err;
+      // The list the sysop will look for, never the hidden temporary name.
+      EXPECT_NE(err.find(w.nl + "/NODELIST.358: "), std::string::npos) << err;
+      EXPECT_EQ(err.find(".zvldata-"), std::string::npos) << err;
       EXPECT_NE(err.find("nothing written to " + w.dir + "\n"), std::string::npos) << err;
       EXPECT_EQ(Entries(w.nl), (std::vector<std::string>{"NODEDIFF.358", "NODELIST.351"}));
       EXPECT_FALSE(std::filesystem::exists(w.dir));

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -97,6 +98,25 @@ TEST(ZvldataUpdate, ListPlainDiffAndPackedDiffGiveTheImportOfTheNewest) {
   EXPECT_NE(r.out.find("records written to " + f.dir), std::string::npos) << r.out;
   // The week's warning is shown when not --quiet.
   EXPECT_NE(r.err.find("warning: 2:2454/1234 left out"), std::string::npos) << r.err;
+}
+
+TEST(ZvldataUpdate, CurrentRunStillClearsWhatAKilledRunLeft) {
+  const std::string list351 = ListOfDay(351, kWeek1);
+  Folders f;
+  f.Put("NODELIST.351", list351);
+  ASSERT_EQ(f.Update().status, 0);
+  // Killed just after its swap: the old generation and the lock file stay
+  // beside DIR, and DIR already holds the list.
+  const std::string old = f.scratch.path() + "/.data.zvldata-new-999999";
+  std::filesystem::create_directory(old);
+  f.scratch.Write(".data.zvldata-new-999999/STATE.DAT", "an old generation");
+  f.scratch.Write(".data.zvldata-lock", "");
+  const auto dirBefore = Stamps(f.dir);
+  const Outcome r = f.Update({"--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(Stamps(f.dir), dirBefore);
+  EXPECT_EQ(Names(f.scratch.path()), (std::vector<std::string>{"data", "nodelists"}));
 }
 
 TEST(ZvldataUpdate, SelectionOptionsAreImports) {
@@ -264,6 +284,32 @@ TEST(ZvldataUpdate, DayNumbersWrapAtTheYearsEnd) {
   f.Put("NODEDIFF.011", DiffOf(list004, list011));
   ASSERT_EQ(f.Update().status, 0);
   EXPECT_EQ(ReadDir(f.dir), ImportOf(list011));
+}
+
+TEST(ZvldataUpdate, LastYearsFilesOfAnUnprunedFolderAreNotThisWeeks) {
+  // A folder the mailer never prunes: last year's days 352 and 359 come
+  // after this year's 351 on the day circle, only their times tell.
+  const std::string list351 = ListOfDay(351, kWeek1);
+  const std::string list358 = ListOfDay(358, Week2());
+  const std::string old352 = ListOfDay(352, Week3());
+  const std::string old359 = ListOfDay(359, Week2());
+  Folders f;
+  f.Put("NODELIST.351", list351);
+  f.Put("NODELIST.352", old352);
+  f.Put("NODELIST.359", old359);
+  f.Put("NODEDIFF.359", DiffOf(old352, old359));
+  f.Put("NODEDIFF.358", DiffOf(list351, list358));
+  const auto now = std::filesystem::file_time_type::clock::now();
+  using Days = std::chrono::duration<int, std::ratio<86400>>;
+  std::filesystem::last_write_time(f.nl + "/NODELIST.352", now - Days(364));
+  std::filesystem::last_write_time(f.nl + "/NODELIST.359", now - Days(357));
+  std::filesystem::last_write_time(f.nl + "/NODEDIFF.359", now - Days(357));
+  std::filesystem::last_write_time(f.nl + "/NODELIST.351", now - Days(7));
+  const Outcome r = f.Update({"--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(ReadFileBytes(f.nl + "/NODELIST.358"), list358);
+  EXPECT_EQ(ReadDir(f.dir), ImportOf(list358));
 }
 
 TEST(ZvldataUpdate, QuietIsSilentOnSuccessAndLoudOnError) {

@@ -118,6 +118,11 @@ int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << VersionText(kHaveArchives);
     return CheckedOutput(kExitOk, out, err);
   }
+  // An unset variable in a script or a unit gives "", which no command
+  // takes for a name: say so, not "the root folder cannot be replaced".
+  for (const std::string& a : args) {
+    if (a.empty()) return usage("an empty argument, where a name belongs (a variable not set?)");
+  }
   const std::string& command = args[0];
   if (command == "build") {
     BuildOptions options;

@@ -2,17 +2,20 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "zvldata/base/read_file.h"
 #include "zvldata/commands/list_options.h"
+#include "zvldata/format/records.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/diff_chain.h"
 #include "zvldata/nodelist/list_files.h"
 #include "zvldata/steps/directory_holds.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_nodes.h"
+#include "zvldata/store/generation.h"
 #include "zvldata/store/write_new_file.h"
 
 namespace zvldata {
@@ -157,6 +160,14 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     return refuse(options.nlDir + " holds no nodelist (looked for " + options.listBase +
                   ".nnn and packed " + options.listBase + ".Xnn, in any letter case)");
   }
+  // Day numbers come round each year: in a folder the mailer never prunes,
+  // a file modified half a year before the newest list is last year's, and
+  // its day number says nothing about this week.
+  constexpr long long kHalfYear = 183LL * 24 * 60 * 60 * 1000000000LL;
+  long long latest = 0;
+  for (const LoadedListFile& f : files) latest = std::max(latest, f.modified);
+  const auto lastYears = [&](const LoadedListFile& f) { return f.modified < latest - kHalfYear; };
+  files.erase(std::remove_if(files.begin(), files.end(), lastYears), files.end());
   // Only a diff newer than the newest list can chain onto it; older ones
   // made the lists already there and are not read.
   int newestDay = 0;
@@ -165,6 +176,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     if (!name.isDiff || !IsLaterDay(name.day, newestDay, name.packed)) continue;
     LoadedListFile f;
     if (!Load(options.nlDir, name, f, error)) return refuse(error);
+    if (lastYears(f)) continue;
     files.push_back(std::move(f));
   }
 
@@ -211,6 +223,12 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   // Nothing to write leaves DIR's files as they are, times and all, so a
   // weekly job that finds no new list changes nothing.
   if (DirectoryHolds(options.dir, nodes)) {
+    // A run killed after its swap left the old generation beside DIR.
+    for (const std::string& warning :
+         ClearStoppedRuns(options.dir, MakeDataFiles(nodes),
+                          [&](const std::string& line) { said << line << std::endl; })) {
+      err << "zvldata: warning: " << warning << "\n";
+    }
     said << "zvldata: " << options.dir << " is current with " << listPath << "; nothing written\n";
     return options.quiet ? kExitOk : CheckedOutput(kExitOk, out, err);
   }

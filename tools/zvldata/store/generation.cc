@@ -109,7 +109,8 @@ struct Target {
 // Removes what stopped runs left beside the target: a missing target gets
 // its old generation back, the sysop's entries go home, the rest is removed.
 void RemoveLeftovers(const Target& target, const DataFiles& files,
-                     const std::function<void(const std::string&)>& note) {
+                     const std::function<void(const std::string&)>& note,
+                     std::vector<std::string>& warnings) {
   std::vector<std::string> leftovers;
   for (const std::string& entry : Entries(target.folder)) {
     if (IsLeftover(target.name, entry, "new") || IsLeftover(target.name, entry, "old")) {
@@ -132,9 +133,27 @@ void RemoveLeftovers(const Target& target, const DataFiles& files,
   for (const std::string& leftover : leftovers) {
     if (!Exists(leftover)) continue;
     std::string stuck;
-    // Never read as data, so one that will not go is tried again next run.
-    if (!present || MoveOthers(files, leftover, target.path, stuck)) RemoveTree(leftover);
+    // Never read as data, so one that will not go is tried again next run,
+    // and said each time: the sysop's entry is missing from DIR till then.
+    if (!present || MoveOthers(files, leftover, target.path, stuck)) {
+      RemoveTree(leftover);
+    } else {
+      warnings.push_back(target.given + ": " + stuck +
+                         " is still in the old directory an earlier run left at " + leftover +
+                         ": " + Reason() + "; move it back, or the next run tries again");
+    }
   }
+}
+
+// A folder something is mounted on: no rename moves it (EBUSY).
+bool IsMountPoint(const Target& target, const struct stat& st) {
+  struct stat above {};
+  if (::stat(target.folder.c_str(), &above) == 0 && above.st_dev != st.st_dev) return true;
+  // A bind mount keeps the device; the kernel can still say.
+  struct statx sx {};
+  return ::statx(AT_FDCWD, target.path.c_str(), AT_SYMLINK_NOFOLLOW, 0, &sx) == 0 &&
+         (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+         (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
 }
 
 // Gives the new folder the old one's owner, group and mode, as far as we
@@ -149,12 +168,18 @@ bool TakeOver(const std::string& folder, const struct stat& old) {
 // The replacement itself, under the lock.
 bool Replace(const Target& target, const DataFiles& files, GenerationReport& report,
              const std::function<void(const std::string&)>& note, bool& madeIt) {
-  RemoveLeftovers(target, files, note);
+  RemoveLeftovers(target, files, note, report.warnings);
   struct stat old {};
   bool exists = false;
   if (::stat(target.path.c_str(), &old) == 0) {
     if (!S_ISDIR(old.st_mode)) {
       report.error = target.given + ": not a directory";
+      return false;
+    }
+    if (IsMountPoint(target, old)) {
+      report.error = target.given +
+                     ": a mount point, which cannot be swapped for a new folder; give a folder "
+                     "inside it";
       return false;
     }
     exists = true;
@@ -245,6 +270,27 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
 
 }  // namespace
 
+std::vector<std::string> ClearStoppedRuns(const std::string& dir, const DataFiles& files,
+                                          const std::function<void(const std::string&)>& note) {
+  std::vector<std::string> warnings;
+  std::string path = dir;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return warnings;
+  Target target;
+  target.given = dir;
+  target.path = RealPath(path);
+  if (target.path.empty()) return warnings;
+  Split(target.path, target.folder, target.name);
+  if (target.name.empty()) return warnings;
+  ReplaceLock lock;
+  if (lock.Take(target.folder, target.name,
+                [&] { note("zvldata: waiting for another zvldata writing " + dir); })) {
+    RemoveLeftovers(target, files, note, warnings);
+  }
+  return warnings;
+}
+
 bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationReport& report,
                      const std::function<void(const std::string&)>& note) {
   report = GenerationReport{};
@@ -262,6 +308,13 @@ bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationR
     }
     // A symbolic link, "." or "..": the folder it names is what is replaced.
     target.path = RealPath(path);
+  } else if (errno == ENOENT && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // A link to a folder not made yet: rename would only meet the link.
+    std::string target(static_cast<size_t>(PATH_MAX), '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    target.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    report.error = dir + ": a symbolic link to " + target + ", which does not exist; make it first";
+    return false;
   } else if (errno == ENOENT || errno == ENOTDIR) {
     std::string folder, name;
     Split(path, folder, name);
@@ -288,7 +341,11 @@ bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationR
     ReplaceLock lock;
     if (!lock.Take(target.folder, target.name,
                    [&] { note("zvldata: waiting for another zvldata writing " + dir); })) {
-      report.error = dir + ": cannot write in " + target.folder + ": " + Reason();
+      const std::string reason = Reason();
+      const std::string lockFile = Join(target.folder, BesideName(target.name, "lock"));
+      report.error = Exists(lockFile) ? dir + ": cannot open its lock file " + lockFile + ": " +
+                                            reason + "; remove it when no zvldata is running"
+                                      : dir + ": cannot write in " + target.folder + ": " + reason;
     } else {
       ok = Replace(target, files, report, note, madeIt);
     }

@@ -34,4 +34,13 @@ struct GenerationReport {
 bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationReport& report,
                      const std::function<void(const std::string&)>& note);
 
+// What WriteGeneration does first, for a run that finds `dir` current and
+// writes nothing: under the lock, removes what a killed run left beside
+// `dir` (`files` names the data files, as for WriteGeneration). A `dir`
+// that is not a folder, or a lock that cannot be taken, is left alone.
+// Returns a warning for each of the sysop's entries that stays out of
+// `dir`, in a stopped run's old directory.
+std::vector<std::string> ClearStoppedRuns(const std::string& dir, const DataFiles& files,
+                                          const std::function<void(const std::string&)>& note);
+
 }  // namespace zvldata

@@ -30,11 +30,15 @@ bool ReplaceLock::Take(const std::string& folder, const std::string& name,
   for (;;) {
     // Made here or found: one made here and never locked is removed again,
     // so a failed run leaves nothing behind.
+    // flock needs no write access: read-only, so a lock file another user's
+    // killed run left (root's sudo run, say) is taken as ours is.
     bool made = true;
-    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) {
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+    if (fd >= 0) {
+      (void)::fchmod(fd, 0444);  // whatever the umask
+    } else if (errno == EEXIST) {
       made = false;
-      fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+      fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0 && errno == ENOENT) continue;
     }
     if (fd < 0) return false;

@@ -82,9 +82,10 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, std::string
   const std::string temporary = dir + "." + name + ".zvldata-" + std::to_string(::getpid());
   RemoveLeftovers(
       dir, [&](std::string_view target) { return target == name; }, calls);
-  auto fail = [&](const std::string& what) {
-    error = what + ": " + std::strerror(errno);
+  // Messages name the file the user knows, never the hidden temporary one.
+  auto fail = [&] {
     const int saved = errno;
+    error = path + ": cannot write: " + std::strerror(saved);
     calls.Unlink(temporary.c_str());
     errno = saved;
     return false;
@@ -94,21 +95,21 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, std::string
     const zvl::UniqueFd file(
         calls.Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!file.valid()) {
-      error = temporary + ": " + std::strerror(errno);
+      error = path + ": cannot write: " + std::strerror(errno);
       return false;
     }
-    if (!WriteAll(calls, file.get(), bytes) || calls.Fsync(file.get()) != 0) return fail(temporary);
+    if (!WriteAll(calls, file.get(), bytes) || calls.Fsync(file.get()) != 0) return fail();
   }
   // link, unlike rename, refuses a name that is taken. A file system
   // without hard links (a FAT folder shared with a DOS mailer) gets a
   // rename after a look: a window in which another writer could come first.
   if (calls.Link(temporary.c_str(), path.c_str()) != 0) {
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return fail(path);
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return fail();
     if (::access(path.c_str(), F_OK) == 0) {
       errno = EEXIST;
-      return fail(path);
+      return fail();
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(path);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail();
   }
   calls.Unlink(temporary.c_str());
   // The new name lasts only once the folder is synced too.
