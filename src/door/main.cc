@@ -61,8 +61,10 @@ int main(int argc, char** argv) {
   const bool sysopAtTerminal = Given(args, {"--local", "--help", "-h"});
   // Under a BBS that runs the door on a pseudo-terminal, standard error is
   // the caller's screen: start-up errors go to the system log only, unless
-  // the sysop is the one at this terminal.
-  const bool toStderr = !quiet && (sysopAtTerminal || !zvl::StderrReachesCaller({0, 1}));
+  // the sysop is the one at this terminal. Until the command line says
+  // otherwise, the caller is on standard input and output, as by default.
+  const bool toStderr = !quiet && (sysopAtTerminal ||
+                                   !zvl::StderrReachesCaller(zvl::CallerFds(zvl::LaunchOptions{})));
   zvl::SystemLogSink sink(toStderr);
   zvl::SysopLog log;
   log.SetSink(&sink);

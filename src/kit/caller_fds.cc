@@ -26,7 +26,9 @@ std::vector<int> CallerFds(const LaunchOptions& options) {
   std::vector<int> fds;
   if (options.socketFd >= 0) {
     fds.push_back(options.socketFd);
-  } else if (options.connect.empty()) {
+  } else if (options.connect.empty() && !IsNullDevice(STDIN_FILENO)) {
+    // As for a session: nobody is behind a standard input on /dev/null, so a
+    // standard output beside it is the BBS's, not the caller's.
     fds = {STDIN_FILENO, STDOUT_FILENO};
   }
   AddTerminals(fds);

@@ -11,9 +11,9 @@ namespace zvl {
 // standard error that is one of them. They are what the door talks over;
 // before the session is made, what the command line says it will talk over
 // (the --socket descriptor, nothing yet for --connect, else standard input
-// and output). A terminal on standard input or output counts as well: a BBS
-// that gives its door a pseudo-terminal shows it to the caller, or reads
-// none of it, whatever the door talks over.
+// and output unless standard input is the null device). A terminal on standard input or output
+// counts as well: a BBS that gives its door a pseudo-terminal shows it to the caller, or reads none
+// of it, whatever the door talks over.
 std::vector<int> CallerFds(const LaunchOptions& options);
 std::vector<int> CallerFds(const Session& session);
 

@@ -245,8 +245,8 @@ std::string UsageText() {
          "  4  the caller's time ran out\n"
          "\n"
          "Diagnostics go to syslog (ident zvldoor, facility LOG_USER) and to\n"
-         "standard error, unless --quiet or standard error is the caller's\n"
-         "terminal.\n";
+         "standard error, unless --quiet or standard error reaches the caller\n"
+         "(its socket or terminal).\n";
 }
 
 std::string LoginName() {

@@ -49,7 +49,7 @@ TEST(CallerFds, TheCallerIsWhatTheDoorTalksOver) {
     return std::vector<Fds>{CallerFds(plain), CallerFds(socket), CallerFds(connect),
                             CallerFds(talks), CallerFds(stdio)};
   });
-  EXPECT_EQ(onLog[0], (Fds{0, 1}));
+  EXPECT_EQ(onLog[0], Fds{});  // nobody is on /dev/null: standard output is the BBS's log
   EXPECT_EQ(onLog[1], Fds{9});
   EXPECT_EQ(onLog[2], Fds{});
   EXPECT_EQ(onLog[3], (Fds{9, 9}));

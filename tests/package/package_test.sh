@@ -153,6 +153,12 @@ text=$(MANWIDTH=1000 man -l "$prefix/share/man/man1/zvldoor.1.gz" 2>/dev/null)
 grep -qF "zvldoor --local --data $prefix/share/zvl/sample-data" <<<"$text" ||
   fail "zvldoor.1 does not name the sample directory under $prefix"
 grep -qF "$prefix/bin/zvldoor --data" <<<"$text" || fail "zvldoor.1 does not name $prefix/bin"
+for page in zvldoor zvldata; do
+  for named in $(MANWIDTH=1000 man -l "$prefix/share/man/man1/$page.1.gz" 2>/dev/null |
+    grep -o '/usr/\(local/\)\?\(bin\|share\)/[^ ,]*' | sort -u); do
+    fail "$page.1 names $named, not a path under $prefix"
+  done
+done
 installed=$(cd "$prefix" && find . -type f | sed "s|^\.|$prefix|" | sort)
 listed=$(sort "$build/install_manifest.txt")
 [ "$installed" = "$listed" ] || fail "install_manifest.txt is not what was installed:
