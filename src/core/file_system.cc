@@ -26,6 +26,8 @@ constexpr int kHoldTries = 3;
 
 // A directory opens read-only but is no data file.
 constexpr FileStatus kIsDirectory{err::kPathFileAccess, EISDIR};
+// Nor is a FIFO or a device: the door reads records at offsets.
+constexpr FileStatus kNotAPlainFile{err::kPathFileAccess, EINVAL};
 
 class PosixFile final : public ReadFile {
  public:
@@ -59,16 +61,19 @@ class PosixFile final : public ReadFile {
   std::shared_ptr<UniqueFd> fd_;
 };
 
-// Opens `name` read-only in `at`; a directory is refused.
+// Opens `name` read-only in `at`; a directory, FIFO or device is refused.
+// Without blocking: a FIFO in a file's place would hold the door at start-up
+// for good.
 FileStatus OpenFile(int at, const std::string& name, std::shared_ptr<UniqueFd>& out) {
   int fd;
   do {
-    fd = openat(at, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    fd = openat(at, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return FileStatus::FromErrno(errno);
   auto owned = std::make_shared<UniqueFd>(fd);
   struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return kIsDirectory;
+  if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) return kNotAPlainFile;
   out = std::move(owned);
   return {};
 }
@@ -105,6 +110,7 @@ bool PosixFileSystem::HoldOnce(std::span<const std::string_view> names) {
   } while (fd < 0 && errno == EINTR);
   const int folderErrno = fd < 0 ? errno : 0;
   folder_ = UniqueFd(fd);
+  if (folderOpened_) folderOpened_();
   bool anyFailed = false;
   bool anyMissing = false;
   for (const std::string_view n : names) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -69,6 +70,9 @@ class PosixFileSystem final : public FileSystem {
   std::string Where() const override;
   std::string PathOf(const std::string& name) const override;
   std::string OtherCase(const std::string& name) const override;
+  // Called each time the folder is open and its files are not yet: where a
+  // test replaces the folder, as a sysop may at that very moment.
+  void OnFolderOpened(std::function<void()> hook) { folderOpened_ = std::move(hook); }
 
  private:
   // One held file: its descriptor, or why its open failed.
@@ -86,6 +90,7 @@ class PosixFileSystem final : public FileSystem {
   std::string dir_;
   UniqueFd folder_;  // the folder the held files were opened in
   std::vector<Held> held_;
+  std::function<void()> folderOpened_;
 };
 
 }  // namespace zvl

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -77,55 +78,32 @@ TEST(HeldFiles, ReadAsTheyWereHeldWhateverTheFolderBecomes) {
   EXPECT_EQ(Bytes(fs, "HUB.DAT"), "new hub");
 }
 
-// True once thread `tid` of this process waits in an openat.
-bool WaitsInOpen(pid_t tid) {
-  std::FILE* f = std::fopen(("/proc/self/task/" + std::to_string(tid) + "/syscall").c_str(), "r");
-  if (f == nullptr) return false;
-  char line[64] = {};
-  const bool got = std::fgets(line, sizeof line, f) != nullptr;
-  std::fclose(f);
-  return got && std::string_view(line).starts_with(std::to_string(SYS_openat) + " ");
-}
-
 // zvldata swaps a whole new folder in and deletes the old one: a door
 // that starts meanwhile must hold one whole folder, never the old one with
-// its files gone. Here the door's first file is a FIFO, so its open waits
-// for the sysop, who replaces the folder before letting it go on.
+// its files gone.
 TEST(HeldFiles, AFolderReplacedWhileItIsBeingHeldIsHeldAfresh) {
   TempDir root;
   const std::string dir = root.path() + "/data";
   std::filesystem::create_directory(dir);
-  ASSERT_EQ(mkfifo((dir + "/STATE.DAT").c_str(), 0600), 0);
-  root.Write("data/CITY.SDX", "old city");
-  root.Write("data/HUB.DAT", "old hub");
+  for (const std::string_view name : kNames) {
+    root.Write("data/" + std::string(name), "old " + std::string(name));
+  }
   std::filesystem::create_directory(root.path() + "/new");
   for (const std::string_view name : kNames) {
     root.Write("new/" + std::string(name), "new " + std::string(name));
   }
-  const pid_t door = static_cast<pid_t>(syscall(SYS_gettid));
-  if (std::FILE* f = std::fopen("/proc/self/syscall", "r")) {
-    std::fclose(f);
-  } else {
-    GTEST_SKIP() << "no /proc/self/syscall to see the door wait";
-  }
-  bool waited = false;
-  std::thread sysop([&] {
-    for (int i = 0; i < 500 && !waited; ++i) {
-      waited = WaitsInOpen(door);
-      if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+  PosixFileSystem fs(dir);
+  int opened = 0;
+  // The first time the folder is open, the sysop moves the new one into
+  // place and deletes the old one's files, before the door opens them.
+  fs.OnFolderOpened([&] {
+    if (++opened > 1) return;
     std::filesystem::rename(dir, root.path() + "/old");
     std::filesystem::rename(root.path() + "/new", dir);
-    std::filesystem::remove(root.path() + "/old/CITY.SDX");
-    std::filesystem::remove(root.path() + "/old/HUB.DAT");
-    // A writer lets the door's open of the FIFO return.
-    const int fd = open((root.path() + "/old/STATE.DAT").c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) close(fd);
+    std::filesystem::remove_all(root.path() + "/old");
   });
-  PosixFileSystem fs(dir);
   fs.Hold(kNames);
-  sysop.join();
-  ASSERT_TRUE(waited) << "the door never reached the FIFO";
+  EXPECT_EQ(opened, 2);
   for (const std::string_view name : kNames) {
     EXPECT_EQ(Bytes(fs, std::string(name)), "new " + std::string(name)) << name;
   }
@@ -161,6 +139,28 @@ TEST(HeldFiles, FailuresAreTheOnesAPlainOpenGives) {
     EXPECT_EQ(status.sysErrno, c.sysErrno) << c.what;
     EXPECT_EQ(before.code, status.code) << c.what;
   }
+}
+
+// A FIFO where a data file belongs would block an open for good: the node
+// is held until someone kills the door.
+TEST(HeldFiles, AFifoInAFilesPlaceNeverHoldsTheDoor) {
+  TempDir root;
+  const std::string dir = root.path() + "/data";
+  std::filesystem::create_directory(dir);
+  const std::string fifo = dir + "/STATE.DAT";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  PosixFileSystem fs(dir);
+  auto held = std::async(std::launch::async, [&] { fs.Hold(kNames); });
+  const bool prompt = held.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!prompt) {  // a writer lets the blocked open go, so the test can end
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    held.wait();
+    if (writer >= 0) close(writer);
+  }
+  EXPECT_TRUE(prompt);
+  FileStatus status;
+  EXPECT_EQ(Bytes(fs, "STATE.DAT", &status), "");
+  EXPECT_EQ(status.code, err::kPathFileAccess);
 }
 
 TEST(HeldFiles, AnUnreadableFileStaysUnreadable) {
