@@ -10,6 +10,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/tools/nodelist_fixture.h"
+#include "tests/tools/zvldata_fixture.h"
 #include "zvldata/app/app.h"
 
 namespace zvldata::testing {
@@ -72,20 +73,6 @@ inline std::vector<std::string> Week3() {
   w[2] = ",7,Renamed_Lantern,Tacoma_WA,Floyd_Gor,1-253-555-0104,14400";
   w.erase(w.begin() + 6);
   return w;
-}
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-inline Outcome Zvldata(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  Outcome r;
-  r.status = RunZvldata(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
 }
 
 // The mailer's folder and the door's directory, side by side.

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/door_harness.h"
 #include "tests/support/temp_dir.h"
@@ -44,6 +45,21 @@ inline int BuildFrom(const zvl::testing::TempDir& scratch, const std::string& cs
   const int status = RunBuild(scratch.path() + "/fixture.csv", dir, out, errors);
   if (err != nullptr) *err = errors.str();
   return status;
+}
+
+// What one run of zvldata gave: its exit status and what it printed.
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+inline Outcome Zvldata(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  Outcome r;
+  r.status = RunZvldata(args, out, err);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
 }
 
 }  // namespace zvldata::testing

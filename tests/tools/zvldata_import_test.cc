@@ -22,7 +22,9 @@ namespace {
 using testing::FirstLine;
 using testing::ListForm;
 using testing::MakeNodelist;
+using testing::Outcome;
 using testing::ReadDir;
+using testing::Zvldata;
 using zvl::testing::TempDir;
 
 std::string Trim(std::string s) {
@@ -48,20 +50,6 @@ std::vector<std::string> RecordsOf(const std::string& dir) {
                    "|" + Trim(s.sysopName));
   }
   return rows;
-}
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-Outcome Zvldata(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  Outcome r;
-  r.status = RunZvldata(args, out, err);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
 }
 
 // The imports of one nodelist: its records, and what it printed.
