@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "zvldata/base/read_file.h"
+#include "zvldata/base/open_folder.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/layout.h"
 #include "zvldata/format/records.h"
@@ -19,12 +19,6 @@ namespace {
 
 // At most this many lines for one kind of problem in one file.
 constexpr int kShown = 5;
-
-std::string Path(const std::string& dir, std::string_view name) {
-  std::string path = dir;
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path + std::string(name);
-}
 
 // A stored value for a message; a control byte, which would act on the
 // sysop's terminal, shows as '?'.
@@ -93,10 +87,10 @@ struct RecordFile {
   std::string bytes;
 };
 
-RecordFile CheckRecordFile(const std::string& dir, const RecordLayout& layout, Reporter& report) {
+RecordFile CheckRecordFile(const OpenFolder& dir, const RecordLayout& layout, Reporter& report) {
   RecordFile file;
   int error = 0;
-  if (!ReadWholeFile(Path(dir, layout.file), file.bytes, error)) {
+  if (!dir.Read(layout.file, file.bytes, error)) {
     report.Add(Severity::Error, layout.file,
                std::string(error == ENOENT ? "missing" : std::strerror(error)) + "; the " +
                    std::string(layout.listName) + " list will show no data");
@@ -120,12 +114,12 @@ RecordFile CheckRecordFile(const std::string& dir, const RecordLayout& layout, R
   return file;
 }
 
-void CheckIndex(const std::string& dir, const IndexInfo& index, const RecordFile& records,
+void CheckIndex(const OpenFolder& dir, const IndexInfo& index, const RecordFile& records,
                 Reporter& report) {
   const RecordLayout& layout = LayoutOf(index.list);
   std::string bytes;
   int error = 0;
-  if (!ReadWholeFile(Path(dir, index.file), bytes, error)) {
+  if (!dir.Read(index.file, bytes, error)) {
     report.Add(Severity::Error, index.file,
                std::string(error == ENOENT ? "missing" : std::strerror(error)) +
                    "; listing all records by " + std::string(InfoOf(index.field).label) +
@@ -311,8 +305,10 @@ CheckResult CheckDirectory(const std::string& dir) {
     report.Add(Severity::Error, dir, why + "; check reads the door's data folder");
     return result;
   }
-  const RecordFile state = CheckRecordFile(dir, kStateLayout, report);
-  const RecordFile hub = CheckRecordFile(dir, kHubLayout, report);
+  // Every file from one folder: a replacement meanwhile swaps in another.
+  const OpenFolder folder(dir);
+  const RecordFile state = CheckRecordFile(folder, kStateLayout, report);
+  const RecordFile hub = CheckRecordFile(folder, kHubLayout, report);
   result.stateRecords = state.count;
   result.hubRecords = hub.count;
   CheckNodeIds(kStateLayout, state, report);
@@ -320,7 +316,7 @@ CheckResult CheckDirectory(const std::string& dir) {
   CheckControls(kStateLayout, state, report);
   CheckControls(kHubLayout, hub, report);
   for (const IndexInfo& index : kIndexes) {
-    CheckIndex(dir, index, index.list == List::State ? state : hub, report);
+    CheckIndex(folder, index, index.list == List::State ? state : hub, report);
   }
   return result;
 }

@@ -6,19 +6,13 @@
 #include <string_view>
 
 #include "zvldata/base/csv.h"
-#include "zvldata/base/read_file.h"
+#include "zvldata/base/open_folder.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/layout.h"
 #include "zvldata/format/records.h"
 
 namespace zvldata {
 namespace {
-
-std::string Path(const std::string& dir, std::string_view name) {
-  std::string path = dir;
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path + std::string(name);
-}
 
 struct Records {
   const RecordLayout* layout = nullptr;
@@ -30,16 +24,15 @@ struct Records {
   }
 };
 
-bool Load(const std::string& dir, const RecordLayout& layout, Records& records,
-          DumpResult& result) {
+bool Load(const OpenFolder& dir, const RecordLayout& layout, Records& records, DumpResult& result) {
   records.layout = &layout;
   int error = 0;
-  if (!ReadWholeFile(Path(dir, layout.file), records.bytes, error)) {
-    result.error = Path(dir, layout.file) + ": " + std::strerror(error);
+  if (!dir.Read(layout.file, records.bytes, error)) {
+    result.error = dir.PathOf(layout.file) + ": " + std::strerror(error);
     return false;
   }
   if (records.bytes.size() % static_cast<size_t>(layout.length) != 0) {
-    result.error = Path(dir, layout.file) + ": " + std::to_string(records.bytes.size()) +
+    result.error = dir.PathOf(layout.file) + ": " + std::to_string(records.bytes.size()) +
                    " bytes is not a whole number of " + std::to_string(layout.length) +
                    "-byte records";
     return false;
@@ -75,8 +68,10 @@ std::optional<std::string> Value(std::string_view stored, Field field) {
 DumpResult DumpDirectory(const std::string& dir, DumpWhat what) {
   DumpResult result;
   Records state, hub;
-  if (what != DumpWhat::Hub && !Load(dir, kStateLayout, state, result)) return result;
-  if (what != DumpWhat::State && !Load(dir, kHubLayout, hub, result)) return result;
+  // Both files from one folder: a replacement meanwhile swaps in another.
+  const OpenFolder folder(dir);
+  if (what != DumpWhat::Hub && !Load(folder, kStateLayout, state, result)) return result;
+  if (what != DumpWhat::State && !Load(folder, kHubLayout, hub, result)) return result;
 
   // Which file each column comes from.
   struct Column {

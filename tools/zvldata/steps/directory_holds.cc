@@ -1,17 +1,17 @@
 #include "zvldata/steps/directory_holds.h"
 
-#include "zvldata/base/read_file.h"
+#include "zvldata/base/open_folder.h"
 #include "zvldata/format/layout.h"
 #include "zvldata/format/records.h"
 
 namespace zvldata {
 
 bool DirectoryHolds(const std::string& dir, const std::vector<Node>& nodes) {
-  const std::string folder = !dir.empty() && dir.back() == '/' ? dir : dir + "/";
+  const OpenFolder folder(dir);
   std::string there;
   auto holds = [&](std::string_view name, const std::string& wanted) {
     int error = 0;
-    return ReadWholeFile(folder + std::string(name), there, error) && there == wanted;
+    return folder.Read(name, there, error) && there == wanted;
   };
   for (const RecordLayout* layout : {&kStateLayout, &kHubLayout}) {
     std::string records;
