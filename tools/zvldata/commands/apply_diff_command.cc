@@ -1,6 +1,5 @@
 #include "zvldata/commands/apply_diff_command.h"
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -41,38 +40,20 @@ int RunApplyDiff(const std::string& listPath, const std::string& diffPath,
         << nothing;
     return kExitRefused;
   }
-  std::vector<std::string_view> result;
-  if (!ApplyNodediff(list, diff, result, error)) {
+  NewList made;
+  if (!MakeNewList(list, diff, made, error)) {
     err << "zvldata: " << diffPath << ": " << error << "\n" << nothing;
     return kExitRefused;
   }
-  if (result.empty()) {
-    err << "zvldata: " << diffPath << ": the nodediff leaves an empty list\n" << nothing;
-    return kExitRefused;
-  }
-  const std::optional<uint16_t> stated = StatedCrc(result[0]);
-  const uint16_t crc = ListCrc(result);
-  if (stated && *stated != crc) {
-    err << "zvldata: " << diffPath << ": the new list's first line gives CRC " << *stated
-        << " but the new list's CRC is " << crc << "\n"
-        << nothing;
-    return kExitRefused;
-  }
-  if (!stated) {
+  if (!made.stated) {
     err << diffPath << ": warning: the new list's first line gives no CRC; it is not checked\n";
   }
-  std::string bytes;
-  for (std::string_view line : result) {
-    bytes += line;
-    bytes += "\r\n";
-  }
-  bytes += '\x1A';
-  if (!WriteFileReplacing(outPath, bytes, error)) {
+  if (!WriteFileReplacing(outPath, ListFileBytes(made.lines), error)) {
     err << "zvldata: " << error << "\n" << nothing;
     return kExitRefused;
   }
-  out << "zvldata: " << outPath << " written: " << result.size() << " lines, CRC " << crc
-      << (stated ? " checked" : "") << "\n";
+  out << "zvldata: " << outPath << " written: " << made.lines.size() << " lines, CRC " << made.crc
+      << (made.stated ? " checked" : "") << "\n";
   return kExitOk;
 }
 

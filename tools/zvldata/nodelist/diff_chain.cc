@@ -38,19 +38,6 @@ int NewestDay(std::vector<int> days) {
   return newest;
 }
 
-std::string Joined(const std::vector<std::string_view>& lines) {
-  size_t size = 1;
-  for (std::string_view line : lines) size += line.size() + 2;
-  std::string bytes;
-  bytes.reserve(size);
-  for (std::string_view line : lines) {
-    bytes += line;
-    bytes += "\r\n";
-  }
-  bytes += '\x1A';
-  return bytes;
-}
-
 std::string ThreeDigits(int day) {
   std::string s = std::to_string(day);
   return std::string(3 - std::min<size_t>(3, s.size()), '0') + s;
@@ -112,33 +99,22 @@ bool FollowDiffs(const std::vector<LoadedListFile>& files, const std::string& li
       const std::vector<std::string_view>& diff = diffs[i];
       if (diff.empty() || diff[0] != list[0]) continue;
       used[i] = true;
-      std::vector<std::string_view> result;
+      NewList made;
       std::string why;
-      if (!ApplyNodediff(list, diff, result, why)) {
+      if (!MakeNewList(list, diff, made, why)) {
         error = files[i].path + ": " + why;
         return false;
       }
-      if (result.empty()) {
-        error = files[i].path + ": the nodediff leaves an empty list";
-        return false;
-      }
-      const std::optional<uint16_t> stated = StatedCrc(result[0]);
-      const uint16_t crc = ListCrc(result);
-      if (stated && *stated != crc) {
-        error = files[i].path + ": the new list's first line gives CRC " + std::to_string(*stated) +
-                " but the new list's CRC is " + std::to_string(crc);
-        return false;
-      }
-      if (!stated) chain.withoutCrc.push_back(i);
+      if (!made.stated) chain.withoutCrc.push_back(i);
       // The new list's day: its first line's, else the diff's name's
       // (whose last two digits follow the old day when it was packed).
-      int day = StatedDay(result[0]).value_or(files[i].file.day);
-      if (!StatedDay(result[0]) && files[i].file.packed) {
+      const std::optional<int> stated = StatedDay(made.lines[0]);
+      int day = stated.value_or(files[i].file.day);
+      if (!stated && files[i].file.packed) {
         day = currentDay + (((files[i].file.day - currentDay % 100) % 100) + 100) % 100;
         if (day > kDays) day -= kDays;
       }
-      std::string next = Joined(result);
-      current = std::move(next);
+      current = ListFileBytes(made.lines);
       currentDay = day;
       chain.applied.push_back(i);
       more = true;

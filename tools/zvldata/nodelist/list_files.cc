@@ -9,18 +9,12 @@
 #include <cstring>
 #include <memory>
 
+#include "zvldata/base/text.h"
+
 namespace zvldata {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
+bool SameLetters(std::string_view a, std::string_view b) { return UpperAscii(a) == UpperAscii(b); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "zvldata/base/text.h"
+#include "zvldata/nodelist/nodelist.h"
 
 namespace zvldata {
 namespace {
@@ -91,6 +92,38 @@ bool ApplyNodediff(const std::vector<std::string_view>& list,
     return false;
   }
   return true;
+}
+
+bool MakeNewList(const std::vector<std::string_view>& list,
+                 const std::vector<std::string_view>& diff, NewList& made, std::string& error) {
+  made = NewList{};
+  if (!ApplyNodediff(list, diff, made.lines, error)) return false;
+  if (made.lines.empty()) {
+    error = "the nodediff leaves an empty list";
+    return false;
+  }
+  const std::optional<uint16_t> stated = StatedCrc(made.lines[0]);
+  made.crc = ListCrc(made.lines);
+  made.stated = stated.has_value();
+  if (stated && *stated != made.crc) {
+    error = "the new list's first line gives CRC " + std::to_string(*stated) +
+            " but the new list's CRC is " + std::to_string(made.crc);
+    return false;
+  }
+  return true;
+}
+
+std::string ListFileBytes(const std::vector<std::string_view>& lines) {
+  size_t size = 1;
+  for (std::string_view line : lines) size += line.size() + 2;
+  std::string bytes;
+  bytes.reserve(size);
+  for (std::string_view line : lines) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  bytes += '\x1A';
+  return bytes;
 }
 
 }  // namespace zvldata

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,5 +23,19 @@ bool IsNodelist(const std::vector<std::string_view>& lines);
 bool ApplyNodediff(const std::vector<std::string_view>& list,
                    const std::vector<std::string_view>& diff, std::vector<std::string_view>& result,
                    std::string& error);
+
+// The week's new list, made and checked as apply-diff and update take it.
+struct NewList {
+  std::vector<std::string_view> lines;
+  uint16_t crc = 0;     // the new list's CRC
+  bool stated = false;  // its first line gives a CRC (and so it was checked)
+};
+// ApplyNodediff, then refuses an empty list and one whose first line gives
+// another CRC than the list's. `error` does not name the diff.
+bool MakeNewList(const std::vector<std::string_view>& list,
+                 const std::vector<std::string_view>& diff, NewList& made, std::string& error);
+
+// A list's lines as its file holds them: CR LF after each, then a 1A byte.
+std::string ListFileBytes(const std::vector<std::string_view>& lines);
 
 }  // namespace zvldata
