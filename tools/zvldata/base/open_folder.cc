@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "zvldata/base/path.h"
 #include "zvldata/base/read_file.h"
 
 namespace zvldata {
@@ -14,9 +15,7 @@ OpenFolder::OpenFolder(std::string dir)
       fd_(::open(dir_.empty() ? "." : dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 
 std::string OpenFolder::PathOf(std::string_view name) const {
-  std::string path = dir_;
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path + std::string(name);
+  return Join(dir_, std::string(name));
 }
 
 bool OpenFolder::Read(std::string_view name, std::string& bytes, int& error, size_t limit) const {

@@ -8,8 +8,9 @@
 
 #include "zvldata/base/read_file.h"
 #include "zvldata/format/nodes.h"
+#include "zvldata/format/records.h"
 #include "zvldata/steps/exit_status.h"
-#include "zvldata/steps/write_nodes.h"
+#include "zvldata/steps/write_directory.h"
 
 namespace zvldata {
 namespace {
@@ -64,7 +65,7 @@ int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& o
         << " dropped (this is the first); quote a value to keep its blanks\n";
   }
   print(notes.duplicateIds, "warning: ");
-  if (!WriteNodes(nodes, dir, out, err)) return kExitRefused;
+  if (!WriteDirectory(MakeDataFiles(nodes), dir, out, err)) return kExitRefused;
   out << "zvldata: " << nodes.size() << (nodes.size() == 1 ? " BBS" : " BBSes") << " written to "
       << dir << "\n";
   return kExitOk;

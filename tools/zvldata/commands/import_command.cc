@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "zvldata/commands/list_options.h"
+#include "zvldata/format/records.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/steps/exit_status.h"
-#include "zvldata/steps/write_nodes.h"
+#include "zvldata/steps/write_directory.h"
 
 namespace zvldata {
 
@@ -56,7 +57,7 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
   }
   std::vector<Node> nodes;
   if (!NodesOfImport(result, nothing, nodes, err)) return kExitRefused;
-  if (!WriteNodes(nodes, options.dir, out, err)) return kExitRefused;
+  if (!WriteDirectory(MakeDataFiles(nodes), options.dir, out, err)) return kExitRefused;
   out << ImportSummary(result, options.dir);
   return kExitOk;
 }

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "zvldata/base/path.h"
 #include "zvldata/base/read_file.h"
+#include "zvldata/base/text.h"
 #include "zvldata/commands/list_options.h"
 #include "zvldata/format/records.h"
 #include "zvldata/nodelist/archive.h"
@@ -14,27 +16,12 @@
 #include "zvldata/nodelist/list_files.h"
 #include "zvldata/steps/directory_holds.h"
 #include "zvldata/steps/exit_status.h"
-#include "zvldata/steps/write_nodes.h"
+#include "zvldata/steps/write_directory.h"
 #include "zvldata/store/generation.h"
 #include "zvldata/store/write_new_file.h"
 
 namespace zvldata {
 namespace {
-
-std::string Join(const std::string& dir, const std::string& name) {
-  return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-// A first line as a message shows it: printable, and not too long.
-std::string Shown(std::string_view text) {
-  constexpr size_t kWidth = 120;
-  std::string out(text.substr(0, kWidth));
-  for (char& c : out) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b >= 0x7F) c = '?';
-  }
-  return text.size() > kWidth ? out + "..." : out;
-}
 
 // Reads a list or diff of the folder, with its modification time.
 bool Load(const std::string& nlDir, const ListFileName& name, LoadedListFile& file,
@@ -49,7 +36,7 @@ bool Load(const std::string& nlDir, const ListFileName& name, LoadedListFile& fi
 
 std::string FirstLine(const std::string& bytes) {
   const std::vector<std::string_view> lines = SplitListLines(bytes);
-  return lines.empty() ? std::string() : Shown(lines[0]);
+  return lines.empty() ? std::string() : ShownInMessage(lines[0], 120);
 }
 
 // Keeps the list the diffs made in NLDIR, so next week's diff applies to
@@ -222,17 +209,17 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   if (!NodesOfImport(result, nothing, nodes, err)) return kExitRefused;
   // Nothing to write leaves DIR's files as they are, times and all, so a
   // weekly job that finds no new list changes nothing.
-  if (DirectoryHolds(options.dir, nodes)) {
+  const DataFiles data = MakeDataFiles(nodes);
+  if (DirectoryHolds(options.dir, data)) {
     // A run killed after its swap left the old generation beside DIR.
-    for (const std::string& warning :
-         ClearStoppedRuns(options.dir, MakeDataFiles(nodes),
-                          [&](const std::string& line) { said << line << std::endl; })) {
+    for (const std::string& warning : ClearStoppedRuns(
+             options.dir, data, [&](const std::string& line) { said << line << std::endl; })) {
       err << "zvldata: warning: " << warning << "\n";
     }
     said << "zvldata: " << options.dir << " is current with " << listPath << "; nothing written\n";
     return options.quiet ? kExitOk : CheckedOutput(kExitOk, out, err);
   }
-  if (!WriteNodes(nodes, options.dir, said, err)) return kExitRefused;
+  if (!WriteDirectory(data, options.dir, said, err)) return kExitRefused;
   said << ImportSummary(result, options.dir);
   return options.quiet ? kExitOk : CheckedOutput(kExitOk, out, err);
 }

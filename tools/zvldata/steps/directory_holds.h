@@ -3,13 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "zvldata/format/nodes.h"
+#include "zvldata/format/records.h"
 
 namespace zvldata {
 
-// Whether `dir` holds every file that writing `nodes` would write, byte
-// for byte: then writing them would change nothing. The two record files
-// are compared first, so a changed list costs no index sorting here.
-bool DirectoryHolds(const std::string& dir, const std::vector<Node>& nodes);
+// Whether `dir` holds every one of `files`, byte for byte: then writing
+// them would change nothing.
+bool DirectoryHolds(const std::string& dir, const DataFiles& files);
 
 }  // namespace zvldata

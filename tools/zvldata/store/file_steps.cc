@@ -5,17 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "kit/unique_fd.h"
 
 namespace zvldata {
-
-std::string Join(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
 
 namespace {
 
@@ -36,7 +32,33 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-bool WriteNewFile(const std::string& path, const std::string& bytes) {
+std::string BesideName(const std::string& name, const std::string& what) {
+  return "." + name + ".zvldata-" + what;
+}
+
+bool IsBesideName(const std::string& name, const std::string& entry, const std::string& what) {
+  const std::string prefix = BesideName(name, what);
+  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(entry.begin() + static_cast<long>(prefix.size()), entry.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<std::string> Entries(const std::string& folder, bool* readable) {
+  std::vector<std::string> names;
+  DIR* listing = ::opendir(folder.c_str());
+  if (readable != nullptr) *readable = listing != nullptr;
+  if (listing != nullptr) {
+    while (const dirent* entry = ::readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(listing);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool WriteSyncedFile(const std::string& path, const std::string& bytes) {
   // 0666 and the umask: a door running as another user must read these.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
@@ -62,16 +84,9 @@ bool RemoveTree(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
   if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0 || errno == ENOENT;
-  std::vector<std::string> names;
-  if (DIR* folder = ::opendir(path.c_str())) {
-    while (const dirent* entry = ::readdir(folder)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(folder);
-  } else {
-    return false;
-  }
+  bool readable = false;
+  const std::vector<std::string> names = Entries(path, &readable);
+  if (!readable) return false;
   for (const std::string& name : names) {
     if (!RemoveTree(Join(path, name))) return false;
   }

@@ -3,14 +3,25 @@
 #include <string>
 #include <vector>
 
+#include "zvldata/base/path.h"
+
 namespace zvldata {
 
-// `dir` and `name` with one slash between them.
-std::string Join(const std::string& dir, const std::string& name);
+// The name of what zvldata keeps beside NAME in its folder while it
+// replaces NAME: ".NAME.zvldata-" and `what`.
+std::string BesideName(const std::string& name, const std::string& what);
+
+// Whether `entry` is BesideName(name, what) followed by a process number:
+// what a run of that process left beside NAME.
+bool IsBesideName(const std::string& name, const std::string& entry, const std::string& what);
+
+// The names in `folder`, sorted, without "." and ".."; none, with
+// `*readable` false and errno set, when it cannot be read.
+std::vector<std::string> Entries(const std::string& folder, bool* readable = nullptr);
 
 // Writes `bytes` to a new file at `path` (0666 less the umask), syncs and
 // closes it; on failure returns false with errno set and removes the file.
-bool WriteNewFile(const std::string& path, const std::string& bytes);
+bool WriteSyncedFile(const std::string& path, const std::string& bytes);
 
 // Syncs the folder at `path`, so the names in it last a crash.
 bool SyncFolder(const std::string& path);

@@ -20,43 +20,18 @@ namespace {
 
 std::string Reason() { return std::strerror(errno); }
 
-bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 // What zvldata writes or once wrote in DIR: the data files, and the
 // ".NAME.zvldata-PID" files an older zvldata left when it was killed.
 bool IsOurs(const DataFiles& files, const std::string& entry) {
   for (const auto& file : files) {
-    if (entry == file.first) return true;
-    const std::string temporary = "." + file.first + ".zvldata-";
-    if (StartsWith(entry, temporary) && AllDigits(entry.substr(temporary.size()))) return true;
+    if (entry == file.first || IsBesideName(file.first, entry, "")) return true;
   }
   return false;
 }
 
 // A folder of a run that was stopped: ".NAME.zvldata-new-PID" or "-old-PID".
-bool IsLeftover(const std::string& name, const std::string& entry, std::string_view kind) {
-  const std::string prefix = BesideName(name, std::string(kind) + "-");
-  return StartsWith(entry, prefix) && AllDigits(entry.substr(prefix.size()));
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* listing = ::opendir(folder.c_str())) {
-    while (const dirent* entry = ::readdir(listing)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(listing);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+bool IsLeftover(const std::string& name, const std::string& entry, const std::string& kind) {
+  return IsBesideName(name, entry, kind + "-");
 }
 
 bool Exists(const std::string& path) {
@@ -80,18 +55,6 @@ bool MoveOthers(const DataFiles& files, const std::string& from, const std::stri
 
 int Exchange(const std::string& a, const std::string& b) {
   return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
-}
-
-// The folder holding `path` and the last name in it.
-void Split(const std::string& path, std::string& folder, std::string& name) {
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    folder = ".";
-    name = path;
-  } else {
-    folder = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
-  }
 }
 
 std::string RealPath(const std::string& path) {
@@ -201,7 +164,7 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
     return fail(target.given + ": cannot give its new directory its mode: " + Reason());
   }
   for (const auto& [name, bytes] : files) {
-    if (!WriteNewFile(Join(staged, name), bytes)) {
+    if (!WriteSyncedFile(Join(staged, name), bytes)) {
       return fail(target.given + ": cannot write " + name + ": " + Reason());
     }
   }

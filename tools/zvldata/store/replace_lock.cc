@@ -11,10 +11,6 @@
 
 namespace zvldata {
 
-std::string BesideName(const std::string& name, const std::string& what) {
-  return "." + name + ".zvldata-" + what;
-}
-
 ReplaceLock::~ReplaceLock() {
   if (fd_ < 0) return;
   // Removed while still held: a run waiting on this file finds it gone from

@@ -5,10 +5,6 @@
 
 namespace zvldata {
 
-// The name of what zvldata keeps beside NAME in its folder while it
-// replaces NAME: ".NAME.zvldata-" and `what`.
-std::string BesideName(const std::string& name, const std::string& what);
-
 // An exclusive lock on replacing one name in one folder, held from Take()
 // to destruction, so two zvldata runs never mix their writes. The lock is a
 // file ".NAME.zvldata-lock" beside NAME, removed again on release; a run

@@ -1,11 +1,9 @@
 #include "zvldata/store/write_files.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "zvldata/store/file_steps.h"
 #include "zvldata/store/replace_lock.h"
@@ -15,28 +13,16 @@ namespace {
 
 // The ".NAME.zvldata-new-PID" files of runs that were stopped.
 void RemoveLeftovers(const std::string& folder, const std::string& name) {
-  const std::string prefix = BesideName(name, "new-");
-  std::vector<std::string> leftovers;
-  if (DIR* listing = ::opendir(folder.c_str())) {
-    while (const dirent* entry = ::readdir(listing)) {
-      const std::string_view found = entry->d_name;
-      if (found.substr(0, prefix.size()) != prefix || found.size() == prefix.size()) continue;
-      if (found.substr(prefix.size()).find_first_not_of("0123456789") != std::string_view::npos) {
-        continue;
-      }
-      leftovers.emplace_back(found);
-    }
-    ::closedir(listing);
+  for (const std::string& entry : Entries(folder)) {
+    if (IsBesideName(name, entry, "new-")) ::unlink(Join(folder, entry).c_str());
   }
-  for (const std::string& leftover : leftovers) ::unlink(Join(folder, leftover).c_str());
 }
 
 }  // namespace
 
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string folder, name;
+  Split(path, folder, name);
   ReplaceLock lock;
   if (!lock.Take(folder, name, nullptr)) {
     error = path + ": cannot write: " + std::strerror(errno);
@@ -44,7 +30,7 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
   }
   RemoveLeftovers(folder, name);
   const std::string temporary = Join(folder, BesideName(name, "new-" + std::to_string(::getpid())));
-  if (!WriteNewFile(temporary, bytes)) {
+  if (!WriteSyncedFile(temporary, bytes)) {
     error = path + ": cannot write: " + std::strerror(errno);
     return false;
   }

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "kit/unique_fd.h"
+#include "zvldata/base/path.h"
+#include "zvldata/store/file_steps.h"
 
 namespace zvldata {
 namespace {
@@ -76,10 +78,9 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, std::string
 
 bool WriteNewFile(const std::string& path, const std::string& bytes, std::string& error,
                   NewFileCalls& calls) {
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::string temporary = dir + "." + name + ".zvldata-" + std::to_string(::getpid());
+  std::string dir, name;
+  Split(path, dir, name);
+  const std::string temporary = Join(dir, BesideName(name, std::to_string(::getpid())));
   RemoveLeftovers(
       dir, [&](std::string_view target) { return target == name; }, calls);
   // Messages name the file the user knows, never the hidden temporary one.
@@ -113,9 +114,7 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, std::string
   }
   calls.Unlink(temporary.c_str());
   // The new name lasts only once the folder is synced too.
-  const zvl::UniqueFd folder(
-      ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.valid()) ::fsync(folder.get());
+  (void)SyncFolder(dir);
   return true;
 }
 

@@ -1,14 +1,13 @@
-#include "zvldata/steps/write_nodes.h"
+#include "zvldata/steps/write_directory.h"
 
-#include "zvldata/format/records.h"
 #include "zvldata/store/generation.h"
 
 namespace zvldata {
 
-bool WriteNodes(const std::vector<Node>& nodes, const std::string& dir, std::ostream& out,
-                std::ostream& err) {
+bool WriteDirectory(const DataFiles& files, const std::string& dir, std::ostream& out,
+                    std::ostream& err) {
   GenerationReport report;
-  const bool written = WriteGeneration(dir, MakeDataFiles(nodes), report,
+  const bool written = WriteGeneration(dir, files, report,
                                        [&](const std::string& line) { out << line << std::endl; });
   for (const std::string& folder : report.created) out << "zvldata: created " << folder << "\n";
   if (!written) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "zvldata/format/records.h"
+
+namespace zvldata {
+
+// The last step of build, import and update: the thirteen files as a new
+// generation of `dir`, replacing the whole folder at once. Names on `out`
+// each folder it had to make; on failure says on `err` what failed,
+// whether `dir` changed, and returns false.
+bool WriteDirectory(const DataFiles& files, const std::string& dir, std::ostream& out,
+                    std::ostream& err);
+
+}  // namespace zvldata
