@@ -72,8 +72,10 @@ FileStatus OpenFile(int at, const std::string& name, std::shared_ptr<UniqueFd>& 
   if (fd < 0) return FileStatus::FromErrno(errno);
   auto owned = std::make_shared<UniqueFd>(fd);
   struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return kIsDirectory;
-  if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) return kNotAPlainFile;
+  if (fstat(fd, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return kIsDirectory;
+    if (!S_ISREG(st.st_mode)) return kNotAPlainFile;
+  }
   out = std::move(owned);
   return {};
 }

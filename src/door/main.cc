@@ -11,6 +11,7 @@
 
 #include "core/door.h"
 #include "core/file_system.h"
+#include "kit/absolute_path.h"
 #include "kit/caller_fds.h"
 #include "kit/clock.h"
 #include "kit/door_kit.h"
@@ -110,11 +111,7 @@ int main(int argc, char** argv) {
   }
   // The data folder by the path the sysop gave, made absolute: the door
   // opens its files there, and the log names them by it.
-  std::string dataDir = options.dataDir;
-  if (!dataDir.empty() && dataDir.front() != '/') {
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd) != nullptr) dataDir = std::string(cwd) + "/" + dataDir;
-  }
+  const std::string dataDir = options.dataDir.empty() ? "" : zvl::AbsolutePath(options.dataDir);
   if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0) {
     return Fail(log, dataDir + ": cannot change to this directory: " + std::strerror(errno));
   }

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/absolute_path.h"
+
 namespace zvl {
 namespace {
 
@@ -239,20 +241,6 @@ bool ReadWhole(const std::string& path, std::string& bytes, std::string& err) {
   return true;
 }
 
-// `path` made absolute against the working directory, so log lines name
-// the file as the BBS's own log does. Left as given if that is unknown.
-std::string Absolute(const std::string& path) {
-  if (path.starts_with('/')) return path;
-  std::array<char, 4096> cwd{};
-  if (getcwd(cwd.data(), cwd.size()) == nullptr) return path;
-  std::string_view rest = path;
-  while (rest.starts_with("./")) rest.remove_prefix(2);
-  if (rest == ".") rest = {};
-  std::string full = cwd.data();
-  if (!rest.empty()) full += (full.ends_with('/') ? "" : "/") + std::string(rest);
-  return full;
-}
-
 // The entry of `dir` named `name` in another case, the smallest such if
 // there are several; empty when there is none.
 std::string SameNameInDir(const std::string& dir, std::string_view name) {
@@ -312,7 +300,7 @@ bool ParseDropFile(DropKind kind, std::string_view label, std::string_view bytes
 }
 
 bool FindDropFile(const std::string& given, std::string& file, DropKind& kind, std::string& err) {
-  const std::string path = Absolute(given);
+  const std::string path = AbsolutePath(given);
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) {
     const int missing = errno;
