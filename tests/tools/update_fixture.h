@@ -84,6 +84,14 @@ struct Folders {
   void Put(const std::string& name, const std::string& bytes) const {
     scratch.Write("nodelists/" + name, bytes);
   }
+  // The week most tests start from: the list of day 351 and the nodediff
+  // that makes day 358's (Week2) of it. Returns the list.
+  std::string PutWeeks351And358() const {
+    const std::string list351 = ListOfDay(351, kWeek1);
+    Put("NODELIST.351", list351);
+    Put("NODEDIFF.358", DiffOf(list351, ListOfDay(358, Week2())));
+    return list351;
+  }
   Outcome Update(std::vector<std::string> options = {}) const {
     std::vector<std::string> args = {"update"};
     args.insert(args.end(), options.begin(), options.end());

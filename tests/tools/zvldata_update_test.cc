@@ -137,10 +137,8 @@ TEST(ZvldataUpdate, SelectionOptionsAreImports) {
 }
 
 TEST(ZvldataUpdate, RerunTouchesNothing) {
-  const std::string list351 = ListOfDay(351, kWeek1);
   Folders f;
-  f.Put("NODELIST.351", list351);
-  f.Put("NODEDIFF.358", DiffOf(list351, ListOfDay(358, Week2())));
+  f.PutWeeks351And358();
   ASSERT_EQ(f.Update().status, 0);
   const auto dirBefore = Stamps(f.dir);
   const auto nlBefore = Stamps(f.nl);
@@ -313,10 +311,8 @@ TEST(ZvldataUpdate, LastYearsFilesOfAnUnprunedFolderAreNotThisWeeks) {
 }
 
 TEST(ZvldataUpdate, QuietIsSilentOnSuccessAndLoudOnError) {
-  const std::string list351 = ListOfDay(351, kWeek1);
   Folders f;
-  f.Put("NODELIST.351", list351);
-  f.Put("NODEDIFF.358", DiffOf(list351, ListOfDay(358, Week2())));
+  f.PutWeeks351And358();
   // The first run creates DIR, writes a list, and the list warns: silent.
   for (int run = 0; run < 2; ++run) {
     const Outcome r = f.Update({"-q"});
@@ -332,10 +328,8 @@ TEST(ZvldataUpdate, QuietIsSilentOnSuccessAndLoudOnError) {
 // The program as cron runs it: both streams to the mail, so --quiet must
 // leave them empty.
 TEST(ZvldataUpdate, TheProgramUnderCron) {
-  const std::string list351 = ListOfDay(351, kWeek1);
   Folders f;
-  f.Put("NODELIST.351", list351);
-  f.Put("NODEDIFF.358", DiffOf(list351, ListOfDay(358, Week2())));
+  f.PutWeeks351And358();
   auto cron = [&] {
     const std::string command = std::string(ZVL_BINARY_DIR) + "/zvldata update --quiet '" + f.nl +
                                 "' '" + f.dir + "' 2>&1 </dev/null";
@@ -369,10 +363,8 @@ TEST(ZvldataUpdate, AnOthernetsBaseNames) {
 }
 
 TEST(ZvldataUpdate, KeptListNeverReplacesAFile) {
-  const std::string list351 = ListOfDay(351, kWeek1);
   Folders f;
-  f.Put("NODELIST.351", list351);
-  f.Put("NODEDIFF.358", DiffOf(list351, ListOfDay(358, Week2())));
+  f.PutWeeks351And358();
   // A packed list of day 358 counts as newest; a plain one of another
   // name would too. What stands in the way is a folder of that name.
   std::filesystem::create_directory(f.nl + "/NODELIST.358");
