@@ -1,6 +1,8 @@
 // The zvldata program itself, where the shell and the system matter: standard
 // input as the CSV, standard output that cannot be written, files too large
 // to read, and memory that runs out.
+#include "tests/tools/zvldata_program.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -23,49 +25,13 @@ using testing::kFixtureCsv;
 using testing::ReadDir;
 using zvl::testing::TempDir;
 
-struct Ran {
-  int status = -1;  // exit status, or 128 + the signal that ended it
-  std::string err;
-};
+using Ran = testing::ProgramRan;
 
-// Runs zvldata with `args`, standard input from `inPath`, standard output to
-// `outFd` (closed here), and SIGPIPE at its default, as a shell leaves it;
+// Standard input from `inPath`, standard output to `outFd` (closed here);
 // `memory` bytes of address space when not 0.
 Ran RunProgram(const std::vector<std::string>& args, const std::string& inPath, int outFd,
                rlim_t memory = 0) {
-  int errPipe[2];
-  if (::pipe(errPipe) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::signal(SIGPIPE, SIG_DFL);
-    if (memory != 0) {
-      const rlimit limit = {memory, memory};
-      ::setrlimit(RLIMIT_AS, &limit);
-    }
-    const int in = ::open(inPath.c_str(), O_RDONLY);
-    ::dup2(in, 0);
-    ::dup2(outFd, 1);
-    ::dup2(errPipe[1], 2);
-    std::vector<char*> argv;
-    std::string program = ZVL_BINARY_DIR "/zvldata";
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(outFd);
-  ::close(errPipe[1]);
-  Ran ran;
-  char buf[4096];
-  ssize_t n;
-  while ((n = ::read(errPipe[0], buf, sizeof buf)) > 0) ran.err.append(buf, static_cast<size_t>(n));
-  ::close(errPipe[0]);
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  ran.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  return ran;
+  return testing::RunZvldataProgram({args, {}, inPath, outFd, 022, memory});
 }
 
 int OpenOrDie(const char* path) {

@@ -25,6 +25,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "tests/tools/zvldata_fixture.h"
+#include "tests/tools/zvldata_program.h"
 
 extern char** environ;
 
@@ -76,52 +77,13 @@ Tree DataOf(const Tree& tree) {
   return data;
 }
 
-struct Ran {
-  int status = -1;  // exit status, or 128 + the signal that ended it
-  std::string out, err;
-};
+using Ran = testing::ProgramRan;
 
 // The real zvldata with `args`, `env` added to the environment, and
 // `mask` as its umask.
 Ran RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                mode_t mask = 022) {
-  TempDir capture;
-  const std::string outPath = capture.path() + "/out", errPath = capture.path() + "/err";
-  // A setting in `env` replaces the one inherited: the first of two is the
-  // one getenv finds.
-  std::vector<std::string> environment = env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string_view inherited = *e;
-    const std::string_view name = inherited.substr(0, inherited.find('=') + 1);
-    bool replaced = false;
-    for (const std::string& e2 : env) replaced = replaced || e2.rfind(name, 0) == 0;
-    if (!replaced) environment.emplace_back(inherited);
-  }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::umask(mask);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    std::string program = ZVL_BINARY_DIR "/zvldata";
-    std::vector<std::string> copies = args;
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  Ran ran;
-  ran.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  ran.out = ReadFileBytes(outPath);
-  ran.err = ReadFileBytes(errPath);
-  return ran;
+  return testing::RunZvldataProgram({args, env, "/dev/null", -1, mask, 0});
 }
 
 // The shim's settings for one run: `call` under `under` fails at its
