@@ -27,10 +27,6 @@ bool ParsePositive(std::string_view text, long limit, long& value) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // What a row of the option table sees while the line is read: the options
 // so far, and which of them the sysop gave, for the rules between them.
 struct Parsing {
@@ -170,8 +166,17 @@ const DoorOption* FindOption(std::string_view arg) {
 }
 
 // Reads the line into `p` option by option; the rules between options are
-// the caller's. Stops at the first fault.
-bool ReadArguments(const std::vector<std::string_view>& args, Parsing& p, std::string& err) {
+// the caller's. Stops at the first fault, or with `pastFaults` passes each
+// faulty argument over and goes on; either way `err` gets the first fault.
+bool ReadArguments(const std::vector<std::string_view>& args, Parsing& p, std::string& err,
+                   bool pastFaults = false) {
+  bool ok = true;
+  // True when the reading goes on past this fault.
+  auto fault = [&](std::string line) {
+    if (ok) err = std::move(line);
+    ok = false;
+    return pastFaults;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view value;
@@ -186,27 +191,35 @@ bool ReadArguments(const std::vector<std::string_view>& args, Parsing& p, std::s
     }
     const DoorOption* option = FindOption(arg);
     if (option == nullptr) {
-      if (arg.starts_with("-") && arg != "-")
-        return Fault(err, "unknown option " + std::string(arg));
-      if (!p.options.dropPath.empty()) {
-        return Fault(err, "more than one drop file given (\"" + p.options.dropPath + "\" and \"" +
-                              std::string(arg) + "\")");
+      if (arg.starts_with("-") && arg != "-") {
+        if (!fault("unknown option " + std::string(arg))) return false;
+      } else if (!p.options.dropPath.empty()) {
+        if (!fault("more than one drop file given (\"" + p.options.dropPath + "\" and \"" +
+                   std::string(arg) + "\")")) {
+          return false;
+        }
+      } else {
+        p.options.dropPath = std::string(arg);
       }
-      p.options.dropPath = std::string(arg);
       continue;
     }
     if (option->valueName.empty()) {
       // --help and --version have always let a value by.
       if (inlineValue && option->name != "--help" && option->name != "--version") {
-        return Fault(err, std::string(arg) + " takes no value");
+        if (!fault(std::string(arg) + " takes no value")) return false;
+        continue;
       }
     } else if (!inlineValue) {
-      if (i + 1 >= args.size()) return Fault(err, std::string(arg) + " needs a value");
+      if (i + 1 >= args.size()) {
+        fault(std::string(arg) + " needs a value");
+        return false;
+      }
       value = args[++i];
     }
-    if (!option->apply(p, value, err)) return false;
+    std::string line;
+    if (!option->apply(p, value, line) && !fault(line)) return false;
   }
-  return true;
+  return ok;
 }
 
 }  // namespace
@@ -264,26 +277,8 @@ bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& 
 LaunchOptions SysopFlags(const std::vector<std::string_view>& args) {
   LaunchOptions options;
   Parsing p{options};
-  // Read as the parser reads the line, so that an option's value ("-h" as
-  // --sysop's) is no flag, but past any fault: the options before and
-  // after it still say where it is to be reported.
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    std::string_view value;
-    const size_t eq = arg.starts_with("--") ? arg.find('=') : std::string_view::npos;
-    if (eq != std::string_view::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-    }
-    const DoorOption* option = FindOption(arg);
-    if (option == nullptr) continue;
-    if (!option->valueName.empty() && eq == std::string_view::npos) {
-      if (++i >= args.size()) break;
-      value = args[i];
-    }
-    std::string ignored;
-    option->apply(p, value, ignored);
-  }
+  std::string err;
+  ReadArguments(args, p, err, /*pastFaults=*/true);
   return options;
 }
 
