@@ -23,7 +23,7 @@ PtyDoor::~PtyDoor() {
 }
 
 bool PtyDoor::Start(const std::vector<std::string>& args, const std::string& program) {
-  pid_ = SpawnInPty(program, args, master_, stderrFd, env, cwd);
+  pid_ = SpawnInPty(program, args, master_, stderrFd, env, cwd, inherit, modes ? &*modes : nullptr);
   return pid_ > 0;
 }
 

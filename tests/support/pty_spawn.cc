@@ -11,7 +11,8 @@
 namespace zvl::testing {
 
 pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& args, int& master,
-                 int stderrFd, const std::vector<std::string>& env, const std::string& cwd) {
+                 int stderrFd, const std::vector<std::string>& env, const std::string& cwd,
+                 const std::vector<std::pair<int, int>>& inherit, const termios* modes) {
   std::vector<std::string> all{program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -31,7 +32,7 @@ pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& arg
   // other's master, or closing one would not hang its caller up.
   static std::mutex forking;
   std::lock_guard<std::mutex> hold(forking);
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  const pid_t pid = forkpty(&master, nullptr, modes, &ws);
   if (pid < 0) return -1;
   if (pid > 0) {
     fcntl(master, F_SETFD, FD_CLOEXEC);
@@ -42,6 +43,14 @@ pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& arg
   signal(SIGHUP, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   if (stderrFd >= 0) dup2(stderrFd, STDERR_FILENO);
+  for (const auto& [fd, as] : inherit) {
+    // dup2 onto itself would leave close-on-exec set.
+    if (fd == as) {
+      fcntl(fd, F_SETFD, 0);
+    } else {
+      dup2(fd, as);
+    }
+  }
   if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
   execve(argv[0], argv.data(), envp.data());
   _exit(127);

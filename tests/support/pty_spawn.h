@@ -1,8 +1,10 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zvl::testing {
@@ -12,10 +14,13 @@ namespace zvl::testing {
 // Sets `master` to our side (close-on-exec); returns the child's pid, or -1.
 // `stderrFd` >= 0 becomes the child's standard error instead of the terminal;
 // `env` entries (NAME=VALUE) are added to the child's environment; a
-// non-empty `cwd` is its working directory.
+// non-empty `cwd` is its working directory. Each `inherit` pair {fd, n}
+// leaves our `fd` open in the child as descriptor n (a BBS's socket); `modes`
+// (when given) are the terminal's settings from the start, as a BBS sets them.
 pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& args, int& master,
                  int stderrFd = -1, const std::vector<std::string>& env = {},
-                 const std::string& cwd = {});
+                 const std::string& cwd = {}, const std::vector<std::pair<int, int>>& inherit = {},
+                 const termios* modes = nullptr);
 
 // Seconds on the monotonic clock.
 double MonotonicNow();
