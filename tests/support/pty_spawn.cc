@@ -30,8 +30,7 @@ pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& arg
   ws.ws_col = 80;
   // Doors started side by side from several threads must not inherit each
   // other's master, or closing one would not hang its caller up.
-  static std::mutex forking;
-  std::lock_guard<std::mutex> hold(forking);
+  std::lock_guard<std::mutex> hold(ForkLock());
   const pid_t pid = forkpty(&master, nullptr, modes, &ws);
   if (pid < 0) return -1;
   if (pid > 0) {
@@ -54,6 +53,11 @@ pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& arg
   if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
   execve(argv[0], argv.data(), envp.data());
   _exit(127);
+}
+
+std::mutex& ForkLock() {
+  static std::mutex forking;
+  return forking;
 }
 
 double MonotonicNow() {

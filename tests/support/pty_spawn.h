@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,11 @@ pid_t SpawnInPty(const std::string& program, const std::vector<std::string>& arg
                  int stderrFd = -1, const std::vector<std::string>& env = {},
                  const std::string& cwd = {}, const std::vector<std::pair<int, int>>& inherit = {},
                  const termios* modes = nullptr);
+
+// Held around every fork of a test that starts doors from several threads:
+// a child must not inherit another door's pty master before it is marked
+// close-on-exec.
+std::mutex& ForkLock();
 
 // Seconds on the monotonic clock.
 double MonotonicNow();
