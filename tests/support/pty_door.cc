@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -87,6 +88,10 @@ int PtyDoor::WaitExit(double timeout) {
 void PtyDoor::HangUp() {
   if (master_ >= 0) close(master_);
   master_ = -1;
+}
+
+bool PtyDoor::Modes(termios& modes) const {
+  return master_ >= 0 && tcgetattr(master_, &modes) == 0;
 }
 
 double PtyDoor::CpuSeconds() const {

@@ -46,6 +46,8 @@ class PtyDoor {
   // Closes our side of the terminal: the caller hangs up.
   void HangUp();
   pid_t pid() const { return pid_; }
+  // The terminal's settings as they are now; false once hung up.
+  bool Modes(termios& modes) const;
   // Seconds of CPU the door used so far (user + system).
   double CpuSeconds() const;
 
