@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/drop_lines.h"
 #include "tests/support/host_stand_in.h"
 #include "tests/support/pty_door.h"
 #include "tests/tools/zvldata_fixture.h"
@@ -65,31 +66,22 @@ std::string Fill(std::string s, const std::vector<std::pair<std::string, std::st
   return s;
 }
 
-std::string Door32(std::string_view commType, std::string_view handle, std::string_view bbs,
+std::string Door32(const std::string& commType, const std::string& handle, const std::string& bbs,
                    std::string_view eol) {
-  std::string s;
-  for (const std::string_view line :
-       {commType, handle, std::string_view("38400"), bbs, std::string_view("1"),
-        std::string_view("Scout Caller"), std::string_view("scout"), std::string_view("100"),
-        std::string_view("45"), std::string_view("1"), std::string_view("1")}) {
-    s += std::string(line) + std::string(eol);
-  }
-  return s;
+  return testing::JoinLines(
+      {commType, handle, "38400", bbs, "1", "Scout Caller", "scout", "100", "45", "1", "1"}, eol);
 }
 
 // Magicka's door.sys: 52 lines, CR LF, seconds and minutes agreeing.
 std::string DoorSys() {
-  std::vector<std::string> l(52, "0");
-  l[0] = "COM1:";
-  l[9] = "Scout Caller";
-  l[17] = "2700";
-  l[18] = "45";
-  l[19] = "GR";
-  l[34] = "Sam Sysop";
-  l[35] = "scout";
-  std::string s;
-  for (const std::string& line : l) s += line + "\r\n";
-  return s;
+  return testing::DoorSys52({{1, "COM1:"},
+                             {10, "Scout Caller"},
+                             {18, "2700"},
+                             {19, "45"},
+                             {20, "GR"},
+                             {35, "Sam Sysop"},
+                             {36, "scout"}},
+                            "\r\n");
 }
 
 // The door started without a pty: standard input and output as `row` says,
@@ -97,51 +89,22 @@ std::string DoorSys() {
 pid_t StartPlain(const Row& row, const std::vector<std::string>& args, const std::string& cwd,
                  int log, int socket) {
   const std::string binary = testing::DoorBinary();
-  std::vector<std::string> all;
+  std::vector<std::string> argv;
   if (row.shell) {
     std::string line = binary;
     for (const std::string& a : args) line += " " + a;
-    all = {"/bin/sh", "-c", line};
+    argv = {"/bin/sh", "-c", line};
   } else {
-    all = {binary};
-    all.insert(all.end(), args.begin(), args.end());
+    argv = {binary};
+    argv.insert(argv.end(), args.begin(), args.end());
   }
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::lock_guard<std::mutex> hold(testing::ForkLock());
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  signal(SIGPIPE, SIG_DFL);
-  const int null = open("/dev/null", O_RDWR);
-  dup2(null, 0);
-  dup2(row.std == Std::Log ? log : null, 1);
-  dup2(log, 2);
-  if (socket >= 0) {
-    if (socket == row.socketAs) {
-      fcntl(socket, F_SETFD, 0);
-    } else {
-      dup2(socket, row.socketAs);
-    }
-  }
-  if (chdir(cwd.c_str()) != 0) _exit(127);
-  execv(argv[0], argv.data());
-  _exit(127);
-}
-
-int WaitExit(pid_t pid, double timeout) {
-  const double end = MonotonicNow() + timeout;
-  for (;;) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (MonotonicNow() >= end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      return -1;
-    }
-    const timespec pause{0, 10 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-  }
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  std::vector<std::pair<int, int>> inherit;
+  if (socket >= 0) inherit = {{socket, row.socketAs}};
+  const pid_t pid =
+      testing::SpawnPlain(argv, null, row.std == Std::Log ? log : null, log, inherit, {}, cwd);
+  close(null);
+  return pid;
 }
 
 // Either side the caller can be on, as the checks below drive it.
@@ -244,7 +207,7 @@ void RunRow(const Row& row, const std::string& dataPath) {
     status = door.WaitExit(3);
   } else {
     (row.caller == Caller::Socket ? bbsSocket : *listener).HangUp();
-    status = row.std == Std::Pty ? door.WaitExit(3) : WaitExit(pid, 3);
+    status = row.std == Std::Pty ? door.WaitExit(3) : testing::WaitChildExit(pid, 3);
   }
   EXPECT_EQ(status, 3);
 }

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/drop_lines.h"
 #include "tests/support/host_stand_in.h"
 #include "tests/support/pty_door.h"
 #include "tests/tools/zvldata_fixture.h"
@@ -58,21 +59,18 @@ std::string Door32(bool socket) {
 // DOOR.SYS (GAP) as xtrndat() writes it: 52 lines, LF only, line 18 the
 // seconds left, line 19 the minutes.
 std::string DoorSys(int seconds) {
-  std::vector<std::string> l(52, "0");
-  l[0] = "COM0:";
-  l[1] = "38400";
-  l[2] = "8";
-  l[3] = "1";
-  l[9] = "Scout";
-  l[17] = std::to_string(seconds);
-  l[18] = std::to_string(seconds / 60);
-  l[19] = "GR";
-  l[20] = "24";
-  l[34] = "Sam Sysop";
-  l[35] = "Scout";
-  std::string s;
-  for (const std::string& line : l) s += line + "\n";
-  return s;
+  return testing::DoorSys52({{1, "COM0:"},
+                             {2, "38400"},
+                             {3, "8"},
+                             {4, "1"},
+                             {10, "Scout"},
+                             {18, std::to_string(seconds)},
+                             {19, std::to_string(seconds / 60)},
+                             {20, "GR"},
+                             {21, "24"},
+                             {35, "Sam Sysop"},
+                             {36, "Scout"}},
+                            "\n");
 }
 
 // The terminal settings xtrn.cpp gives a standard I/O door that is not
@@ -156,27 +154,56 @@ std::string ReadAll(int fd) {
   return all;
 }
 
+// The directory, the BBS's tree and its log pipe; the door's command line
+// as the sysop writes it with %f filled in and split as xtrn.cpp splits it.
+class SynchronetDoor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(zvldata::testing::BuildFrom(scratch_, zvldata::testing::kFixtureCsv, data_.path()),
+              0);
+    ASSERT_EQ(pipe2(log_, O_CLOEXEC), 0);
+  }
+  void TearDown() override {
+    for (const int fd : log_) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  std::vector<std::string> CommandLine(const std::string& drop) const {
+    return Sbbs::Split(testing::DoorBinary() + " --data " + data_.path() + " " + drop);
+  }
+  // Starts `door` on a pty as xtrn.cpp starts a standard I/O door.
+  bool StartStandardIo(PtyDoor& door, const std::string& drop) {
+    door.modes = SynchronetModes();
+    door.env = sbbs_.Env();
+    door.cwd = sbbs_.startup;
+    door.stderrFd = log_[1];
+    const std::vector<std::string> line = CommandLine(drop);
+    const bool started =
+        door.Start(std::vector<std::string>(line.begin() + 1, line.end()), line[0]);
+    CloseLogEnd();
+    return started;
+  }
+  void CloseLogEnd() {
+    close(log_[1]);
+    log_[1] = -1;
+  }
+  // Everything the door wrote to standard error, once it has ended.
+  std::string Log() const { return ReadAll(log_[0]); }
+
+  TempDir scratch_, data_;
+  Sbbs sbbs_;
+  int log_[2] = {-1, -1};
+};
+
 // Standard I/O: the caller's keys through the BBS's cooked pty reach the
 // door unchanged (Ctrl-C does not stop it), SIGHUP with the pty still open
 // ends it at once with status 3, its line reaches the BBS's log through the
 // pipe, and the pty is left with the settings the BBS gave it.
-TEST(Synchronet, StandardIoAsXtrnStartsIt) {
-  TempDir scratch, data;
-  ASSERT_EQ(zvldata::testing::BuildFrom(scratch, zvldata::testing::kFixtureCsv, data.path()), 0);
-  Sbbs sbbs;
-  const std::string drop = sbbs.node + "DOOR32.SYS";
-  sbbs.dir.Write("node1/DOOR32.SYS", Door32(false));
-  int errPipe[2];
-  ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+TEST_F(SynchronetDoor, StandardIoAsXtrnStartsIt) {
+  const std::string drop = sbbs_.node + "DOOR32.SYS";
+  sbbs_.dir.Write("node1/DOOR32.SYS", Door32(false));
   PtyDoor door;
-  door.modes = SynchronetModes();
-  door.env = sbbs.Env();
-  door.cwd = sbbs.startup;
-  door.stderrFd = errPipe[1];
-  const std::vector<std::string> line =
-      Sbbs::Split(testing::DoorBinary() + " --data " + data.path() + " " + drop);
-  ASSERT_TRUE(door.Start(std::vector<std::string>(line.begin() + 1, line.end()), line[0]));
-  close(errPipe[1]);
+  ASSERT_TRUE(StartStandardIo(door, drop));
   ASSERT_TRUE(door.WaitFor(kMainMenu)) << door.screen.Dump();
   EXPECT_NE(door.screen.FindRow("(Scout, you have 45 minutes remaining)"), 0) << door.screen.Dump();
   door.Send("\x03");  // ^C is the pty's interrupt character
@@ -193,78 +220,38 @@ TEST(Synchronet, StandardIoAsXtrnStartsIt) {
   EXPECT_EQ(after.c_oflag, before.c_oflag);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_cc[VINTR], before.c_cc[VINTR]);
-  EXPECT_EQ(
-      ReadAll(errPipe[0]),
-      "zvldoor: caller gone (ended by a signal), status 3; caller Scout; drop file " + drop + "\n");
-  close(errPipe[0]);
+  EXPECT_EQ(Log(), "zvldoor: caller gone (ended by a signal), status 3; caller Scout; drop file " +
+                       drop + "\n");
 }
 
 // Standard I/O with DOOR.SYS: the time Synchronet gives (line 18, seconds)
 // runs out, the door says so, holds it and ends with status 4 by itself.
-TEST(Synchronet, StandardIoTimeRunsOut) {
-  TempDir scratch, data;
-  ASSERT_EQ(zvldata::testing::BuildFrom(scratch, zvldata::testing::kFixtureCsv, data.path()), 0);
-  Sbbs sbbs;
-  const std::string drop = sbbs.node + "DOOR.SYS";
-  sbbs.dir.Write("node1/DOOR.SYS", DoorSys(5));
-  int errPipe[2];
-  ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+TEST_F(SynchronetDoor, StandardIoTimeRunsOut) {
+  const std::string drop = sbbs_.node + "DOOR.SYS";
+  sbbs_.dir.Write("node1/DOOR.SYS", DoorSys(5));
   PtyDoor door;
-  door.modes = SynchronetModes();
-  door.env = sbbs.Env();
-  door.cwd = sbbs.startup;
-  door.stderrFd = errPipe[1];
-  ASSERT_TRUE(door.Start({"--data", data.path(), drop}));
-  close(errPipe[1]);
+  ASSERT_TRUE(StartStandardIo(door, drop));
   ASSERT_TRUE(door.WaitFor(kMainMenu)) << door.screen.Dump();
   ASSERT_TRUE(door.WaitFor("Your time is up.", 10)) << door.screen.Dump();
   EXPECT_EQ(door.WaitExit(6), 4);
-  EXPECT_EQ(ReadAll(errPipe[0]),
-            "zvldoor: time limit reached, status 4; caller Scout; drop file " + drop + "\n");
-  close(errPipe[0]);
+  EXPECT_EQ(Log(), "zvldoor: time limit reached, status 4; caller Scout; drop file " + drop + "\n");
 }
 
 // Socket mode: the door takes the socket DOOR32.SYS names and speaks telnet
 // on it; the BBS sends no signal, so a hang-up reaches the door only as the
 // socket closing, and it ends by itself with status 3.
-TEST(Synchronet, SocketModeAsXtrnStartsIt) {
-  TempDir scratch, data;
-  ASSERT_EQ(zvldata::testing::BuildFrom(scratch, zvldata::testing::kFixtureCsv, data.path()), 0);
-  Sbbs sbbs;
-  const std::string drop = sbbs.node + "DOOR32.SYS";
-  sbbs.dir.Write("node1/DOOR32.SYS", Door32(true));
-  int errPipe[2];
-  ASSERT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+TEST_F(SynchronetDoor, SocketModeAsXtrnStartsIt) {
+  const std::string drop = sbbs_.node + "DOOR32.SYS";
+  sbbs_.dir.Write("node1/DOOR32.SYS", Door32(true));
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
   HostStandIn caller(pair[0]);
-  std::vector<std::string> args =
-      Sbbs::Split(testing::DoorBinary() + " --data " + data.path() + " " + drop);
-  std::vector<std::string> env = sbbs.Env();
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  {
-    std::lock_guard<std::mutex> hold(testing::ForkLock());
-    pid = fork();
-    if (pid == 0) {
-      signal(SIGPIPE, SIG_DFL);
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(errPipe[1], 2);
-      dup2(pair[1], kSocketDup);
-      if (chdir(sbbs.startup.c_str()) != 0) _exit(127);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-  }
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  const pid_t pid = testing::SpawnPlain(CommandLine(drop), null, null, log_[1],
+                                        {{pair[1], kSocketDup}}, sbbs_.Env(), sbbs_.startup);
+  close(null);
   ASSERT_GT(pid, 0);
-  close(errPipe[1]);
+  CloseLogEnd();
   close(pair[1]);
   ASSERT_TRUE(caller.WaitFor(kMainMenu)) << caller.screen.Dump();
   // Telnet: IAC DO takes the 1 as its option; the next 1 is a key.
@@ -276,19 +263,9 @@ TEST(Synchronet, SocketModeAsXtrnStartsIt) {
   caller.Send("1");
   ASSERT_TRUE(caller.WaitFor(kStateMenu)) << caller.screen.Dump();
   caller.HangUp();
-  int status = -1;
-  const double end = MonotonicNow() + 3;
-  while (MonotonicNow() < end && waitpid(pid, &status, WNOHANG) == 0) {
-    const timespec pause{0, 10 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-  }
-  if (MonotonicNow() >= end) kill(pid, SIGKILL);
-  ASSERT_TRUE(WIFEXITED(status)) << "the door did not end by itself";
-  EXPECT_EQ(WEXITSTATUS(status), 3);
-  EXPECT_EQ(
-      ReadAll(errPipe[0]),
-      "zvldoor: caller gone (connection closed), status 3; caller Scout; drop file " + drop + "\n");
-  close(errPipe[0]);
+  EXPECT_EQ(testing::WaitChildExit(pid, 3), 3) << "the door did not end by itself";
+  EXPECT_EQ(Log(), "zvldoor: caller gone (connection closed), status 3; caller Scout; drop file " +
+                       drop + "\n");
 }
 
 }  // namespace
