@@ -95,11 +95,10 @@ void TestRecords(Scan& scan, const unsigned char* bytes, int first, int records)
 // records at a time into the door's scan buffer, and tests each record.
 template <MatchRule kRule>
 void ScanRecordFile(Door& door, Scan& scan, int count, int location) {
-  const size_t chunk = static_cast<size_t>(kRecordsPerRead) * scan.length;
-  if (door.scanBufferSize < chunk) {
-    door.scanBuffer = std::make_unique<char[]>(chunk);
-    door.scanBufferSize = chunk;
-  }
+  // Room for either list's records, so the buffer is made only once.
+  constexpr size_t kChunk =
+      static_cast<size_t>(kRecordsPerRead) * std::max(kStateRecordLength, kHubRecordLength);
+  if (!door.scanBuffer) door.scanBuffer = std::make_unique<char[]>(kChunk);
   char* const buffer = door.scanBuffer.get();
   for (int first = 1; first <= count; first += kRecordsPerRead) {
     const int records = std::min(kRecordsPerRead, count - first + 1);

@@ -72,7 +72,6 @@ struct Door {
   // What a search reads the record file into: made at the first search
   // and kept, so no search allocates or clears it again.
   std::unique_ptr<char[]> scanBuffer;
-  size_t scanBufferSize = 0;
 
   // Where the help menu goes back to.
   ScreenId helpReturn = ScreenId::MainMenu;
