@@ -122,8 +122,9 @@ bool IsMountPoint(const Target& target, const struct stat& st) {
 // Gives the new folder the old one's owner, group and mode, as far as we
 // may: a sysop often gives the folder to the BBS's group.
 bool TakeOver(const std::string& folder, const struct stat& old) {
-  if (::chown(folder.c_str(), old.st_uid, old.st_gid) != 0 && errno == EPERM) {
-    (void)::chown(folder.c_str(), static_cast<uid_t>(-1), old.st_gid);
+  if (::chown(folder.c_str(), old.st_uid, old.st_gid) != 0 && errno == EPERM &&
+      ::chown(folder.c_str(), static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Neither owner nor group may be given: the folder keeps ours, with the old mode.
   }
   return ::chmod(folder.c_str(), old.st_mode & 07777) == 0;
 }
@@ -175,7 +176,8 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
       struct stat st {};
       const std::string from = Join(target.path, entry);
       if (IsOurs(files, entry) || ::lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
-      (void)::link(from.c_str(), Join(staged, entry).c_str());
+      // One that cannot be linked is moved after the swap.
+      if (::link(from.c_str(), Join(staged, entry).c_str()) != 0) continue;
     }
   }
   if (!SyncFolder(staged)) {
