@@ -126,7 +126,7 @@ TEST(Wwiv, EachStyleAsTheBbsRunsIt) {
        3,
        hungUp + "{bbs}/door32.sys",
        ""},
-      {"WWIV's door.sys, as the README passes it",
+      {"WWIV's door.sys, as the guide passes it",
        Wiring::Pty,
        "door.sys",
        DoorSys(),
