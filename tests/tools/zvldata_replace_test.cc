@@ -372,7 +372,11 @@ TEST_F(ZvldataReplace, ASecondRunWaitsForTheLockHolder) {
   ::close(lock);
   run.join();
   EXPECT_EQ(waiting->status, 0) << waiting->err;
-  EXPECT_EQ(waiting->out.rfind("zvldata: waiting for another zvldata writing " + dir + "\n", 0), 0u)
+  // The holder is named: this test's own process.
+  EXPECT_EQ(waiting->out.rfind("zvldata: waiting for another zvldata writing " + dir +
+                                   " (process " + std::to_string(::getpid()) + ")\n",
+                               0),
+            0u)
       << waiting->out;
   EXPECT_EQ(Snapshot(dir), With(newData, true));
   EXPECT_EQ(Snapshot(bbs).count(".data.zvldata-lock"), 0u);
@@ -462,18 +466,19 @@ TEST_F(ZvldataReplace, OtherEntriesStayAndOldTemporaryFilesGo) {
 TEST_F(ZvldataReplace, ASysopsFolderLeftInTheOldDirectoryIsSaidEachRunTillItIsBack) {
   dir = bbs + "/data";
   Prepare(true);
-  // The move of the sysop's folder "keep" after the swap fails: a warning.
+  // The move of the sysop's folder "keep" after the swap (the exchange and
+  // the old generation's renaming come first) fails: a warning.
   const Ran first =
-      RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"rename", 1, false, false, ""}));
+      RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"renameat2", 3, false, false, ""}));
   ASSERT_EQ(first.status, 0) << first.err;
   ASSERT_NE(first.err.find("keep stayed in the old one at "), std::string::npos) << first.err;
   // Each later run that cannot move it back says so again: the folder is
-  // missing from DIR till then.
+  // missing from DIR till then. The folder is named for what it holds.
   const std::string still = "zvldata: warning: " + dir +
                             ": keep is still in the old directory an earlier run left at " + bbs +
-                            "/.data.zvldata-new-";
+                            "/.data.zvldata-old-";
   const Ran second =
-      RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"rename", 1, false, false, ""}));
+      RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"renameat2", 1, false, false, ""}));
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(second.err.rfind(still, 0), 0u) << second.err;
   EXPECT_FALSE(fs::exists(dir + "/keep"));

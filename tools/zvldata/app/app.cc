@@ -7,6 +7,7 @@
 #include "zvldata/commands/check_command.h"
 #include "zvldata/commands/dump_command.h"
 #include "zvldata/commands/import_command.h"
+#include "zvldata/commands/store_options.h"
 #include "zvldata/commands/update_command.h"
 #include "zvldata/steps/exit_status.h"
 
@@ -128,8 +129,11 @@ int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ost
     BuildOptions options;
     std::vector<std::string> operands;
     for (size_t i = 1; i < args.size(); ++i) {
+      std::string why;
       if (args[i] == "--allow-empty") {
         options.allowEmpty = true;
+      } else if (ParseStoreOption(args, i, options.store, why)) {
+        if (!why.empty()) return usage(why);
       } else if (args[i].rfind("--", 0) == 0) {
         return usage("unknown option " + args[i]);
       } else {
