@@ -155,6 +155,19 @@ bool TakeOver(const Folder& folder, const struct stat& old) {
   return folder.Chmod(old.st_mode & 07777);
 }
 
+// Whether `name` in `parent` is still the folder open as `folder`: one
+// moved away and a link put in its place must not become DIR.
+bool StillNamed(const Folder& parent, const std::string& name, const Folder& folder) {
+  struct stat named {
+  }, opened{};
+  if (parent.StatAt(name, named) && folder.Stat(opened) && named.st_dev == opened.st_dev &&
+      named.st_ino == opened.st_ino) {
+    return true;
+  }
+  errno = EXDEV;
+  return false;
+}
+
 // Writes the new generation into a fresh folder `staged` beside the
 // target; on failure it is removed again and `report.error` says why.
 bool Stage(const Target& target, const DataFiles& files, const struct stat* old,
@@ -197,6 +210,10 @@ bool Stage(const Target& target, const DataFiles& files, const struct stat* old,
     }
   }
   if (!folder.Sync()) return fail(target.given + ": cannot sync its new directory: " + Reason());
+  if (!StillNamed(parent, staged, folder)) {
+    return fail(target.given + ": its new directory in " + parent.path() +
+                " was moved while it was written");
+  }
   return true;
 }
 
