@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,5 +79,10 @@ class Folder {
   std::string path_;
   zvl::UniqueFd fd_;
 };
+
+// Writes all of `bytes` to `fd` through `write` (::write unless a test's),
+// going on after EINTR and short writes; EIO for a write that makes none.
+using WriteCall = std::function<ssize_t(int, const void*, size_t)>;
+bool WriteAll(int fd, const std::string& bytes, const WriteCall& write = ::write);
 
 }  // namespace zvldata

@@ -13,24 +13,6 @@
 #include "zvldata/store/sweep.h"
 
 namespace zvldata {
-namespace {
-
-bool WriteAll(NewFileCalls& calls, int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = calls.Write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
 int NewFileCalls::Open(const char* path, int flags, mode_t mode) {
   return ::open(path, flags, mode);
 }
@@ -79,7 +61,11 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, std::string
       error = path + ": cannot write: " + std::strerror(errno);
       return false;
     }
-    if (!WriteAll(calls, file.get(), bytes) || calls.Fsync(file.get()) != 0) return fail();
+    if (!WriteAll(
+            file.get(), bytes,
+            [&](int fd, const void* data, size_t size) { return calls.Write(fd, data, size); }) ||
+        calls.Fsync(file.get()) != 0)
+      return fail();
   }
   // link, unlike rename, refuses a name that is taken. A file system
   // without hard links (a FAT folder shared with a DOS mailer) gets a
