@@ -12,4 +12,8 @@ std::string Join(const std::string& dir, const std::string& name);
 // the last name in it.
 void Split(const std::string& path, std::string& folder, std::string& name);
 
+// `path` with every link and "." or ".." in it resolved; empty when it
+// cannot be (errno set).
+std::string RealPath(const std::string& path);
+
 }  // namespace zvldata

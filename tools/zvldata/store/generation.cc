@@ -301,11 +301,6 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
   return true;
 }
 
-std::string RealPath(const std::string& path) {
-  char buffer[PATH_MAX];
-  return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
-}
-
 // Opens the real folder holding `real` (a resolved path) and checks that
 // this run may work in it.
 bool OpenParent(const std::string& real, const StoreRules& rules, Target& target,
