@@ -233,7 +233,7 @@ TEST_F(KitFixture, Cp437BytesTypedUnderUtf8AreKeptAndEchoedAsUtf8) {
 
 TEST_F(KitFixture, PasteIsOneKeyPerPollWithoutReadingAhead) {
   std::string paste;
-  for (int i = 0; i < 5000; ++i) paste += static_cast<char>('0' + i % 10);
+  for (size_t i = 0; i < KeyDecoder::kMaxTypeAhead; ++i) paste += static_cast<char>('0' + i % 10);
   channel.After(0.1, paste);
   std::string got;
   while (got.size() < paste.size()) {

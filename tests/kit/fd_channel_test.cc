@@ -106,7 +106,11 @@ TEST_F(SocketPair, APeerThatStopsReadingEndsAsGoneOnABlockingSocketToo) {
   double took = 0;
   std::thread writer([&] {
     const double start = testing::MonotonicNow();
-    const bool ok = ch.Write(std::string(size_t{8} << 20, 'x'));
+    // The write queues what the socket does not take; the waits after it
+    // send the rest, and give up at the stall limit.
+    bool ok = ch.Write(std::string(size_t{8} << 20, 'x'));
+    std::string in;
+    while (ok && ch.Unsent() > 0) ok = ch.Read(3600, in);
     took = testing::MonotonicNow() - start;
     wrote.set_value(ok);
   });
@@ -122,6 +126,7 @@ TEST_F(SocketPair, APeerThatStopsReadingEndsAsGoneOnABlockingSocketToo) {
   EXPECT_GE(took, 0.4);
   EXPECT_LT(took, 1.0);
   EXPECT_TRUE(ch.gone());
+  EXPECT_EQ(ch.StalledFor(), 0.5);
   EXPECT_EQ(fcntl(sv[0], F_GETFL), before);
 }
 
