@@ -5,6 +5,7 @@
 
 #include "kit/charset_probe.h"
 #include "kit/cp437.h"
+#include "kit/outside_text.h"
 #include "kit/signals.h"
 
 namespace zvl {
@@ -27,7 +28,8 @@ constexpr char kAnsiDigit[8] = {'7', '4', '2', '6', '1', '5', '3', '7'};
 
 DoorKit::DoorKit(Channel& channel, Clock& clock, CallerInfo caller)
     : channel_(channel), clock_(clock), caller_(std::move(caller)), decoder_(caller_.utf8) {
-  log_.SetVisit(caller_.userName, caller_.dropFile);
+  // The name is the drop file's: shown escaped and cut like any outside text.
+  log_.SetVisit(OutsideText(caller_.userName), caller_.dropFile);
 }
 
 void DoorKit::KitOpenDoor() {
