@@ -167,7 +167,9 @@ void FloodTheHolds(bool socket) {
   send("Y");
   ASSERT_TRUE(waitFor("Good-bye, "));
   send(nuls);
+#ifndef ZVL_ASAN  // the sanitizer's own memory alone passes the bound
   const long peak = StatusField(pty.pid(), "VmHWM:");
+#endif
   if (socket) host->Drain(4);
   EXPECT_EQ(pty.WaitExit(6), 0);
 #ifndef ZVL_ASAN
