@@ -150,6 +150,44 @@ TEST_F(SocketPair, BlockingModeIsLeftAsFoundAndNoShutdown) {
   EXPECT_EQ(read(sv[0], &c, 1), 1);
 }
 
+// On a pty or pipe whose reader stopped, a write never blocks (the BBS's
+// own descriptor stays blocking), and the waits after it give up at the
+// stall limit: the same end a socket has.
+TEST(FdChannel, APtyOrPipeThatStopsTakingOutputEndsAtTheStallLimit) {
+  InstallDoorSignals();
+  for (const bool pty : {false, true}) {
+    SCOPED_TRACE(pty ? "pty" : "pipe");
+    int reader = -1, writer = -1;
+    if (pty) {
+      ASSERT_EQ(openpty(&reader, &writer, nullptr, nullptr, nullptr), 0);
+    } else {
+      int p[2];
+      ASSERT_EQ(pipe(p), 0);
+      reader = p[0];
+      writer = p[1];
+    }
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    const int before = fcntl(writer, F_GETFL);
+    ASSERT_EQ(before & O_NONBLOCK, 0);
+    FdChannel ch(in[0], writer, false, /*writeStall=*/0.3);
+    const double start = testing::MonotonicNow();
+    bool ok = ch.Write(std::string(size_t{1} << 20, 'x'));
+    EXPECT_TRUE(ok);
+    EXPECT_GT(ch.Unsent(), 0u);
+    EXPECT_LT(testing::MonotonicNow() - start, 0.2);  // queued, not waited for
+    std::string got;
+    while (ok && testing::MonotonicNow() - start < 5) ok = ch.Read(3600, got);
+    const double took = testing::MonotonicNow() - start;
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ch.StalledFor(), 0.3);
+    EXPECT_GE(took, 0.25);
+    EXPECT_LT(took, 1.0);
+    EXPECT_EQ(fcntl(writer, F_GETFL), before);
+    for (const int fd : {reader, writer, in[0], in[1]}) close(fd);
+  }
+}
+
 TEST(FdChannel, EndOfFileOnAPipeIsCallerGone) {
   int p[2];
   ASSERT_EQ(pipe(p), 0);
