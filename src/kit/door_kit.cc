@@ -225,14 +225,16 @@ void DoorKit::KitPause() {
     SetColor();
     Emit(kPausePrompt);
   }
-  const double start = clock_.Now();
+  // One fixed end, compared as it is waited for: a limit recomputed from
+  // the start can round below the end, and the wait would then be 0 for ever.
+  const double end = clock_.Now() + pauseLimit;
   std::string key;
   for (;;) {
     CheckTime();
     if (TakeKey(key)) break;
     // A caller who walked away must not hold the node for ever.
-    if (clock_.Now() - start >= pauseLimit) break;
-    if (!Poll(PollWait(start + pauseLimit))) EndRun(kExitCallerGone);
+    if (clock_.Now() >= end) break;
+    if (!Poll(PollWait(end))) EndRun(kExitCallerGone);
   }
   // Take the prompt off the screen again.
   if (!gone_) {

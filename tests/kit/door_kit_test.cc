@@ -268,6 +268,34 @@ TEST_F(KitFixture, PauseGivesUpAfterTheLimit) {
   EXPECT_LT(clock.Now() - start, kit.pauseLimit + 1);
 }
 
+// At these readings (start + 300) - start comes out below 300: a pause that
+// slept until start + 300 but measured from the start would then wait 0 for
+// ever (found by the door fuzzer).
+TEST(Kit, PauseEndsAtEveryClockReading) {
+  // A caller who hangs up after a few empty waits, so a spinning pause ends.
+  struct FewReads final : Channel {
+    explicit FewReads(ScriptedChannel& inner) : inner(inner) {}
+    bool Read(double maxWait, std::string& in) override {
+      return ++reads <= 10 && inner.Read(maxWait, in);
+    }
+    bool Write(std::string_view bytes) override { return inner.Write(bytes); }
+    ScriptedChannel& inner;
+    int reads = 0;
+  };
+  for (const int hundredths : {8, 10, 2108, 9999}) {
+    SCOPED_TRACE(hundredths);
+    FakeClock clock(1000 + hundredths * 0.01);
+    ScriptedChannel script{clock};
+    FewReads channel{script};
+    DoorKit kit{channel, clock, CallerInfo{}};
+    kit.KitOpenDoor();
+    const double start = clock.Now();
+    EXPECT_NO_THROW(kit.KitPause());
+    EXPECT_GE(clock.Now() - start, kit.pauseLimit - 1e-9);
+    EXPECT_LE(channel.reads, 2);
+  }
+}
+
 TEST_F(KitFixture, DelayWaitsOnTheClockAndKeepsTypeAhead) {
   channel.After(1, "7");
   const double start = clock.Now();
