@@ -10,15 +10,6 @@
 #include "zvldata/store/folder.h"
 
 namespace zvldata {
-namespace {
-
-std::string WithoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
-}  // namespace
-
 bool MakeDirectories(const std::string& dir, std::vector<std::string>& created,
                      std::string& error) {
   // The nearest folder that is there, by the path the sysop gave (links

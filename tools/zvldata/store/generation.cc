@@ -315,8 +315,10 @@ bool OpenParent(const std::string& real, const StoreRules& rules, Target& target
     report.error = target.given + ": cannot open " + folder + ": " + Reason();
     return false;
   }
-  report.error =
-      SharedFolderRefusal(folder, target.parent.fd(), FolderUse::kBeside, rules.allowSharedFolder);
+  std::string named, name;
+  Split(WithoutTrailingSlashes(target.given), named, name);
+  report.error = SharedFolderRefusal(folder, target.parent.fd(), FolderUse::kBeside,
+                                     rules.allowSharedFolder, named);
   return report.error.empty();
 }
 
@@ -353,11 +355,6 @@ ReplaceLock::Outcome Lock(ReplaceLock& lock, const Target& target, const StoreRu
                            "; remove it when no zvldata is running"
                      : target.given + ": cannot write in " + target.parent.path() + ": " + reason;
   return outcome;
-}
-
-std::string WithoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
 }
 
 }  // namespace
