@@ -41,7 +41,7 @@ std::vector<std::string> Entries(const std::string& folder) {
   return names;
 }
 
-struct KeptList : ::testing::Test {
+struct ZvldataKeptListSteps : ::testing::Test {
   TempDir scratch;
   const std::string nl = scratch.path() + "/nodelists";
   const std::string dir = scratch.path() + "/data";
@@ -49,7 +49,7 @@ struct KeptList : ::testing::Test {
   // shim starts sees it ($PPID is zvldata).
   const std::string temporary = nl + "/.NODELIST.358.zvldata-";
 
-  KeptList() {
+  ZvldataKeptListSteps() {
     fs::create_directory(nl);
     scratch.Write("nodelists/NODELIST.351", kList351);
     scratch.Write("nodelists/NODEDIFF.358", DiffOf(kList351, kList358));
@@ -68,7 +68,7 @@ struct KeptList : ::testing::Test {
 
 const std::vector<std::string> kCleanEntries = {"NODEDIFF.358", "NODELIST.351", "NODELIST.358"};
 
-TEST_F(KeptList, EachStepFailingOrKilledKeepsNoListOrTheWholeOne) {
+TEST_F(ZvldataKeptListSteps, EachStepFailingOrKilledKeepsNoListOrTheWholeOne) {
   struct Step {
     const char* call;
     int error;
@@ -144,7 +144,7 @@ struct RootsFile {
   std::string file = folder + "/shadow";
 };
 
-TEST_F(KeptList, ANameSwappedForALinkBetweenTwoStepsNeverReachesRootsFile) {
+TEST_F(ZvldataKeptListSteps, ANameSwappedForALinkBetweenTwoStepsNeverReachesRootsFile) {
   const RootsFile roots(scratch.path() + "/roots");
   const std::string own = temporary + "$PPID";
   const std::string toRoots = "ln -s " + roots.file + " ";
