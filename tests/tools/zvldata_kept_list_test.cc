@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -76,48 +77,59 @@ TEST(KeptList, AFileThereBeforeTheRun) {
   }
 }
 
-// The list appears at its name just before this run links its own there.
+// The list appears at its name just before this run links its own there;
+// with `linkError`, on a file system without hard links, which then takes
+// the rename after a look.
 struct AnotherRunFirst : NewFileCalls {
   std::string path, bytes;
+  int linkError = 0;
   int Link(const char* from, const char* to) override {
     if (to == path) {
       std::ofstream(path, std::ios::binary) << bytes;
+    }
+    if (linkError != 0) {
+      errno = linkError;
+      return -1;
     }
     return NewFileCalls::Link(from, to);
   }
 };
 
 TEST(KeptList, AFileThatAppearsDuringTheRun) {
-  for (const bool same : {true, false}) {
-    SCOPED_TRACE(same ? "the same bytes" : "other bytes");
-    Folders f;
-    f.PutWeeks351And358();
-    AnotherRunFirst calls;
-    calls.path = f.nl + "/NODELIST.358";
-    calls.bytes = same ? kList358 : kLastYears358;
-    UpdateOptions options;
-    options.nlDir = f.nl;
-    options.dir = f.dir;
-    options.newFileCalls = &calls;
-    std::ostringstream out, err;
-    const int status = RunUpdate(options, out, err);
-    EXPECT_EQ(ReadFileBytes(calls.path), calls.bytes);
-    EXPECT_EQ(err.str().find("File exists"), std::string::npos) << err.str();
-    // Only the list itself, no temporary file beside it.
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(f.nl)) {
-      names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"NODEDIFF.358", "NODELIST.351", "NODELIST.358"}));
-    if (same) {
-      ASSERT_EQ(status, kExitOk) << err.str();
-      EXPECT_EQ(out.str().find("written from"), std::string::npos) << out.str();
-      EXPECT_EQ(ReadDir(f.dir), ImportOf(kList358));
-    } else {
-      EXPECT_EQ(status, kExitRefused);
-      EXPECT_EQ(err.str(), Refusal(f));
-      EXPECT_FALSE(std::filesystem::exists(f.dir));
+  for (const int linkError : {0, EPERM}) {
+    for (const bool same : {true, false}) {
+      SCOPED_TRACE(same ? "the same bytes" : "other bytes");
+      SCOPED_TRACE(linkError != 0 ? "no hard links" : "hard links");
+      Folders f;
+      f.PutWeeks351And358();
+      AnotherRunFirst calls;
+      calls.path = f.nl + "/NODELIST.358";
+      calls.bytes = same ? kList358 : kLastYears358;
+      calls.linkError = linkError;
+      UpdateOptions options;
+      options.nlDir = f.nl;
+      options.dir = f.dir;
+      options.newFileCalls = &calls;
+      std::ostringstream out, err;
+      const int status = RunUpdate(options, out, err);
+      EXPECT_EQ(ReadFileBytes(calls.path), calls.bytes);
+      EXPECT_EQ(err.str().find("File exists"), std::string::npos) << err.str();
+      // Only the list itself, no temporary file beside it.
+      std::vector<std::string> names;
+      for (const auto& e : std::filesystem::directory_iterator(f.nl)) {
+        names.push_back(e.path().filename().string());
+      }
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{"NODEDIFF.358", "NODELIST.351", "NODELIST.358"}));
+      if (same) {
+        ASSERT_EQ(status, kExitOk) << err.str();
+        EXPECT_EQ(out.str().find("written from"), std::string::npos) << out.str();
+        EXPECT_EQ(ReadDir(f.dir), ImportOf(kList358));
+      } else {
+        EXPECT_EQ(status, kExitRefused);
+        EXPECT_EQ(err.str(), Refusal(f));
+        EXPECT_FALSE(std::filesystem::exists(f.dir));
+      }
     }
   }
 }

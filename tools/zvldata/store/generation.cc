@@ -231,6 +231,18 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
   return true;
 }
 
+// The folders made for this run go again, deepest first; one that will
+// not go is named as made.
+void RemoveMade(const std::vector<std::string>& made, GenerationReport& report) {
+  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+    if (::rmdir(folder->c_str()) == 0) {
+      report.removed.push_back(*folder);
+    } else {
+      report.created.insert(report.created.begin(), *folder);
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> ClearStoppedRuns(const std::string& dir, const DataFiles& files,
@@ -281,7 +293,10 @@ bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationR
   } else if (errno == ENOENT || errno == ENOTDIR) {
     std::string folder, name;
     Split(path, folder, name);
-    if (!MakeDirectories(folder, made, report.error)) return false;
+    if (!MakeDirectories(folder, made, report.error)) {
+      RemoveMade(made, report);
+      return false;
+    }
     const std::string real = RealPath(folder);
     if (!real.empty()) target.path = Join(real, name);
   } else {
@@ -318,14 +333,8 @@ bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationR
     if (madeIt) report.created.push_back(dir);
     return true;
   }
-  // The folders it made go again, deepest first, once the lock is gone.
-  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
-    if (::rmdir(folder->c_str()) == 0) {
-      report.removed.push_back(*folder);
-    } else {
-      report.created.insert(report.created.begin(), *folder);
-    }
-  }
+  // Once the lock is gone.
+  RemoveMade(made, report);
   return false;
 }
 
