@@ -202,9 +202,11 @@ class ZvldataReplace : public ::testing::Test {
       }
       EXPECT_EQ(after, With(old, existing));
       const std::string nothing = "; nothing changed in " + dir + "\n";
-      // Named by DIR, or by the folder above it that could not be made.
-      EXPECT_EQ(ran.err.rfind("zvldata: " + (existing ? dir + ": " : bbs + "/made"), 0), 0u)
-          << ran.err;
+      // Named by DIR, or, when the first folder made for it fails, by that
+      // folder and not by DIR below it.
+      const bool aboveFailed = !existing && fault.call.rfind("mkdir", 0) == 0 && fault.at == 1;
+      const std::string named = aboveFailed ? bbs + "/made: " : dir + ": ";
+      EXPECT_EQ(ran.err.rfind("zvldata: " + named, 0), 0u) << ran.err;
       EXPECT_NE(ran.err.find(nothing), std::string::npos) << ran.err;
       EXPECT_EQ(ran.err.find(".zvldata-"), std::string::npos) << ran.err;
       if (!existing) {
@@ -306,6 +308,8 @@ TEST_F(ZvldataReplace, ApplyDiffOutputIsWholeOldOrWholeNew) {
         const Ran ran = RunProgram({"apply-diff", list, diff, out}, ShimEnv(bbs, fault));
         const std::string now = ReadFileBytes(out);
         if (ran.status == 1) {
+          // Nothing beside it either: no partial or full hidden copy.
+          EXPECT_EQ(Snapshot(bbs), (Tree{{"NODELIST.358", Digest(old)}}));
           EXPECT_EQ(now, old);
           EXPECT_EQ(ran.err.rfind("zvldata: " + out + ": cannot write: ", 0), 0u) << ran.err;
           EXPECT_EQ(ran.err.find(".zvldata-"), std::string::npos) << ran.err;
