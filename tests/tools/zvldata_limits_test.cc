@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/tools/nodelist_fixture.h"
 #include "tests/tools/zvldata_fixture.h"
@@ -21,49 +23,41 @@ using zvl::testing::TempDir;
 
 constexpr size_t k64Mb = size_t{64} << 20;
 
-TEST(SizeLimits, PlainListOfExactly64MbIsReadOneMoreByteRefused) {
-  TempDir scratch;
-  const std::string path = scratch.path() + "/NODELIST.122";
-  for (const size_t size : {k64Mb, k64Mb + 1}) {
-    SCOPED_TRACE(size);
-    scratch.Write("NODELIST.122", std::string(size, ';'));
-    std::string bytes, error;
-    const bool read = ReadListFile(path, bytes, error);
-    if (size == k64Mb) {
-      EXPECT_TRUE(read) << error;
-      EXPECT_EQ(bytes.size(), size);
-    } else {
-      EXPECT_FALSE(read);
-      EXPECT_EQ(error, path + ": larger than 64 MB, more than any nodelist or nodediff: refused");
-    }
-  }
-}
-
+// A plain list, and a small packed file that unpacks to the size: one
+// byte more is refused without reading or unpacking further.
+TEST(SizeLimits, ListOfExactly64MbIsReadOneMoreByteRefused) {
+  struct Form {
+    const char* name;
+    std::function<std::string(size_t)> make;
+    const char* refusal;
+  };
+  std::vector<Form> forms = {{"NODELIST.122", [](size_t size) { return std::string(size, ';'); },
+                              "larger than 64 MB, more than any nodelist or nodediff: refused"}};
 #ifdef ZVL_HAVE_LIBARCHIVE
-// A small file that unpacks to 64 MB is read; one byte more is refused
-// without unpacking further.
-TEST(SizeLimits, PackedListUnpackingPast64MbIsRefused) {
+  forms.push_back({"NODELIST.Z22",
+                   [](size_t size) {
+                     return testing::MakeCompressed(std::string(size, ';'), ARCHIVE_FILTER_GZIP);
+                   },
+                   "data in the gzip file unpacks to more than 64 MB, more than any nodelist"});
+#endif
   TempDir scratch;
-  const std::string path = scratch.path() + "/NODELIST.Z22";
-  for (const size_t size : {k64Mb, k64Mb + 1}) {
-    SCOPED_TRACE(size);
-    const std::string packed = testing::MakeCompressed(std::string(size, ';'), ARCHIVE_FILTER_GZIP);
-    ASSERT_LT(packed.size(), size_t{1} << 20);
-    scratch.Write("NODELIST.Z22", packed);
-    std::string bytes, error;
-    const bool read = ReadListFile(path, bytes, error);
-    if (size == k64Mb) {
-      EXPECT_TRUE(read) << error;
-      EXPECT_EQ(bytes.size(), size);
-    } else {
-      EXPECT_FALSE(read);
-      EXPECT_EQ(error, path +
-                           ": data in the gzip file unpacks to more than 64 MB, more "
-                           "than any nodelist");
+  for (const Form& form : forms) {
+    const std::string path = scratch.path() + "/" + form.name;
+    for (const size_t size : {k64Mb, k64Mb + 1}) {
+      SCOPED_TRACE(std::string(form.name) + ", " + std::to_string(size) + " bytes");
+      scratch.Write(form.name, form.make(size));
+      std::string bytes, error;
+      const bool read = ReadListFile(path, bytes, error);
+      if (size == k64Mb) {
+        EXPECT_TRUE(read) << error;
+        EXPECT_EQ(bytes.size(), size);
+      } else {
+        EXPECT_FALSE(read);
+        EXPECT_EQ(error, path + ": " + form.refusal);
+      }
     }
   }
 }
-#endif
 
 // The CSV's first byte is no UTF-8, so a file the size limit lets through
 // is refused for that at once, without decoding 64 MB of text.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/tools/fault_shim_env.h"
 #include "tests/tools/zvldata_fixture.h"
 #include "tests/tools/zvldata_program.h"
 
@@ -103,22 +104,12 @@ int ErrnoFor(const std::string& call) {
 }
 
 std::vector<std::string> ShimEnv(const std::string& under, const Fault& fault) {
-  // The sanitizer runtime must otherwise come first of all libraries.
-  const char* asan = ::getenv("ASAN_OPTIONS");
-  std::vector<std::string> env = {
-      std::string("LD_PRELOAD=") + ZVL_FAULT_SHIM,
-      "ASAN_OPTIONS=" + std::string(asan != nullptr ? std::string(asan) + ":" : "") +
-          "verify_asan_link_order=0",
-      "ZVL_FAULT_UNDER=" + under,
-      "ZVL_FAULT_CALL=" + fault.call,
-      "ZVL_FAULT_AT=" + std::to_string(fault.at),
-      "ZVL_FAULT_ERRNO=" + std::to_string(ErrnoFor(fault.call)),
-      "ZVL_FAULT_NO_SYNC=1",
-  };
-  if (fault.kill) env.emplace_back("ZVL_FAULT_KILL=1");
-  if (fault.noExchange) env.emplace_back("ZVL_FAULT_NO_EXCHANGE=1");
-  if (!fault.countFile.empty()) env.push_back("ZVL_FAULT_COUNT=" + fault.countFile);
-  return env;
+  return testing::FaultShimEnv(under, {.call = fault.call,
+                                       .at = fault.at,
+                                       .error = ErrnoFor(fault.call),
+                                       .kill = fault.kill,
+                                       .noExchange = fault.noExchange,
+                                       .countFile = fault.countFile});
 }
 
 const char* const kCalls[] = {"open", "write",  "fsync",     "close",  "mkdir", "chmod", "chown",
