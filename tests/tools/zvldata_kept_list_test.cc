@@ -77,21 +77,26 @@ TEST(KeptList, AFileThereBeforeTheRun) {
   }
 }
 
-// The list appears at its name just before this run links its own there;
-// with `linkError`, on a file system without hard links, which then takes
-// the rename after a look.
+// The list appears at its name just before this run puts its own there:
+// before the link, or, with `linkError`, on a file system without hard
+// links, before the rename it takes instead.
 struct AnotherRunFirst : NewFileCalls {
   std::string path, bytes;
   int linkError = 0;
+  void Appear(const char* to) const {
+    if (to == path) std::ofstream(path, std::ios::binary) << bytes;
+  }
   int Link(const char* from, const char* to) override {
-    if (to == path) {
-      std::ofstream(path, std::ios::binary) << bytes;
-    }
     if (linkError != 0) {
       errno = linkError;
       return -1;
     }
+    Appear(to);
     return NewFileCalls::Link(from, to);
+  }
+  int Rename(const char* from, const char* to) override {
+    Appear(to);
+    return NewFileCalls::Rename(from, to);
   }
 };
 
