@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -36,14 +37,19 @@ using zvl::testing::ReadFileBytes;
 using zvl::testing::TempDir;
 
 // Names under `folder`, a folder's with a trailing '/', a file's with its
-// bytes after '='.
+// bytes after '=' (their size and a hash when they are many).
 std::vector<std::string> Listing(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it);
        it.increment(ec)) {
     const std::string rel = it->path().lexically_relative(folder).string();
-    names.push_back(it->is_directory() ? rel + "/" : rel + "=" + ReadFileBytes(it->path()));
+    std::string bytes = it->is_directory() ? "" : ReadFileBytes(it->path());
+    if (bytes.size() > 40) {
+      bytes = std::to_string(bytes.size()) + " bytes #" +
+              std::to_string(std::hash<std::string>{}(bytes));
+    }
+    names.push_back(it->is_directory() ? rel + "/" : rel + "=" + bytes);
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -215,9 +221,11 @@ TEST_F(ZvldataStore, ARunThatWaitedOnARemovedLockFileWaitsForTheNext) {
 TEST_F(ZvldataStore, ALockFileRemovedBetweenItsTwoOpensIsMadeAfresh) {
   const std::string dir = bbs + "/data";
   scratch.Write("bbs/.data.zvldata-lock", "");
-  // The first open (O_EXCL) finds the file; the second finds it gone.
+  // Counting only the opens of the lock file: the first (O_EXCL) finds it,
+  // the second finds it gone.
   const ProgramRan ran =
-      Run({"build", newCsv, dir}, FaultShimEnv(bbs, {.call = "open", .at = 2, .error = ENOENT}));
+      Run({"build", newCsv, dir},
+          FaultShimEnv(bbs + "/.data.zvldata-lock", {.call = "open", .at = 2, .error = ENOENT}));
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(Listing(dir), newData);
   EXPECT_FALSE(fs::exists(bbs + "/.data.zvldata-lock"));
