@@ -36,20 +36,22 @@ using testing::ShimFault;
 using zvl::testing::ReadFileBytes;
 using zvl::testing::TempDir;
 
-// Names under `folder`, a folder's with a trailing '/', a file's with its
-// bytes after '=' (their size and a hash when they are many).
+// A file as listings show it: its name, '=', its bytes (their size and a
+// hash when they are many).
+std::string Shown(const std::string& name, const std::string& bytes) {
+  if (bytes.size() <= 40) return name + "=" + bytes;
+  return name + "=" + std::to_string(bytes.size()) + " bytes #" +
+         std::to_string(std::hash<std::string>{}(bytes));
+}
+
+// The entries under `folder`, sorted: a folder's name with a trailing '/'.
 std::vector<std::string> Listing(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it);
        it.increment(ec)) {
     const std::string rel = it->path().lexically_relative(folder).string();
-    std::string bytes = it->is_directory() ? "" : ReadFileBytes(it->path());
-    if (bytes.size() > 40) {
-      bytes = std::to_string(bytes.size()) + " bytes #" +
-              std::to_string(std::hash<std::string>{}(bytes));
-    }
-    names.push_back(it->is_directory() ? rel + "/" : rel + "=" + bytes);
+    names.push_back(it->is_directory() ? rel + "/" : Shown(rel, ReadFileBytes(it->path())));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -258,12 +260,12 @@ TEST_F(KeptListWithoutHardLinks, EachWayOfRefusingALink) {
     fs::remove_all(bbs + "/data");
     const ProgramRan ran = Run({"update", nl, bbs + "/data"},
                                FaultShimEnv(nl, {.call = "link", .at = 1, .error = c.error}));
-    const std::vector<std::string> lists = {"NODEDIFF.358=" + testing::DiffOf(list351, list358),
-                                            "NODELIST.351=" + list351};
+    const std::vector<std::string> lists = {
+        Shown("NODEDIFF.358", testing::DiffOf(list351, list358)), Shown("NODELIST.351", list351)};
     if (c.kept) {
       ASSERT_EQ(ran.status, 0) << ran.err;
       std::vector<std::string> kept = lists;
-      kept.push_back("NODELIST.358=" + list358);
+      kept.push_back(Shown("NODELIST.358", list358));
       EXPECT_EQ(Listing(nl), kept);
       EXPECT_TRUE(fs::exists(bbs + "/data/STATE.DAT"));
     } else {
