@@ -297,7 +297,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   for (const FolderFile& f : names) {
     ReadFile r = ReadWeekFile(folder, f);
     const std::string path = folder.PathOf(f.file.name);
-    for (const std::string& note : r.notes) err << "zvldata: " << path << ": " << note << "\n";
+    for (const std::string& note : r.notes) said << "zvldata: " << path << ": " << note << "\n";
     if (r.kind == ReadFile::Kind::kBad) {
       unusable.push_back(path + " (" + Age(f.modified) + "): " + r.why);
       err << "zvldata: " << unusable.back() << "\n";
@@ -390,6 +390,15 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   } else if (!previous.kept.empty() && previous.kept == KeptLine(now, listName)) {
     stamp.kept = previous.kept;  // still the newest list, made by an earlier run
   }
+  // The list an earlier run kept goes once a newer one is kept: the stamp
+  // counts it gone.
+  const bool removeOld = !previous.kept.empty() && previous.kept != stamp.kept;
+  const std::string oldName = previous.kept.substr(0, previous.kept.find(' '));
+  if (removeOld) {
+    now.erase(std::remove_if(now.begin(), now.end(),
+                             [&](const FolderFile& f) { return f.file.name == oldName; }),
+              now.end());
+  }
   std::vector<FolderFile> seen = SeenFiles(names, now, listName);
   DropLastYears(seen);
   SortNewestFirst(seen);
@@ -405,9 +414,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   } else {
     clearStoppedRuns();
   }
-  if (!previous.kept.empty() && previous.kept != stamp.kept) {
-    RemoveOldKeptList(folder, previous.kept, said);
-  }
+  if (removeOld) RemoveOldKeptList(folder, previous.kept, said);
   if (sameRecords && write) {
     said << "zvldata: " << options.dir << " is current: " << listPath
          << (listName == previous.list ? "" : " is new and")
