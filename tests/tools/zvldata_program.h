@@ -75,7 +75,7 @@ inline ProgramRan RunZvldataProgram(const ProgramRun& run) {
   }
   if (run.outFd >= 0) ::close(run.outFd);
   int wstatus = 0;
-  rusage usage {};
+  rusage usage{};
   ::wait4(pid, &wstatus, 0, &usage);
   ProgramRan ran;
   ran.peakKb = usage.ru_maxrss;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -339,6 +340,31 @@ TEST(ZvldataUpdateYears, AStampOutlivedByAnImportIsNoStamp) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadDir(f.dir), ImportOf(list));
   EXPECT_NE(r.out.find("records written to " + f.dir), std::string::npos) << r.out;
+}
+
+// Three runs started together, as three timers or a cron line and a
+// sysop's hand may start them: one writes DIR, the two that waited find it
+// current.
+TEST(ZvldataUpdateYears, RunsThatWaitedFindTheDirectoryCurrent) {
+  Folders f;
+  f.PutWeeks351And358();
+  const std::string one =
+      std::string(ZVL_BINARY_DIR) + "/zvldata update '" + f.nl + "' '" + f.dir + "' 2>&1";
+  const std::string command = "(" + one + " & " + one + " & " + one + " & wait) </dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string said;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) said.append(buf, n);
+  ASSERT_EQ(::pclose(pipe), 0) << said;
+  const auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = said.find(what); at != std::string::npos; at = said.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("records written to " + f.dir), 1u) << said;
+  EXPECT_EQ(count(f.dir + " is current with "), 2u) << said;
+  EXPECT_EQ(ReadDir(f.dir), ImportOf(ListOfDay(358, testing::Week2())));
 }
 
 }  // namespace

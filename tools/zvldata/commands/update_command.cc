@@ -29,6 +29,9 @@
 namespace zvldata {
 namespace {
 
+// How long a run waits for another update of the same folder.
+constexpr long kUpdateWait = 600;
+
 // How long ago a file was modified, for a sysop deciding what to remove.
 std::string Age(long long modified) {
   timespec now{};
@@ -246,10 +249,16 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   ListFolder folder;
   std::vector<FolderFile> names;
   std::string error;
-  if (!folder.Open(options.nlDir, error) ||
-      !folder.Scan(options.listBase, options.diffBase, names, error)) {
-    return refuse(error);
+  if (!folder.Open(options.nlDir, error)) return refuse(error);
+  // One update of a folder at a time, from its listing to its stamp: runs
+  // started together write DIR once, and those that waited find it current.
+  if (!folder.Hold(kUpdateWait, [&] {
+        said << "zvldata: waiting for another update of " << options.nlDir << "\n" << std::flush;
+      })) {
+    return refuse("another update of " + options.nlDir + " still runs after " +
+                  std::to_string(kUpdateWait) + " seconds; try again later");
   }
+  if (!folder.Scan(options.listBase, options.diffBase, names, error)) return refuse(error);
   // What a killed run left: never read (the names are hidden), removed.
   NewFileCalls system;
   NewFileCalls& calls = options.newFileCalls != nullptr ? *options.newFileCalls : system;

@@ -3,12 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "zvldata/base/path.h"
 #include "zvldata/base/read_file.h"
@@ -97,6 +100,21 @@ bool ListFolder::Open(const std::string& path, std::string& error) {
     return false;
   }
   return true;
+}
+
+bool ListFolder::Hold(long waitSeconds, const std::function<void()>& waiting) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+  for (bool said = false;;) {
+    if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    // A file system without locks: runs are then not kept apart here, and
+    // the store's own lock still keeps their writes apart.
+    if (errno != EWOULDBLOCK) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    if (!said) waiting();
+    said = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 std::string ListFolder::PathOf(std::string_view name) const {

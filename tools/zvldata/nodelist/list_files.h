@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,11 @@ class ListFolder {
   // someone else's file), that is larger than `limit`, or that is no
   // longer the file the listing showed.
   bool Read(const FolderFile& file, size_t limit, std::string& bytes, std::string& why) const;
+  // Holds the folder for this run (a lock on its descriptor, no file of
+  // its own): a second update of the same folder waits here, calling
+  // `waiting` once, then finds what the first one did. False when another
+  // run still holds it after `waitSeconds`.
+  bool Hold(long waitSeconds, const std::function<void()>& waiting) const;
   std::string PathOf(std::string_view name) const;
   const std::string& path() const { return path_; }
   int fd() const { return fd_.get(); }
