@@ -342,6 +342,37 @@ TEST(ZvldataUpdateYears, AStampOutlivedByAnImportIsNoStamp) {
   EXPECT_NE(r.out.find("records written to " + f.dir), std::string::npos) << r.out;
 }
 
+// Warnings for cron: many are one line with their count, none is given
+// for a zone coordinator that hosts the net of its number, and the weeks
+// that find DIR current say none again.
+TEST(ZvldataUpdateYears, WarningsAreSummedAndSaidOnce) {
+  std::vector<std::string> lines = {
+      "Zone,21,Zone_21,Earth,Ann,-Unpublished-,300", "Host,21,Net_21,Earth,Ann,-Unpublished-,300",
+      "Region,5,Region_5,Earth,Bo,-Unpublished-,300", "Host,5,Net_5,Earth,Bo,-Unpublished-,300"};
+  for (int i = 1; i <= 5; ++i) {
+    lines.push_back("," + std::to_string(i) + ",First,Town,Sy,-Unpublished-,300");
+    lines.push_back("," + std::to_string(i) + ",Again,Town,Sy,-Unpublished-,300");
+  }
+  Folders f;
+  f.Put("NODELIST.100", ListOfDay(100, lines));
+  const auto r = Update(f);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string path = f.nl + "/NODELIST.100";
+  EXPECT_EQ(r.err, path +
+                       ": warning: 5 entries to look at, the first: line 7: node ID 5/1 is "
+                       "already at line 6; both are kept; line 9: node ID 5/2 is already at "
+                       "line 8; both are kept; line 11: node ID 5/3 is already at line 10; "
+                       "both are kept; zvldata import of the list names every one\n");
+  const auto again = Update(f);
+  EXPECT_EQ(again.err, "");
+  // Two hosts of one net are a real conflict.
+  Folders g;
+  g.Put("NODELIST.100", ListOfDay(100, {lines[0], lines[1], lines[1]}));
+  EXPECT_EQ(Update(g).err, g.nl +
+                               "/NODELIST.100:4: warning: node ID 21/0 is already at line 3; "
+                               "both are kept\n");
+}
+
 // Three runs started together, as three timers or a cron line and a
 // sysop's hand may start them: one writes DIR, the two that waited find it
 // current.

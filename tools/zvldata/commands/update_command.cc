@@ -123,6 +123,24 @@ ReadFile ReadWeekFile(const ListFolder& folder, const FolderFile& file) {
   return r;
 }
 
+// A list's warnings as a weekly mail can carry them: a few one per line,
+// many as one line with their count and the first of them.
+void ShowWarnings(const std::string& path, const std::vector<LineNote>& warnings,
+                  std::ostream& err) {
+  constexpr size_t kOnePerLine = 3;
+  if (warnings.size() <= kOnePerLine) {
+    for (const LineNote& w : warnings) {
+      err << path << ":" << w.line << ": warning: " << w.message << "\n";
+    }
+    return;
+  }
+  err << path << ": warning: " << warnings.size() << " entries to look at, the first:";
+  for (size_t i = 0; i < kOnePerLine; ++i) {
+    err << (i == 0 ? " " : "; ") << "line " << warnings[i].line << ": " << warnings[i].message;
+  }
+  err << "; zvldata import of the list names every one\n";
+}
+
 // Keeps the list the diffs made in NLDIR, so next week's diff applies to
 // it. A file of that name is left alone: it must already be this list.
 bool KeepMadeList(const std::string& path, const std::string& bytes, NewFileCalls& calls,
@@ -380,7 +398,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
 
   NodelistImport result;
   ListImportOptions reading = options;
-  reading.showWarnings = !options.quiet;
+  reading.showWarnings = false;  // summed up below, once the directory changes
   if (!ReadListForImport(listPath, SplitListLines(newest), reading, nothing, result, err)) {
     return kExitRefused;
   }
@@ -424,6 +442,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     clearStoppedRuns();
   }
   if (removeOld) RemoveOldKeptList(folder, previous.kept, said);
+  if (!sameRecords && !options.quiet) ShowWarnings(listPath, result.warnings, err);
   if (sameRecords && write) {
     said << "zvldata: " << options.dir << " is current: " << listPath
          << (listName == previous.list ? "" : " is new and")
