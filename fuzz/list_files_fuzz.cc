@@ -68,6 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       list = content;
     }
   }
+  // The folder's order: newest first by time, a permutation of what it was
+  // given, whatever the names and times.
+  std::vector<zvldata::FolderFile> folder;
+  for (size_t i = 0; i < diffs.size(); ++i) {
+    folder.push_back({diffs[i].file, static_cast<long long>(diffBytes[i].size() % 4), 0, 0, 0});
+  }
+  zvldata::SortNewestFirst(folder);
+  Check(folder.size() == diffs.size());
+  for (size_t i = 1; i < folder.size(); ++i) Check(folder[i - 1].modified >= folder[i].modified);
   if (!anyList) return 0;
   zvldata::DiffChain chain;
   std::string error;
