@@ -9,15 +9,8 @@ set -euo pipefail
 src=$1
 bin=$(mktemp -d)
 trap 'rm -rf "$bin"' EXIT
-IFS=: read -ra dirs <<<"$PATH"
-for dir in "${dirs[@]}"; do
-  [ -d "$dir" ] || continue
-  for tool in "$dir"/*; do
-    name=$(basename "$tool")
-    case $name in apt-get | apt | ninja | sudo | id) continue ;; esac
-    [ -x "$tool" ] && [ ! -e "$bin/$name" ] && ln -s "$tool" "$bin/$name"
-  done
-done
+. "$src/tests/scripts/path_without.sh"
+path_without "$bin" apt-get apt ninja sudo id
 printf '#!/bin/sh\ntouch "%s/apt-get-ran"\nexit 100\n' "$bin" >"$bin/apt-get"
 printf '#!/bin/sh\n[ "$1" = -u ] && echo 1000 && exit 0\nexit 1\n' >"$bin/id"
 chmod +x "$bin/apt-get" "$bin/id"

@@ -28,9 +28,11 @@ namespace {
 
 using testing::DiffOf;
 using testing::Folders;
+using testing::ImportOf;
 using testing::kWeek1;
 using testing::LinesOf;
 using testing::ListOfDay;
+using testing::Names;
 using testing::Outcome;
 using testing::ReadDir;
 using testing::Week2;
@@ -38,29 +40,6 @@ using testing::Week3;
 using testing::Zvldata;
 using zvl::testing::ReadFileBytes;
 using zvl::testing::TempDir;
-
-// What import of `list` writes, file by file.
-std::map<std::string, std::string> ImportOf(const std::string& list,
-                                            const std::vector<std::string>& options = {}) {
-  TempDir scratch;
-  scratch.Write("LIST", list);
-  std::vector<std::string> args = {"import"};
-  args.insert(args.end(), options.begin(), options.end());
-  args.push_back(scratch.path() + "/LIST");
-  args.push_back(scratch.path() + "/data");
-  const Outcome r = Zvldata(args);
-  EXPECT_EQ(r.status, 0) << r.err;
-  return ReadDir(scratch.path() + "/data");
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Each file's inode, size and modification time, by name.
 std::map<std::string, std::tuple<ino_t, off_t, long, long>> Stamps(const std::string& folder) {

@@ -28,9 +28,11 @@ namespace {
 
 using testing::DiffOf;
 using testing::Folders;
+using testing::ImportOf;
 using testing::kWeek1;
 using testing::LinesOf;
 using testing::ListOfDay;
+using testing::Names;
 using testing::ReadDir;
 using zvl::testing::ReadFileBytes;
 using zvl::testing::TempDir;
@@ -45,24 +47,6 @@ testing::ProgramRan Update(const Folders& f, std::vector<std::string> options = 
   args.push_back(f.nl);
   args.push_back(f.dir);
   return RunProgram(args);
-}
-
-// What import of `list` writes, file by file.
-std::map<std::string, std::string> ImportOf(const std::string& list) {
-  TempDir scratch;
-  scratch.Write("LIST", list);
-  const auto r = RunProgram({"import", scratch.path() + "/LIST", scratch.path() + "/data"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  return ReadDir(scratch.path() + "/data");
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::string Three(int day) {
