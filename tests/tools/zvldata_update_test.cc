@@ -156,7 +156,9 @@ TEST(ZvldataUpdate, BadCrcDiffIsRefusedAndTheChainStops) {
       r.err.rfind("zvldata: " + f.nl + "/NODEDIFF.358: the new list's first line gives CRC ", 0),
       0u)
       << r.err;
-  EXPECT_NE(r.err.find("; the update stops there\nzvldata: nothing written to " + f.dir + "\n"),
+  EXPECT_NE(r.err.find("; the update stops there: fetch that file again, or remove it\nzvldata: "
+                       "nothing written to " +
+                       f.dir + "\n"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(ReadDir(f.dir), before);

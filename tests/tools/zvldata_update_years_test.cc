@@ -250,9 +250,10 @@ TEST(ZvldataUpdateYears, AChainOfDiffsStopsAtTheLimit) {
   const std::vector<std::string> before = Names(f.nl);
   const auto r = Update(f, {"--quiet"});
   EXPECT_EQ(r.status, kExitRefused);
-  EXPECT_NE(r.err.find(f.nl + "/NODEDIFF.303: line 6: the list it makes would pass 64 MB, more "
-                              "than any nodelist: refused; the update stops there"),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find(f.nl + "/NODEDIFF.303: line 6: the list it makes would pass 64 MB, more "
+                        "than any nodelist: refused; the update stops there: fetch that file"),
+      std::string::npos)
       << r.err.substr(0, 2000);
   EXPECT_EQ(Names(f.nl), before);
   EXPECT_FALSE(std::filesystem::exists(f.dir));

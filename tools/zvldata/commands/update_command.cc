@@ -358,7 +358,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   DiffChain chain;
   const int listDay = ListDay(list, listFile->file.day);
   if (!FollowDiffs(list, listDay, diffs, readDiff, options.listBase, chain, error)) {
-    return refuse(error + "; the update stops there");
+    return refuse(error + "; the update stops there: fetch that file again, or remove it");
   }
   const std::string& newest = chain.made.empty() ? list : chain.made;
   int newestDay = ListDay(newest, listDay);
