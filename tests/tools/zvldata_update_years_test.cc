@@ -162,6 +162,9 @@ TEST(ZvldataUpdateYears, SixtyWeeksWithTheirTroubles) {
       }
     }
     EXPECT_LE(made.size(), 1u) << what << ": " << ::testing::PrintToString(made);
+    for (const std::string& name : delivered) {
+      EXPECT_TRUE(std::filesystem::exists(f.nl + "/" + name)) << what << ": " << name;
+    }
   }
   // A rerun of a quiet week finds DIR current from the listing and says so.
   const auto again = Update(f);
