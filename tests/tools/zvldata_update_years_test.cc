@@ -314,6 +314,24 @@ TEST(ZvldataUpdateYears, WhatIsNeverReadOrShown) {
 #endif
 }
 
+// A file dated a year ahead (a wrong clock) is named, and does not make
+// this week's list last year's.
+TEST(ZvldataUpdateYears, AFileFromTheFutureLeavesThisWeek) {
+  Folders f;
+  const std::string list = ListOfDay(100, kWeek1);
+  f.Put("NODELIST.100", list);
+  f.Put("NODELIST.Z07", "");
+  std::filesystem::last_write_time(
+      f.nl + "/NODELIST.Z07",
+      std::filesystem::file_time_type::clock::now() + std::chrono::hours(24 * 400));
+  const auto r = Update(f, {"--quiet"});
+  EXPECT_EQ(r.status, kExitRefused);
+  EXPECT_NE(r.err.find(f.nl + "/NODELIST.Z07 (dated in the future): empty (0 bytes)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadDir(f.dir), ImportOf(list));
+}
+
 // The stamp vouches only for the data files it names: a directory that
 // import replaced meanwhile (carrying the stamp over) is not current.
 TEST(ZvldataUpdateYears, AStampOutlivedByAnImportIsNoStamp) {

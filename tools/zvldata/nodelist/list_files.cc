@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <thread>
 
@@ -232,9 +233,17 @@ void SortNewestFirst(std::vector<FolderFile>& files) {
 }
 
 void DropLastYears(std::vector<FolderFile>& files) {
-  constexpr long long kHalfYear = 183LL * 24 * 60 * 60 * 1000000000LL;
+  constexpr long long kDay = 24LL * 60 * 60 * 1000000000LL;
+  constexpr long long kHalfYear = 183 * kDay;
+  // A file dated in the future (a wrong clock) does not make this week's
+  // files last year's.
+  timespec clock{};
+  ::clock_gettime(CLOCK_REALTIME, &clock);
+  const long long now = Nanoseconds(clock);
   long long latest = 0;
-  for (const FolderFile& f : files) latest = std::max(latest, f.modified);
+  for (const FolderFile& f : files) {
+    if (f.modified <= now + kDay) latest = std::max(latest, f.modified);
+  }
   files.erase(std::remove_if(files.begin(), files.end(),
                              [&](const FolderFile& f) { return f.modified < latest - kHalfYear; }),
               files.end());

@@ -80,9 +80,9 @@ bool FolderOwnerCouldRead(const struct stat& folder, const struct stat& file);
 // diff of its day (the diff made it), a plain file before a packed one.
 void SortNewestFirst(std::vector<FolderFile>& files);
 
-// Drops files modified half a year or more before the newest: in a folder
-// the mailer never prunes, they are last year's and their day numbers say
-// nothing about this week.
+// Drops files modified half a year or more before the newest (of those not
+// dated more than a day ahead): in a folder the mailer never prunes, they
+// are last year's and their day numbers say nothing about this week.
 void DropLastYears(std::vector<FolderFile>& files);
 
 // The day number a list's first line states ("... Day number 122 : ..."),
