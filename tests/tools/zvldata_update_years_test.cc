@@ -172,6 +172,32 @@ TEST(ZvldataUpdateYears, SixtyWeeksWithTheirTroubles) {
   EXPECT_NE(again.out.find(" is current with "), std::string::npos) << again.out << again.err;
 }
 
+// The day numbers of next year meet this year's names: the list update
+// made for day 358 went once day 365's took its place, so next year's list
+// of day 358 is kept and used, not refused as a file already there.
+TEST(ZvldataUpdateYears, NextYearsDayMeetsNoListOfThisYears) {
+  Folders f;
+  f.PutWeeks351And358();
+  const std::string list358 = ListOfDay(358, testing::Week2());
+  ASSERT_EQ(Update(f, {"--quiet"}).status, 0);
+  const std::string list365 = ListOfDay(365, testing::Week3());
+  f.Put("NODEDIFF.365", DiffOf(list358, list365));
+  ASSERT_EQ(Update(f, {"--quiet"}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(f.nl + "/NODELIST.358"));
+  EXPECT_EQ(ReadFileBytes(f.nl + "/NODELIST.365"), list365);
+  // A year on, as a tosser replaces files of the same name.
+  std::vector<std::string> next = WeekLines(100);
+  const std::string again351 = ListOfDay(351, next);
+  next[2] = ",7,Next_Year,Tacoma_WA,Floyd_Gor,1-253-555-0104,9600";
+  const std::string again358 = ListOfDay(358, next);
+  f.Put("NODELIST.351", again351);
+  f.Put("NODEDIFF.358", DiffOf(again351, again358));
+  const auto r = Update(f, {"--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFileBytes(f.nl + "/NODELIST.358"), again358);
+  EXPECT_EQ(ReadDir(f.dir), ImportOf(again358));
+}
+
 // A network that names its lists, packed lists and diffs alike: what each
 // file is, its content tells, with --list-name alone.
 TEST(ZvldataUpdateYears, DiffsNamedLikeTheList) {
