@@ -302,10 +302,13 @@ TEST(ZvldataUpdateYears, WhatIsNeverReadOrShown) {
   ASSERT_EQ(::chmod((f.scratch.path() + "/secret").c_str(), 0600), 0);
   std::filesystem::create_symlink(f.scratch.path() + "/secret", f.nl + "/NODEDIFF.365");
   const bool asRoot = ::geteuid() == 0;
+  // Root in nobody's folder, as a sysop who accepts it: it still never
+  // reads through the link into root's file.
   if (asRoot) {
-    ASSERT_EQ(::chown(f.nl.c_str(), 65534, 65534), 0);  // nobody's folder
+    ASSERT_EQ(::chown(f.nl.c_str(), 65534, 65534), 0);
   }
-  const auto r = Update(f, {"--quiet"});
+  const auto r = Update(f, asRoot ? std::vector<std::string>{"--quiet", "--allow-shared-folder"}
+                                  : std::vector<std::string>{"--quiet"});
   EXPECT_EQ(r.status, kExitRefused);
   EXPECT_EQ(r.err.find("root:*"), std::string::npos) << r.err;
   const std::string named = f.nl + "/NODEDIFF.365 (0 minutes old): ";

@@ -14,6 +14,7 @@
 #include "zvldata/base/read_file.h"
 #include "zvldata/base/text.h"
 #include "zvldata/commands/list_options.h"
+#include "zvldata/commands/store_options.h"
 #include "zvldata/format/records.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/diff_chain.h"
@@ -24,13 +25,11 @@
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_directory.h"
 #include "zvldata/store/generation.h"
+#include "zvldata/store/shared_folder.h"
 #include "zvldata/store/write_new_file.h"
 
 namespace zvldata {
 namespace {
-
-// How long a run waits for another update of the same folder.
-constexpr long kUpdateWait = 600;
 
 // How long ago a file was modified, for a sysop deciding what to remove.
 std::string Age(long long modified) {
@@ -224,7 +223,7 @@ bool ParseUpdateArgs(const std::vector<std::string>& args, UpdateOptions& option
   std::vector<std::string> folders;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (ParseListOption(args, i, options, why)) {
+    if (ParseListOption(args, i, options, why) || ParseStoreOption(args, i, options.store, why)) {
       if (!why.empty()) return false;
     } else if (a == "--quiet" || a == "-q") {
       options.quiet = true;
@@ -268,13 +267,20 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   std::vector<FolderFile> names;
   std::string error;
   if (!folder.Open(options.nlDir, error)) return refuse(error);
+  // Root reads NLDIR by name: not where another user may write.
+  if (const std::string shared = SharedFolderRefusal(options.nlDir, folder.fd(), FolderUse::kRead,
+                                                     options.store.allowSharedFolder);
+      !shared.empty()) {
+    return refuse(shared);
+  }
   // One update of a folder at a time, from its listing to its stamp: runs
   // started together write DIR once, and those that waited find it current.
-  if (!folder.Hold(kUpdateWait, [&] {
+  if (!folder.Hold(options.store.waitSeconds, [&] {
         said << "zvldata: waiting for another update of " << options.nlDir << "\n" << std::flush;
       })) {
-    return refuse("another update of " + options.nlDir + " still runs after " +
-                  std::to_string(kUpdateWait) + " seconds; try again later");
+    refuse("another update of " + options.nlDir + " still runs after " +
+           std::to_string(options.store.waitSeconds) + " seconds; try again later");
+    return kExitBusy;
   }
   if (!folder.Scan(options.listBase, options.diffBase, names, error)) return refuse(error);
   // What a killed run left: never read (the names are hidden), removed.
@@ -301,14 +307,23 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   const std::string inputs = InputsOf(options, names);
   UpdateStamp previous;
   const bool stamped = ReadStamp(options.dir, previous);
+  // Under the lock beside DIR: a refused folder or a busy lock is said,
+  // with its status; 0 when all is well.
   auto clearStoppedRuns = [&] {
-    for (const std::string& warning : ClearStoppedRuns(
-             options.dir, ourNames, [&](const std::string& line) { said << line << std::endl; })) {
+    GenerationReport cleared;
+    ClearStoppedRuns(options.dir, ourNames, options.store, cleared,
+                     [&](const std::string& line) { said << line << std::endl; });
+    if (!cleared.error.empty()) {
+      refuse(cleared.error);
+      return cleared.busy ? kExitBusy : kExitRefused;
+    }
+    for (const std::string& warning : cleared.warnings) {
       err << "zvldata: warning: " << warning << "\n";
     }
+    return kExitOk;
   };
   if (stamped && previous.inputs == inputs) {
-    clearStoppedRuns();
+    if (const int status = clearStoppedRuns(); status != kExitOk) return status;
     said << "zvldata: " << options.dir << " is current with " << folder.PathOf(previous.list)
          << "; no new file in " << options.nlDir << " since; nothing written\n";
     return options.quiet ? kExitOk : CheckedOutput(kExitOk, out, err);
@@ -437,9 +452,12 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
 
   const bool write = !DirectoryHolds(options.dir, data);
   if (write) {
-    if (!WriteDirectory(data, options.dir, said, err)) return kExitRefused;
-  } else {
-    clearStoppedRuns();
+    if (const int status = WriteDirectory(data, options.dir, options.store, said, err);
+        status != kExitOk) {
+      return status;
+    }
+  } else if (const int status = clearStoppedRuns(); status != kExitOk) {
+    return status;
   }
   if (removeOld) RemoveOldKeptList(folder, previous.kept, said);
   if (!sameRecords && !options.quiet) ShowWarnings(listPath, result.warnings, err);
