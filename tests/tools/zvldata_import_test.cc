@@ -550,10 +550,14 @@ TEST(ZvldataImport, ZipPackedListsAreReadByContent) {
   ASSERT_EQ(described.run.status, 0) << described.run.err;
   EXPECT_EQ(described.records, plain.records);
 
-  const Imported two = Import(testing::MakeZip({{"NODELIST.122", list}, {"README", "x"}}));
-  EXPECT_EQ(two.run.status, 1);
-  EXPECT_NE(two.run.err.find("more than one file (NODELIST.122, README)"), std::string::npos)
-      << two.run.err;
+  // Of several files, the list is read; several and none a list is refused.
+  const Imported two = Import(testing::MakeZip({{"README", "x"}, {"NODELIST.122", list}}));
+  ASSERT_EQ(two.run.status, 0) << two.run.err;
+  EXPECT_EQ(two.records, plain.records);
+  const Imported noList = Import(testing::MakeZip({{"README", "x"}, {"NOTES", "y"}}));
+  EXPECT_EQ(noList.run.status, 1);
+  EXPECT_NE(noList.run.err.find("holds 2 files and none of them is a nodelist"), std::string::npos)
+      << noList.run.err;
   const Imported none = Import(std::string("PK\x03\x04junk", 8));
   EXPECT_EQ(none.run.status, 1);
   EXPECT_NE(none.run.err.find("ZIP"), std::string::npos) << none.run.err;

@@ -45,10 +45,11 @@ std::map<std::string, std::string> ImportOf(const std::string& list) {
   return ReadDir(scratch.path() + "/data");
 }
 
-std::string Refusal(const Folders& f) {
-  return "zvldata: " + f.nl +
-         "/NODELIST.358 is there already and is not the list the nodediffs make; it is left as "
-         "it is\nzvldata: nothing written to " +
+// `age` as the message gives it: the sysop learns whether it is last year's.
+std::string Refusal(const Folders& f, const std::string& age) {
+  return "zvldata: " + f.nl + "/NODELIST.358 is there already (" + age +
+         ") and is not the list the nodediffs make; it is left as it is: move it away if it is "
+         "an old one, and run the update again\nzvldata: nothing written to " +
          f.dir + "\n";
 }
 
@@ -71,7 +72,7 @@ TEST(KeptList, AFileThereBeforeTheRun) {
       EXPECT_EQ(ReadDir(f.dir), ImportOf(kList358));
     } else {
       EXPECT_EQ(r.status, kExitRefused);
-      EXPECT_EQ(r.err, Refusal(f));
+      EXPECT_EQ(r.err, Refusal(f, "364 days old"));
       EXPECT_FALSE(std::filesystem::exists(f.dir));
     }
   }
@@ -132,7 +133,7 @@ TEST(KeptList, AFileThatAppearsDuringTheRun) {
         EXPECT_EQ(ReadDir(f.dir), ImportOf(kList358));
       } else {
         EXPECT_EQ(status, kExitRefused);
-        EXPECT_EQ(err.str(), Refusal(f));
+        EXPECT_EQ(err.str(), Refusal(f, "0 minutes old"));
         EXPECT_FALSE(std::filesystem::exists(f.dir));
       }
     }

@@ -56,15 +56,6 @@ struct FaultyCalls : NewFileCalls {
   int Unlink(const char* path) override { return Fault() ? -1 : NewFileCalls::Unlink(path); }
 };
 
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 const std::string kList351 = ListOfDay(351, testing::kWeek1);
 const std::string kList358 = ListOfDay(358, testing::Week2());
 
@@ -97,7 +88,7 @@ const Clean& CleanRun() {
     Week w;
     FaultyCalls counting;
     EXPECT_EQ(w.Run(&counting), kExitOk);
-    return Clean{Entries(w.nl), ReadDir(w.dir), counting.count};
+    return Clean{testing::Names(w.nl), ReadDir(w.dir), counting.count};
   }();
   return clean;
 }
@@ -127,11 +118,11 @@ TEST(ZvldataUpdateFaults, EachCallFailingInTurn) {
         EXPECT_NE(err.find(w.nl + "/NODELIST.358: "), std::string::npos) << err;
         EXPECT_EQ(err.find(".zvldata-"), std::string::npos) << err;
         EXPECT_NE(err.find("nothing written to " + w.dir + "\n"), std::string::npos) << err;
-        EXPECT_EQ(Entries(w.nl), (std::vector<std::string>{"NODEDIFF.358", "NODELIST.351"}));
+        EXPECT_EQ(testing::Names(w.nl), (std::vector<std::string>{"NODEDIFF.358", "NODELIST.351"}));
         EXPECT_FALSE(std::filesystem::exists(w.dir));
       }
       ASSERT_EQ(w.Run(nullptr, &err), kExitOk) << err;
-      EXPECT_EQ(Entries(w.nl), clean.nlEntries);
+      EXPECT_EQ(testing::Names(w.nl), clean.nlEntries);
       EXPECT_EQ(ReadDir(w.dir), clean.dirFiles);
     }
   }
@@ -161,7 +152,7 @@ TEST(ZvldataUpdateFaults, KilledAtEachCallInTurn) {
     EXPECT_FALSE(std::filesystem::exists(w.dir));
     std::string err;
     ASSERT_EQ(w.Run(nullptr, &err), kExitOk) << err;
-    EXPECT_EQ(Entries(w.nl), clean.nlEntries);
+    EXPECT_EQ(testing::Names(w.nl), clean.nlEntries);
     EXPECT_EQ(ReadDir(w.dir), clean.dirFiles);
   }
 }
