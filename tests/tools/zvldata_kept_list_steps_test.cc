@@ -80,12 +80,12 @@ TEST_F(ZvldataKeptListSteps, EachStepFailingOrKilledKeepsNoListOrTheWholeOne) {
   const std::string count = scratch.path() + "/count";
   std::map<std::string, std::string> cleanDir;
   for (const Step& step : steps) {
-    // How many of this call a clean run makes in NLDIR.
+    // How many of this call a clean run makes on the hidden file.
     fs::remove_all(dir);
     fs::remove(nl + "/NODELIST.358");
     ShimFault counting{step.call};
     counting.countFile = count;
-    ASSERT_EQ(Update(testing::FaultShimEnv(nl, counting)).status, 0);
+    ASSERT_EQ(Update(testing::FaultShimEnv(temporary, counting)).status, 0);
     if (cleanDir.empty()) cleanDir = ReadDir(dir);
     const long calls = std::stol(ReadFileBytes(count));
     ASSERT_GE(calls, 1) << step.call;
@@ -96,7 +96,7 @@ TEST_F(ZvldataKeptListSteps, EachStepFailingOrKilledKeepsNoListOrTheWholeOne) {
         fs::remove_all(dir);
         fs::remove(nl + "/NODELIST.358");
         ShimFault fault{step.call, at, step.error, kill};
-        const testing::ProgramRan ran = Update(testing::FaultShimEnv(nl, fault));
+        const testing::ProgramRan ran = Update(testing::FaultShimEnv(temporary, fault));
         ExpectNoListOrTheWholeOne();
         if (ran.status == 0) {
           // Only the last removal of the hidden name may fail unseen; the
@@ -104,7 +104,7 @@ TEST_F(ZvldataKeptListSteps, EachStepFailingOrKilledKeepsNoListOrTheWholeOne) {
           EXPECT_EQ(ReadDir(dir), cleanDir);
         } else if (!kill) {
           EXPECT_EQ(ran.status, 1) << ran.err;
-          EXPECT_NE(ran.err.find("nothing written to " + dir + "\n"), std::string::npos) << ran.err;
+          EXPECT_NE(ran.err.find("nothing written to " + dir), std::string::npos) << ran.err;
           // The name the sysop looks for, never the hidden one.
           EXPECT_EQ(ran.err.find(".zvldata-"), std::string::npos) << ran.err;
           EXPECT_FALSE(fs::exists(dir));
@@ -165,7 +165,7 @@ TEST_F(ZvldataKeptListSteps, ANameSwappedForALinkBetweenTwoStepsNeverReachesRoot
       {"before it is linked to its name", "link", swapOwn, 1,
        nl + "/NODELIST.358: cannot write: it was moved while it was written"},
       {"the list's own name, before the link", "link", toRoots + nl + "/NODELIST.358", 1,
-       nl + "/NODELIST.358 is there already and is not the list the nodediffs make", true},
+       nl + "/NODELIST.358 is there already (", true},
       {"before the hidden name goes", "unlink", swapOwn, 0, ""},
   };
   for (const Race& race : races) {

@@ -196,13 +196,14 @@ class ZvldataReplace : public ::testing::Test {
       }
       EXPECT_EQ(after, With(old, existing));
       const std::string nothing = "; nothing changed in " + dir + "\n";
-      // Named by DIR, or by the folder above it that could not be made, or
-      // by the one there that could not be opened to make it in (nothing
-      // made then).
+      // Named by DIR; or, when the first folder made for it fails, by that
+      // folder and not by DIR below it; or by the folder there that could
+      // not be opened to make it in (nothing made then).
       const bool notOpened = !existing && ran.err.rfind("zvldata: " + bbs + ": ", 0) == 0;
-      if (!notOpened) {
-        EXPECT_EQ(ran.err.rfind("zvldata: " + (existing ? dir + ": " : bbs + "/made"), 0), 0u)
-            << ran.err;
+      const bool aboveFailed = !existing && ran.err.rfind("zvldata: " + bbs + "/made: ", 0) == 0 &&
+                               (fault.call == "open" || (fault.call == "mkdir" && fault.at == 1));
+      if (!notOpened && !aboveFailed) {
+        EXPECT_EQ(ran.err.rfind("zvldata: " + dir + ": ", 0), 0u) << ran.err;
       }
       EXPECT_NE(ran.err.find(nothing), std::string::npos) << ran.err;
       EXPECT_EQ(ran.err.find(".zvldata-"), std::string::npos) << ran.err;
@@ -305,6 +306,8 @@ TEST_F(ZvldataReplace, ApplyDiffOutputIsWholeOldOrWholeNew) {
         const Ran ran = RunProgram({"apply-diff", list, diff, out}, ShimEnv(bbs, fault));
         const std::string now = ReadFileBytes(out);
         if (ran.status == 1) {
+          // Nothing beside it either: no partial or full hidden copy.
+          EXPECT_EQ(Snapshot(bbs), (Tree{{"NODELIST.358", Digest(old)}}));
           EXPECT_EQ(now, old);
           EXPECT_EQ(ran.err.rfind("zvldata: " + out + ": cannot write: ", 0), 0u) << ran.err;
           EXPECT_EQ(ran.err.find(".zvldata-"), std::string::npos) << ran.err;
