@@ -7,22 +7,23 @@
 #include "zvldata/commands/check_command.h"
 #include "zvldata/commands/dump_command.h"
 #include "zvldata/commands/import_command.h"
+#include "zvldata/commands/store_options.h"
 #include "zvldata/commands/update_command.h"
 #include "zvldata/steps/exit_status.h"
 
 namespace zvldata {
 
 const char* const kUsage =
-    "Usage: zvldata build [--allow-empty] NODES.csv DIR\n"
+    "Usage: zvldata build [--allow-empty] [--wait S] [--allow-shared-folder] NODES.csv DIR\n"
     "       zvldata check DIR\n"
     "       zvldata dump DIR [--list state|hub]\n"
     "       zvldata import [--zone Z]... [--net N]... [--include-down] [--no-crc]\n"
     "                      [--charset cp437|utf8|latin1] [--na-zone Z]...\n"
-    "                      NODELIST DIR\n"
+    "                      [--wait S] [--allow-shared-folder] NODELIST DIR\n"
     "       zvldata import --csv [options] NODELIST\n"
     "       zvldata apply-diff NODELIST NODEDIFF OUT\n"
     "       zvldata update [import's --zone, --net, --include-down, --no-crc,\n"
-    "                      --charset, --na-zone]\n"
+    "                      --charset, --na-zone, --wait, --allow-shared-folder]\n"
     "                      [--quiet] [--list-name NAME] [--diff-name NAME] NLDIR DIR\n"
     "       zvldata --help | --version\n"
     "\n"
@@ -76,7 +77,8 @@ const char* const kUsage =
     "phone 14, baud 10, sysop 29.\n"
     "\n"
     "Exit status: 0 success; 1 refused input, an unsound directory, a failed\n"
-    "read or write, or a command line zvldata does not understand.\n";
+    "read or write, or a command line zvldata does not understand; 75 another\n"
+    "zvldata kept DIR's lock for all of --wait SECONDS (default 600).\n";
 
 std::string VersionText(bool archives) {
   std::string text = "Zolvane List Door (zvldata) 2.00\n";
@@ -128,8 +130,11 @@ int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ost
     BuildOptions options;
     std::vector<std::string> operands;
     for (size_t i = 1; i < args.size(); ++i) {
+      std::string why;
       if (args[i] == "--allow-empty") {
         options.allowEmpty = true;
+      } else if (ParseStoreOption(args, i, options.store, why)) {
+        if (!why.empty()) return usage(why);
       } else if (args[i].rfind("--", 0) == 0) {
         return usage("unknown option " + args[i]);
       } else {

@@ -3,10 +3,13 @@
 #include <ostream>
 #include <string>
 
+#include "zvldata/store/generation.h"
+
 namespace zvldata {
 
 struct BuildOptions {
   bool allowEmpty = false;  // a header and no rows makes empty lists
+  StoreRules store;
 };
 
 // zvldata build: NODES.csv into the door's directory. A CSV path of "-"

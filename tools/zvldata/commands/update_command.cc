@@ -10,6 +10,7 @@
 #include "zvldata/base/read_file.h"
 #include "zvldata/base/text.h"
 #include "zvldata/commands/list_options.h"
+#include "zvldata/commands/store_options.h"
 #include "zvldata/format/records.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/diff_chain.h"
@@ -18,6 +19,7 @@
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_directory.h"
 #include "zvldata/store/generation.h"
+#include "zvldata/store/shared_folder.h"
 #include "zvldata/store/write_new_file.h"
 
 namespace zvldata {
@@ -76,7 +78,7 @@ bool ParseUpdateArgs(const std::vector<std::string>& args, UpdateOptions& option
   std::vector<std::string> folders;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (ParseListOption(args, i, options, why)) {
+    if (ParseListOption(args, i, options, why) || ParseStoreOption(args, i, options.store, why)) {
       if (!why.empty()) return false;
     } else if (a == "--quiet" || a == "-q") {
       options.quiet = true;
@@ -121,6 +123,12 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     return kExitRefused;
   };
 
+  // Root reads and writes NLDIR by name: not where another user may write.
+  if (const std::string shared =
+          SharedFolderRefusal(options.nlDir, -1, FolderUse::kRead, options.store.allowSharedFolder);
+      !shared.empty()) {
+    return refuse(shared);
+  }
   std::vector<ListFileName> names;
   std::string error;
   if (!ScanListFolder(options.nlDir, options.listBase, options.diffBase, names, error)) {
@@ -212,14 +220,23 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   const DataFiles data = MakeDataFiles(nodes);
   if (DirectoryHolds(options.dir, data)) {
     // A run killed after its swap left the old generation beside DIR.
-    for (const std::string& warning : ClearStoppedRuns(
-             options.dir, data, [&](const std::string& line) { said << line << std::endl; })) {
+    GenerationReport cleared;
+    ClearStoppedRuns(options.dir, data, options.store, cleared,
+                     [&](const std::string& line) { said << line << std::endl; });
+    if (!cleared.error.empty()) {
+      refuse(cleared.error);
+      return cleared.busy ? kExitBusy : kExitRefused;
+    }
+    for (const std::string& warning : cleared.warnings) {
       err << "zvldata: warning: " << warning << "\n";
     }
     said << "zvldata: " << options.dir << " is current with " << listPath << "; nothing written\n";
     return options.quiet ? kExitOk : CheckedOutput(kExitOk, out, err);
   }
-  if (!WriteDirectory(data, options.dir, said, err)) return kExitRefused;
+  if (const int status = WriteDirectory(data, options.dir, options.store, said, err);
+      status != kExitOk) {
+    return status;
+  }
   said << ImportSummary(result, options.dir);
   return options.quiet ? kExitOk : CheckedOutput(kExitOk, out, err);
 }
