@@ -295,6 +295,16 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
       calls);
   DropLastYears(names);
   SortNewestFirst(names);
+  // Needs the sysop, so said every run: a wrong time outranks nothing,
+  // but the file may be the week's own.
+  const long long clock = NowNanoseconds();
+  for (const FolderFile& f : names) {
+    if (!IsDatedAhead(f, clock)) continue;
+    err << "zvldata: warning: " << folder.PathOf(f.file.name) << " is dated "
+        << (f.modified - clock) / kDayNanoseconds
+        << " days ahead of the clock: read after the files dated before now; if it is the "
+           "newest, give it the right time (touch it)\n";
+  }
   const std::string lookedFor = options.nlDir + " holds no nodelist (looked for " +
                                 options.listBase + ".nnn and packed " + options.listBase +
                                 ".Xnn, in any letter case)";
