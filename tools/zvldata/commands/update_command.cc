@@ -57,7 +57,7 @@ std::string Numbers(const std::vector<long>& numbers) {
 }
 
 // What a run reads, as the stamp records it: the options that choose what
-// is imported, and each file of the folder by name, size, time and inode.
+// is imported, and each file of the folder by name, size, times and inode.
 // A new, changed or removed file, or other options, is other input.
 std::string InputsOf(const UpdateOptions& options, const std::vector<FolderFile>& files) {
   std::string inputs = "options zones=" + Numbers(options.selection.zones) +
@@ -67,7 +67,8 @@ std::string InputsOf(const UpdateOptions& options, const std::vector<FolderFile>
                        " charset=" + std::to_string(static_cast<int>(options.rules.charset)) +
                        " na=" + Numbers(options.rules.naZones) + "\n";
   for (const FolderFile& f : files) {
-    inputs += "file " + KeptListLine(f.file.name, f.device, f.inode, f.size, f.modified) + "\n";
+    inputs += "file " + KeptListLine(f.file.name, f.device, f.inode, f.size, f.modified) + " " +
+              std::to_string(f.changed) + "\n";
   }
   return inputs;
 }
@@ -183,7 +184,7 @@ std::vector<FolderFile> SeenFiles(const std::vector<FolderFile>& before,
   for (const FolderFile& f : now) {
     const bool known = std::any_of(before.begin(), before.end(), [&](const FolderFile& b) {
       return b.file.name == f.file.name && b.inode == f.inode && b.device == f.device &&
-             b.size == f.size && b.modified == f.modified;
+             b.size == f.size && b.modified == f.modified && b.changed == f.changed;
     });
     if (known || f.file.name == kept) seen.push_back(f);
   }

@@ -143,7 +143,7 @@ bool ListFolder::Scan(std::string_view listBase, std::string_view diffBase,
     struct stat st {};
     if (::fstatat(fd_.get(), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
     files.push_back({std::move(*file), Nanoseconds(st.st_mtim), static_cast<long long>(st.st_size),
-                     st.st_dev, st.st_ino});
+                     st.st_dev, st.st_ino, Nanoseconds(st.st_ctim)});
   }
   if (errno != 0) {
     error = path_ + ": " + std::strerror(errno);

@@ -37,6 +37,9 @@ struct FolderFile {
   long long size = 0;
   dev_t device = 0;
   ino_t inode = 0;
+  // Status change time, in nanoseconds: no one can set it, so a file
+  // written over in place and given back its old time still shows.
+  long long changed = 0;
 };
 
 // The mailer's folder, opened once: every file is listed and read through
