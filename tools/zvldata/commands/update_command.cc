@@ -347,9 +347,13 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   std::vector<std::string> unusable;
   const FolderFile* listFile = nullptr;
   std::string list;
-  for (const FolderFile& f : names) {
+  // Reads one file: a diff joins the chain's candidates; a list is
+  // returned. A file read only in case it chains is said nothing of.
+  std::vector<bool> early;
+  auto readOne = [&](const FolderFile& f, bool inCase) {
     ReadFile r = ReadWeekFile(folder, f);
     const std::string path = folder.PathOf(f.file.name);
+    if (inCase && r.kind != ReadFile::Kind::kDiff) return r;
     for (const std::string& note : r.notes) said << "zvldata: " << path << ": " << note << "\n";
     if (r.kind == ReadFile::Kind::kBad) {
       unusable.push_back(path + " (" + Age(f.modified) + "): " + r.why);
@@ -357,15 +361,32 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     } else if (r.kind == ReadFile::Kind::kDiff) {
       diffs.push_back({f.file, path, std::string(SplitListLines(r.bytes)[0])});
       diffFiles.push_back(&f);
-    } else {
-      listFile = &f;
+      early.push_back(inCase);
+    }
+    return r;
+  };
+  size_t at = 0;
+  for (; at < names.size() && listFile == nullptr; ++at) {
+    ReadFile r = readOne(names[at], false);
+    if (r.kind == ReadFile::Kind::kList) {
+      listFile = &names[at];
       list = std::move(r.bytes);
-      break;
     }
   }
   if (listFile == nullptr) {
     return refuse(unusable.empty() ? lookedFor
                                    : options.nlDir + " holds no nodelist that can be used");
+  }
+  const int listDay = ListDay(list, listFile->file.day);
+  // A late list: the network's next diff may have come before it, and
+  // then lies below it by time. The files of the week before the list
+  // that are of a later day are read too, in case they chain; older files
+  // still are not.
+  constexpr long long kEarlyDiffWindow = 7 * kDayNanoseconds;
+  for (; at < names.size(); ++at) {
+    const FolderFile& f = names[at];
+    if (f.modified < listFile->modified - kEarlyDiffWindow) break;
+    if (IsLaterDay(f.file.day, listDay, f.file.packed)) readOne(f, true);
   }
   if (!unusable.empty()) {
     err << "zvldata: the update goes on with " << folder.PathOf(listFile->file.name)
@@ -382,7 +403,6 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     return true;
   };
   DiffChain chain;
-  const int listDay = ListDay(list, listFile->file.day);
   if (!FollowDiffs(list, listDay, diffs, readDiff, options.listBase, chain, error)) {
     return refuse(error + "; the update stops there: fetch that file again, or remove it");
   }
@@ -391,7 +411,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   bool passedOver = false;
   for (size_t i : chain.passedOver) {
     // A diff of the list's own day or before made it, or an older one.
-    if (!IsLaterDay(diffs[i].file.day, newestDay, diffs[i].file.packed)) continue;
+    if (early[i] || !IsLaterDay(diffs[i].file.day, newestDay, diffs[i].file.packed)) continue;
     passedOver = true;
     err << "zvldata: " << diffs[i].path << " passed over: it is a nodediff for the list \""
         << zvl::OutsideText(diffs[i].firstLine) << "\", not for \"" << FirstLine(newest) << "\"\n";
