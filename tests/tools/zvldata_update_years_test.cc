@@ -343,8 +343,8 @@ TEST(ZvldataUpdateYears, WhatIsNeverReadOrShown) {
 #endif
 }
 
-// A file dated a year ahead (a wrong clock) is named, and does not make
-// this week's list last year's.
+// A file dated a year ahead (a wrong clock) is named, is read after the
+// files dated before now, and does not make this week's list last year's.
 TEST(ZvldataUpdateYears, AFileFromTheFutureLeavesThisWeek) {
   Folders f;
   const std::string list = ListOfDay(100, kWeek1);
@@ -354,8 +354,8 @@ TEST(ZvldataUpdateYears, AFileFromTheFutureLeavesThisWeek) {
       f.nl + "/NODELIST.Z07",
       std::filesystem::file_time_type::clock::now() + std::chrono::hours(24 * 400));
   const auto r = Update(f, {"--quiet"});
-  EXPECT_EQ(r.status, kExitRefused);
-  EXPECT_NE(r.err.find(f.nl + "/NODELIST.Z07 (dated in the future): empty (0 bytes)"),
+  EXPECT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_NE(r.err.find(f.nl + "/NODELIST.Z07 is dated 399 days ahead of the clock"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(ReadDir(f.dir), ImportOf(list));

@@ -57,7 +57,7 @@ std::string Numbers(const std::vector<long>& numbers) {
 }
 
 // What a run reads, as the stamp records it: the options that choose what
-// is imported, and each file of the folder by name, size, time and inode.
+// is imported, and each file of the folder by name, size, times and inode.
 // A new, changed or removed file, or other options, is other input.
 std::string InputsOf(const UpdateOptions& options, const std::vector<FolderFile>& files) {
   std::string inputs = "options zones=" + Numbers(options.selection.zones) +
@@ -67,7 +67,8 @@ std::string InputsOf(const UpdateOptions& options, const std::vector<FolderFile>
                        " charset=" + std::to_string(static_cast<int>(options.rules.charset)) +
                        " na=" + Numbers(options.rules.naZones) + "\n";
   for (const FolderFile& f : files) {
-    inputs += "file " + KeptListLine(f.file.name, f.device, f.inode, f.size, f.modified) + "\n";
+    inputs += "file " + KeptListLine(f.file.name, f.device, f.inode, f.size, f.modified) + " " +
+              std::to_string(f.changed) + "\n";
   }
   return inputs;
 }
@@ -183,7 +184,7 @@ std::vector<FolderFile> SeenFiles(const std::vector<FolderFile>& before,
   for (const FolderFile& f : now) {
     const bool known = std::any_of(before.begin(), before.end(), [&](const FolderFile& b) {
       return b.file.name == f.file.name && b.inode == f.inode && b.device == f.device &&
-             b.size == f.size && b.modified == f.modified;
+             b.size == f.size && b.modified == f.modified && b.changed == f.changed;
     });
     if (known || f.file.name == kept) seen.push_back(f);
   }
@@ -295,6 +296,16 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
       calls);
   DropLastYears(names);
   SortNewestFirst(names);
+  // Needs the sysop, so said every run: a wrong time outranks nothing,
+  // but the file may be the week's own.
+  const long long clock = NowNanoseconds();
+  for (const FolderFile& f : names) {
+    if (!IsDatedAhead(f, clock)) continue;
+    err << "zvldata: warning: " << folder.PathOf(f.file.name) << " is dated "
+        << (f.modified - clock) / kDayNanoseconds
+        << " days ahead of the clock: read after the files dated before now; if it is the "
+           "newest, give it the right time (touch it)\n";
+  }
   const std::string lookedFor = options.nlDir + " holds no nodelist (looked for " +
                                 options.listBase + ".nnn and packed " + options.listBase +
                                 ".Xnn, in any letter case)";
@@ -336,9 +347,13 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   std::vector<std::string> unusable;
   const FolderFile* listFile = nullptr;
   std::string list;
-  for (const FolderFile& f : names) {
+  // Reads one file: a diff joins the chain's candidates; a list is
+  // returned. A file read only in case it chains is said nothing of.
+  std::vector<bool> early;
+  auto readOne = [&](const FolderFile& f, bool inCase) {
     ReadFile r = ReadWeekFile(folder, f);
     const std::string path = folder.PathOf(f.file.name);
+    if (inCase && r.kind != ReadFile::Kind::kDiff) return r;
     for (const std::string& note : r.notes) said << "zvldata: " << path << ": " << note << "\n";
     if (r.kind == ReadFile::Kind::kBad) {
       unusable.push_back(path + " (" + Age(f.modified) + "): " + r.why);
@@ -346,15 +361,32 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     } else if (r.kind == ReadFile::Kind::kDiff) {
       diffs.push_back({f.file, path, std::string(SplitListLines(r.bytes)[0])});
       diffFiles.push_back(&f);
-    } else {
-      listFile = &f;
+      early.push_back(inCase);
+    }
+    return r;
+  };
+  size_t at = 0;
+  for (; at < names.size() && listFile == nullptr; ++at) {
+    ReadFile r = readOne(names[at], false);
+    if (r.kind == ReadFile::Kind::kList) {
+      listFile = &names[at];
       list = std::move(r.bytes);
-      break;
     }
   }
   if (listFile == nullptr) {
     return refuse(unusable.empty() ? lookedFor
                                    : options.nlDir + " holds no nodelist that can be used");
+  }
+  const int listDay = ListDay(list, listFile->file.day);
+  // A late list: the network's next diff may have come before it, and
+  // then lies below it by time. The files of the week before the list
+  // that are of a later day are read too, in case they chain; older files
+  // still are not.
+  constexpr long long kEarlyDiffWindow = 7 * kDayNanoseconds;
+  for (; at < names.size(); ++at) {
+    const FolderFile& f = names[at];
+    if (f.modified < listFile->modified - kEarlyDiffWindow) break;
+    if (IsLaterDay(f.file.day, listDay, f.file.packed)) readOne(f, true);
   }
   if (!unusable.empty()) {
     err << "zvldata: the update goes on with " << folder.PathOf(listFile->file.name)
@@ -371,7 +403,6 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     return true;
   };
   DiffChain chain;
-  const int listDay = ListDay(list, listFile->file.day);
   if (!FollowDiffs(list, listDay, diffs, readDiff, options.listBase, chain, error)) {
     return refuse(error + "; the update stops there: fetch that file again, or remove it");
   }
@@ -380,7 +411,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   bool passedOver = false;
   for (size_t i : chain.passedOver) {
     // A diff of the list's own day or before made it, or an older one.
-    if (!IsLaterDay(diffs[i].file.day, newestDay, diffs[i].file.packed)) continue;
+    if (early[i] || !IsLaterDay(diffs[i].file.day, newestDay, diffs[i].file.packed)) continue;
     passedOver = true;
     err << "zvldata: " << diffs[i].path << " passed over: it is a nodediff for the list \""
         << zvl::OutsideText(diffs[i].firstLine) << "\", not for \"" << FirstLine(newest) << "\"\n";

@@ -143,7 +143,7 @@ bool ListFolder::Scan(std::string_view listBase, std::string_view diffBase,
     struct stat st {};
     if (::fstatat(fd_.get(), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
     files.push_back({std::move(*file), Nanoseconds(st.st_mtim), static_cast<long long>(st.st_size),
-                     st.st_dev, st.st_ino});
+                     st.st_dev, st.st_ino, Nanoseconds(st.st_ctim)});
   }
   if (errno != 0) {
     error = path_ + ": " + std::strerror(errno);
@@ -203,6 +203,16 @@ bool ListFolder::Read(const FolderFile& file, size_t limit, std::string& bytes,
   return true;
 }
 
+long long NowNanoseconds() {
+  timespec clock{};
+  ::clock_gettime(CLOCK_REALTIME, &clock);
+  return Nanoseconds(clock);
+}
+
+bool IsDatedAhead(const FolderFile& file, long long now) {
+  return file.modified > now + kDayNanoseconds;
+}
+
 void SortNewestFirst(std::vector<FolderFile>& files) {
   // The day on a circle of 100 from the newest of one time: weekly files
   // written together lie well within half of it.
@@ -215,8 +225,13 @@ void SortNewestFirst(std::vector<FolderFile>& files) {
     return a.file.name < b.file.name;
   };
   // Ties are sorted pairwise only within one time, so a plain sort of the
-  // time first keeps the order sound.
-  std::stable_sort(files.begin(), files.end(), [](const FolderFile& a, const FolderFile& b) {
+  // time first keeps the order sound. A file dated ahead goes after the
+  // rest: its time says nothing, and ranked by it, it would stay the newest
+  // file for as long as the clock is behind it, hiding every later week.
+  const long long now = NowNanoseconds();
+  std::stable_sort(files.begin(), files.end(), [now](const FolderFile& a, const FolderFile& b) {
+    const bool aheadA = IsDatedAhead(a, now), aheadB = IsDatedAhead(b, now);
+    if (aheadA != aheadB) return aheadB;
     return a.modified > b.modified;
   });
   for (size_t i = 0; i < files.size();) {
@@ -233,16 +248,13 @@ void SortNewestFirst(std::vector<FolderFile>& files) {
 }
 
 void DropLastYears(std::vector<FolderFile>& files) {
-  constexpr long long kDay = 24LL * 60 * 60 * 1000000000LL;
-  constexpr long long kHalfYear = 183 * kDay;
+  constexpr long long kHalfYear = 183 * kDayNanoseconds;
   // A file dated in the future (a wrong clock) does not make this week's
   // files last year's.
-  timespec clock{};
-  ::clock_gettime(CLOCK_REALTIME, &clock);
-  const long long now = Nanoseconds(clock);
+  const long long now = NowNanoseconds();
   long long latest = 0;
   for (const FolderFile& f : files) {
-    if (f.modified <= now + kDay) latest = std::max(latest, f.modified);
+    if (!IsDatedAhead(f, now)) latest = std::max(latest, f.modified);
   }
   files.erase(std::remove_if(files.begin(), files.end(),
                              [&](const FolderFile& f) { return f.modified < latest - kHalfYear; }),

@@ -37,6 +37,9 @@ struct FolderFile {
   long long size = 0;
   dev_t device = 0;
   ino_t inode = 0;
+  // Status change time, in nanoseconds: no one can set it, so a file
+  // written over in place and given back its old time still shows.
+  long long changed = 0;
 };
 
 // The mailer's folder, opened once: every file is listed and read through
@@ -75,7 +78,16 @@ class ListFolder {
 // with `file`'s status by its permission bits (a folder of root's: always).
 bool FolderOwnerCouldRead(const struct stat& folder, const struct stat& file);
 
-// Newest first: by modification time; of one time (files written in one
+inline constexpr long long kDayNanoseconds = 24LL * 60 * 60 * 1000000000LL;
+
+// The clock now, in nanoseconds since 1970, as FolderFile::modified.
+long long NowNanoseconds();
+
+// Whether `file` is dated more than a day after `now`: a wrong clock, here
+// or where it came from.
+bool IsDatedAhead(const FolderFile& file, long long now);
+
+// Newest first: by modification time, files dated ahead last; of one time (files written in one
 // go), by the day the name gives on the two-digit circle, a list before a
 // diff of its day (the diff made it), a plain file before a packed one.
 void SortNewestFirst(std::vector<FolderFile>& files);
