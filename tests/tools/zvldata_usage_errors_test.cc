@@ -41,6 +41,11 @@ TEST(ZvldataUsageErrors, EachFaultSaysWhatTheLineLacks) {
       {{"build", "--wait", "1e3", "a", "b"}, noNumber},
       {{"build", "--wait", "000600", "a", "b"}, noNumber},
       {{"build", "--csv", "a", "b"}, "unknown option --csv"},
+      // A word that starts with '-' is an option for every command; "-"
+      // alone is a name (build's standard input).
+      {{"build", "-x", "d"}, "unknown option -x"},
+      {{"check", "--x"}, "unknown option --x"},
+      {{"apply-diff", "a", "-", "--x"}, "unknown option --x"},
       {{"check"}, "check takes DIR"},
       {{"check", "a", "b"}, "check takes DIR"},
       {{"dump"}, "dump takes DIR"},
