@@ -9,15 +9,14 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/tools/fault_shim_env.h"
 #include "tests/tools/update_fixture.h"
 #include "tests/tools/zvldata_fixture.h"
-#include "zvldata/commands/update_command.h"
+#include "tests/tools/zvldata_program.h"
 #include "zvldata/steps/exit_status.h"
 
 namespace zvldata {
@@ -79,47 +78,26 @@ TEST(KeptList, AFileThereBeforeTheRun) {
 }
 
 // The list appears at its name just before this run puts its own there:
-// before the link, or, with `linkError`, on a file system without hard
-// links, before the rename it takes instead.
-struct AnotherRunFirst : NewFileCalls {
-  std::string path, bytes;
-  int linkError = 0;
-  void Appear(const char* to) const {
-    if (to == path) std::ofstream(path, std::ios::binary) << bytes;
-  }
-  int Link(const char* from, const char* to) override {
-    if (linkError != 0) {
-      errno = linkError;
-      return -1;
-    }
-    Appear(to);
-    return NewFileCalls::Link(from, to);
-  }
-  int Rename(const char* from, const char* to) override {
-    Appear(to);
-    return NewFileCalls::Rename(from, to);
-  }
-};
-
+// before the link, or on a file system without hard links (the link
+// refused with EPERM), before the move it takes instead.
 TEST(KeptList, AFileThatAppearsDuringTheRun) {
-  for (const int linkError : {0, EPERM}) {
+  for (const bool hardLinks : {true, false}) {
     for (const bool same : {true, false}) {
       SCOPED_TRACE(same ? "the same bytes" : "other bytes");
-      SCOPED_TRACE(linkError != 0 ? "no hard links" : "hard links");
+      SCOPED_TRACE(hardLinks ? "hard links" : "no hard links");
       Folders f;
       f.PutWeeks351And358();
-      AnotherRunFirst calls;
-      calls.path = f.nl + "/NODELIST.358";
-      calls.bytes = same ? kList358 : kLastYears358;
-      calls.linkError = linkError;
-      UpdateOptions options;
-      options.nlDir = f.nl;
-      options.dir = f.dir;
-      options.newFileCalls = &calls;
-      std::ostringstream out, err;
-      const int status = RunUpdate(options, out, err);
-      EXPECT_EQ(ReadFileBytes(calls.path), calls.bytes);
-      EXPECT_EQ(err.str().find("File exists"), std::string::npos) << err.str();
+      const std::string path = f.nl + "/NODELIST.358";
+      const std::string bytes = same ? kList358 : kLastYears358;
+      f.scratch.Write("appears", bytes);
+      const std::string hidden = f.nl + "/.NODELIST.358.zvldata-";
+      std::vector<std::string> env = testing::FaultShimEnv(
+          hidden, hardLinks ? testing::ShimFault{} : testing::ShimFault{"link", 1, EPERM});
+      env.push_back("ZVL_FAULT_RUN=cp " + f.scratch.path() + "/appears " + path);
+      env.emplace_back(hardLinks ? "ZVL_FAULT_RUN_CALL=link" : "ZVL_FAULT_RUN_CALL=renameat2");
+      const testing::ProgramRan r = testing::RunZvldataProgram({{"update", f.nl, f.dir}, env});
+      EXPECT_EQ(ReadFileBytes(path), bytes);
+      EXPECT_EQ(r.err.find("File exists"), std::string::npos) << r.err;
       // Only the list itself, no temporary file beside it.
       std::vector<std::string> names;
       for (const auto& e : std::filesystem::directory_iterator(f.nl)) {
@@ -128,12 +106,12 @@ TEST(KeptList, AFileThatAppearsDuringTheRun) {
       std::sort(names.begin(), names.end());
       EXPECT_EQ(names, (std::vector<std::string>{"NODEDIFF.358", "NODELIST.351", "NODELIST.358"}));
       if (same) {
-        ASSERT_EQ(status, kExitOk) << err.str();
-        EXPECT_EQ(out.str().find("written from"), std::string::npos) << out.str();
+        ASSERT_EQ(r.status, kExitOk) << r.err;
+        EXPECT_EQ(r.out.find("written from"), std::string::npos) << r.out;
         EXPECT_EQ(ReadDir(f.dir), ImportOf(kList358));
       } else {
-        EXPECT_EQ(status, kExitRefused);
-        EXPECT_EQ(err.str(), Refusal(f, "0 minutes old"));
+        EXPECT_EQ(r.status, kExitRefused);
+        EXPECT_EQ(r.err, Refusal(f, "0 minutes old"));
         EXPECT_FALSE(std::filesystem::exists(f.dir));
       }
     }

@@ -10,7 +10,9 @@
 // rmdir, linkat as link, renameat (and renameat2 without flags) as rename,
 // fchmod and fchown as chmod and chown. ZVL_FAULT_RUN, when set, is run by
 // /bin/sh at that call instead (the call then goes ahead), for a test that
-// must change a folder at one exact step.
+// must change a folder at one exact step. With ZVL_FAULT_RUN_CALL it runs
+// instead at the first counted call of that name, while ZVL_FAULT_CALL
+// still fails or kills as set.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -39,6 +41,7 @@ struct Settings {
   bool noSync = false;
   const char* countFile = nullptr;
   const char* run = nullptr;
+  std::string_view runCall;
 };
 
 std::string_view Env(const char* name) {
@@ -59,12 +62,14 @@ const Settings& Config() {
     s.noSync = !Env("ZVL_FAULT_NO_SYNC").empty();
     s.countFile = ::getenv("ZVL_FAULT_COUNT");
     s.run = ::getenv("ZVL_FAULT_RUN");
+    s.runCall = Env("ZVL_FAULT_RUN_CALL");
     return s;
   }();
   return settings;
 }
 
 long g_count = 0;
+bool g_ran = false;
 std::array<bool, 4096> g_tracked{};
 
 bool Under(const char* path) {
@@ -92,8 +97,9 @@ bool UnderAt(int dirfd, const char* path) {
 void RunCommand(const char* command) {
   const pid_t child = ::fork();
   if (child == 0) {
-    for (const char* name : {"LD_PRELOAD", "ZVL_FAULT_UNDER", "ZVL_FAULT_CALL", "ZVL_FAULT_AT",
-                             "ZVL_FAULT_RUN", "ZVL_FAULT_COUNT", "ZVL_FAULT_KILL"}) {
+    for (const char* name :
+         {"LD_PRELOAD", "ZVL_FAULT_UNDER", "ZVL_FAULT_CALL", "ZVL_FAULT_AT", "ZVL_FAULT_RUN",
+          "ZVL_FAULT_COUNT", "ZVL_FAULT_KILL", "ZVL_FAULT_RUN_CALL"}) {
       ::unsetenv(name);
     }
     ::execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
@@ -114,9 +120,13 @@ void Track(int fd, bool on) {
 // True when this call is to fail (errno set); kills instead when asked.
 bool Strike(std::string_view name, bool counted) {
   const Settings& s = Config();
+  if (counted && !s.runCall.empty() && name == s.runCall && !g_ran && s.run != nullptr) {
+    g_ran = true;
+    RunCommand(s.run);
+  }
   if (!counted || name != s.call) return false;
   if (++g_count != s.at) return false;
-  if (s.run != nullptr) {
+  if (s.run != nullptr && s.runCall.empty()) {
     RunCommand(s.run);
     return false;
   }

@@ -100,12 +100,14 @@ bool Folder::Chmod(mode_t mode) const { return ::fchmod(fd(), mode) == 0; }
 
 bool Folder::Sync() const { return ::fsync(fd()) == 0; }
 
-bool Folder::CreateFile(const std::string& name, const std::string& bytes) const {
+bool Folder::CreateFile(const std::string& name, const std::string& bytes,
+                        struct stat* made) const {
   // 0666 and the umask: a door running as another user must read these.
   const int file =
       ::openat(fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (file < 0) return false;
-  bool ok = WriteAll(file, bytes) && ::fsync(file) == 0;
+  bool ok =
+      WriteAll(file, bytes) && ::fsync(file) == 0 && (made == nullptr || ::fstat(file, made) == 0);
   if (!ok) Keeping([&] { ::close(file); });
   // A failed close can be the write's own failure (NFS, a full quota).
   if (ok && ::close(file) != 0) ok = false;
@@ -116,7 +118,8 @@ bool Folder::CreateFile(const std::string& name, const std::string& bytes) const
 bool Folder::WriteFile(const std::string& name, const std::string& bytes,
                        Replacing replacing) const {
   const std::string temporary = OwnBesideName(name, BesideName::Kind::kTemp);
-  if (!CreateFile(temporary, bytes)) return false;
+  struct stat made {};
+  if (!CreateFile(temporary, bytes, &made)) return false;
   bool placed = false;
   if (replacing == Replacing::kAlways) {
     placed = ::renameat(fd(), temporary.c_str(), fd(), name.c_str()) == 0;
@@ -126,15 +129,20 @@ bool Folder::WriteFile(const std::string& name, const std::string& bytes,
   } else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
     // link, unlike rename, refuses a name that is taken. A file system
     // without hard links (a FAT folder shared with a DOS mailer) gets a
-    // rename after a look: a window in which another writer could come first.
-    if (Exists(name)) {
-      errno = EEXIST;
-    } else {
-      placed = ::renameat(fd(), temporary.c_str(), fd(), name.c_str()) == 0;
-    }
+    // move that refuses it too.
+    placed = Move(temporary, *this, name);
   }
   if (!placed) {
     Keeping([&] { ::unlinkat(fd(), temporary.c_str(), 0); });
+    return false;
+  }
+  // Link and rename take a name, not the file: one swapped in under the
+  // temporary name meanwhile (a link to a file of root's) would stand at
+  // `name` now. Only a name, never what it leads to, goes again.
+  struct stat placedSt {};
+  if (!StatAt(name, placedSt) || placedSt.st_dev != made.st_dev || placedSt.st_ino != made.st_ino) {
+    ::unlinkat(fd(), name.c_str(), 0);
+    errno = ESTALE;
     return false;
   }
   return true;

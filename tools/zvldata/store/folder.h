@@ -47,15 +47,19 @@ class Folder {
   bool Sync() const;
 
   // `bytes` as a new file `name` (0666 less the umask; O_EXCL), synced and
-  // closed; on failure nothing is left at `name`.
-  bool CreateFile(const std::string& name, const std::string& bytes) const;
+  // closed; on failure nothing is left at `name`. `made`, when given, gets
+  // the new file's own stat.
+  bool CreateFile(const std::string& name, const std::string& bytes,
+                  struct stat* made = nullptr) const;
 
   enum class Replacing { kNever, kAlways };
   // `bytes` as the file `name` (0666 less the umask): written under a
   // temporary name with O_EXCL, synced, then linked (kNever: a file at
   // `name` stays and the call fails with EEXIST) or renamed (kAlways) into
-  // place. A file system without hard links gets a rename after a look.
-  // On failure nothing new is left.
+  // place. A file system without hard links gets a move that never
+  // replaces either (Move).
+  // On failure nothing new is left; ESTALE when what stands at `name` then
+  // is not the file written (its temporary name was swapped meanwhile).
   bool WriteFile(const std::string& name, const std::string& bytes, Replacing replacing) const;
 
   // Gives `name` a second name `to` in `toFolder` (a hard link).

@@ -301,11 +301,6 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
   return true;
 }
 
-std::string RealPath(const std::string& path) {
-  char buffer[PATH_MAX];
-  return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
-}
-
 // Opens the real folder holding `real` (a resolved path) and checks that
 // this run may work in it.
 bool OpenParent(const std::string& real, const StoreRules& rules, Target& target,
@@ -320,8 +315,10 @@ bool OpenParent(const std::string& real, const StoreRules& rules, Target& target
     report.error = target.given + ": cannot open " + folder + ": " + Reason();
     return false;
   }
-  report.error =
-      SharedFolderRefusal(folder, target.parent.fd(), FolderUse::kBeside, rules.allowSharedFolder);
+  std::string named, name;
+  Split(WithoutTrailingSlashes(target.given), named, name);
+  report.error = SharedFolderRefusal(folder, target.parent.fd(), FolderUse::kBeside,
+                                     rules.allowSharedFolder, named);
   return report.error.empty();
 }
 
@@ -358,11 +355,6 @@ ReplaceLock::Outcome Lock(ReplaceLock& lock, const Target& target, const StoreRu
                            "; remove it when no zvldata is running"
                      : target.given + ": cannot write in " + target.parent.path() + ": " + reason;
   return outcome;
-}
-
-std::string WithoutTrailingSlashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
 }
 
 // The folders made for this run go again, deepest first; one that will

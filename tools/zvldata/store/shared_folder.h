@@ -22,7 +22,12 @@ std::string WhyShared(const struct stat& st, uid_t runner, FolderUse use);
 // The one line that refuses this run the folder `path` (open as `fd`, or
 // opened here when `fd` is -1), naming the remedy; empty when the run may
 // work there, or when the sysop `accepted` a shared folder
-// (--allow-shared-folder).
-std::string SharedFolderRefusal(const std::string& path, int fd, FolderUse use, bool accepted);
+// (--allow-shared-folder). The folders above `path` count too, as the path
+// names them and as it resolves, and so does `named` (the folder as the
+// sysop named it, when `path` is that resolved) with those above it: one
+// that another user may write lets them put their own folder, or a link,
+// in the place of the one below between runs.
+std::string SharedFolderRefusal(const std::string& path, int fd, FolderUse use, bool accepted,
+                                const std::string& named = "");
 
 }  // namespace zvldata
