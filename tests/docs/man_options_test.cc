@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include "kit/launch.h"
 #include "tests/tools/zvldata_program.h"
+#include "zvldata/app/command_table.h"
 
 namespace zvl {
 namespace {
@@ -74,13 +76,91 @@ TEST(ManOptions, TheGuidesOptionTableAndTheDoorsAgree) {
   EXPECT_EQ(GuideOptions("running-under-a-bbs.md"), Names(table.begin(), table.end()));
 }
 
-// zvldata's --help and its page name the same long options.
+// zvldata's --help and its page name the same options, short ones too.
 TEST(ManOptions, ZvldataHelpAndItsPageAgree) {
   const auto ran = zvldata::testing::RunZvldataProgram({{"--help"}});
   ASSERT_EQ(ran.status, 0) << ran.err;
-  const Names help = OptionsIn(ran.out, true);
+  const Names help = OptionsIn(ran.out, false);
   ASSERT_FALSE(help.empty()) << ran.out;
-  EXPECT_EQ(ManOptions("zvldata.1", true), help);
+  EXPECT_EQ(ManOptions("zvldata.1", false), help);
+}
+
+// Each command's usage lines in --help name every option it takes and
+// none it does not.
+TEST(ManOptions, ZvldataUsageLinesNameWhatEachCommandTakes) {
+  for (const zvldata::Command& c : zvldata::Commands()) {
+    Names taken;
+    for (const zvldata::OptionTable& table : c.options) {
+      for (const zvldata::OptionRow& row : table) {
+        taken.insert(std::string(row.name));
+        if (!row.alias.empty()) taken.insert(std::string(row.alias));
+      }
+    }
+    EXPECT_EQ(OptionsIn(std::string(c.usage), false), taken) << c.usage;
+  }
+}
+
+// What zvldata(1) says each command takes: the commands its COMMANDS
+// section gives a paragraph to, and under OPTIONS each option's tag with
+// the commands in the parentheses below it ("" for none: zvldata's own).
+std::map<std::string, Names> ZvldataPageOptions() {
+  std::ifstream in(std::string(ZVL_SOURCE_DIR) + "/man/zvldata.1");
+  std::map<std::string, Names> taken;
+  std::string line, section;
+  Names tagged;  // the options of the tag just read
+  bool tagNext = false;
+  while (std::getline(in, line)) {
+    line = std::regex_replace(line, std::regex(R"(\\-)"), "-");
+    if (line.starts_with(".SH")) section = line;
+    const bool tag = tagNext;
+    tagNext = line == ".TP" || line == ".TQ";
+    if (section == ".SH COMMANDS" && tag) {
+      std::smatch m;
+      if (std::regex_search(line, m, std::regex(R"(^\.B ([a-z-]+))"))) taken[m[1]];
+    }
+    if (section != ".SH OPTIONS") continue;
+    if (tag) {
+      tagged = OptionsIn(line, false);
+      taken[""].insert(tagged.begin(), tagged.end());
+    } else if (!tagged.empty() && line.starts_with(".RB (")) {
+      // Options that a command takes are not zvldata's own.
+      for (const std::string& o : tagged) taken[""].erase(o);
+      static const std::regex word(R"([a-z][a-z-]*)");
+      const std::string rest = line.substr(5);
+      for (std::sregex_iterator w(rest.begin(), rest.end(), word), end; w != end; ++w) {
+        taken[w->str()].insert(tagged.begin(), tagged.end());
+      }
+      tagged.clear();
+    } else {
+      tagged.clear();
+    }
+  }
+  return taken;
+}
+
+// Every command and each option it takes, from zvldata's tables.
+std::map<std::string, Names> ZvldataTableOptions() {
+  std::map<std::string, Names> taken;
+  auto add = [&](Names& to, const zvldata::OptionTable& table) {
+    for (const zvldata::OptionRow& row : table) {
+      to.insert(std::string(row.name));
+      if (!row.alias.empty()) to.insert(std::string(row.alias));
+    }
+  };
+  add(taken[""], zvldata::kProgramOptions);
+  for (const zvldata::Command& c : zvldata::Commands()) {
+    Names& names = taken[std::string(c.name)];
+    for (const zvldata::OptionTable& table : c.options) add(names, table);
+  }
+  return taken;
+}
+
+TEST(ManOptions, ZvldataTablesAndItsPageAgreeCommandByCommand) {
+  const auto page = ZvldataPageOptions();
+  const auto table = ZvldataTableOptions();
+  // Both ways: a command or an option on one side only, or an option
+  // under another command, shows as the difference.
+  EXPECT_EQ(page, table);
 }
 
 }  // namespace

@@ -290,7 +290,7 @@ TEST(ZvldataCommandLine, UsageErrorIsOneLineAndAPointerToHelp) {
   EXPECT_EQ(kExitUsage, zvl::kExitBadInvocation);
   std::ostringstream out, err;
   EXPECT_EQ(RunZvldata({"--help"}, out, err), kExitOk);
-  EXPECT_EQ(out.str(), kUsage);
+  EXPECT_EQ(out.str(), UsageText());
   out.str("");
   EXPECT_EQ(RunZvldata({"--version"}, out, err), kExitOk);
   EXPECT_EQ(out.str(), "Zolvane List Door (zvldata) 2.00\n");

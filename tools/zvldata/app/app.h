@@ -6,8 +6,8 @@
 
 namespace zvldata {
 
-// The usage text that --help prints.
-extern const char* const kUsage;
+// What --help prints: made from the table of commands.
+std::string UsageText();
 
 // What --version prints; a build without libarchive (`archives` false)
 // says what it cannot read.

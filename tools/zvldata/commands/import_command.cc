@@ -2,39 +2,12 @@
 
 #include <vector>
 
-#include "zvldata/commands/list_options.h"
-#include "zvldata/commands/store_options.h"
 #include "zvldata/format/records.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_directory.h"
 
 namespace zvldata {
-
-bool ParseImportArgs(const std::vector<std::string>& args, ImportOptions& options,
-                     std::string& why) {
-  std::vector<std::string> files;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (ParseListOption(args, i, options, why) || ParseStoreOption(args, i, options.store, why)) {
-      if (!why.empty()) return false;
-    } else if (a == "--csv") {
-      options.csv = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      why = "unknown option " + a;
-      return false;
-    } else {
-      files.push_back(a);
-    }
-  }
-  if (options.csv ? files.size() != 1 : files.size() != 2) {
-    why = options.csv ? "import --csv takes NODELIST" : "import takes NODELIST and DIR";
-    return false;
-  }
-  options.nodelist = files[0];
-  if (!options.csv) options.dir = files[1];
-  return true;
-}
 
 int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err) {
   const std::string& path = options.nodelist;

@@ -17,11 +17,6 @@ struct ImportOptions : ListImportOptions {
   StoreRules store;
 };
 
-// The arguments of `import` (args[0] is "import"). False with `why` when
-// they make no sense.
-bool ParseImportArgs(const std::vector<std::string>& args, ImportOptions& options,
-                     std::string& why);
-
 // zvldata import: a nodelist (plain or ZIP) into the door's directory, or
 // into the CSV that build takes. Returns an exit status.
 int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err);

@@ -1,47 +1,54 @@
 #include "zvldata/commands/list_options.h"
 
 #include <optional>
+#include <string>
 
 #include "zvldata/nodelist/charset.h"
 
 namespace zvldata {
+namespace {
 
-bool ParseListOption(const std::vector<std::string>& args, size_t& i, ListImportOptions& options,
-                     std::string& why) {
-  const std::string& a = args[i];
-  if (a == "--zone" || a == "--net" || a == "--na-zone") {
-    const bool isNet = a == "--net";
-    if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].size() > 5 ||
-        args[i + 1].find_first_not_of("0123456789") != std::string::npos) {
-      why = a + " takes a " + (isNet ? "net" : "zone") + " number";
-      return true;
-    }
-    std::vector<long>& list = a == "--zone" ? options.selection.zones
-                              : isNet       ? options.selection.nets
-                                            : options.rules.naZones;
-    list.push_back(std::stol(args[++i]));
-    return true;
+// A zone or net number: at most five digits.
+bool TakeNumber(std::vector<long>& list, std::string_view value) {
+  if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != value.npos) {
+    return false;
   }
-  if (a == "--charset") {
-    const std::optional<Charset> charset =
-        i + 1 < args.size() ? CharsetNamed(args[i + 1]) : std::nullopt;
-    if (!charset) {
-      why = "--charset takes cp437, utf8 or latin1";
-      return true;
-    }
-    options.rules.charset = *charset;
-    ++i;
-    return true;
-  }
-  if (a == "--include-down") {
-    options.selection.includeDown = true;
-    return true;
-  }
-  if (a == "--no-crc") {
-    options.checkCrc = false;
-    return true;
-  }
-  return false;
+  list.push_back(std::stol(std::string(value)));
+  return true;
 }
+
+constexpr OptionRow kRows[] = {
+    {"--zone", "", "Z", "a zone number",
+     [](CommandLine& l, std::string_view v, std::string&) {
+       return TakeNumber(l.list.selection.zones, v);
+     }},
+    {"--net", "", "N", "a net number",
+     [](CommandLine& l, std::string_view v, std::string&) {
+       return TakeNumber(l.list.selection.nets, v);
+     }},
+    {"--include-down", "", "", "",
+     [](CommandLine& l, std::string_view, std::string&) {
+       return l.list.selection.includeDown = true;
+     }},
+    {"--no-crc", "", "", "",
+     [](CommandLine& l, std::string_view, std::string&) {
+       l.list.checkCrc = false;
+       return true;
+     }},
+    {"--charset", "", "cp437|utf8|latin1", "cp437, utf8 or latin1",
+     [](CommandLine& l, std::string_view v, std::string&) {
+       const std::optional<Charset> charset = CharsetNamed(v);
+       if (charset) l.list.rules.charset = *charset;
+       return charset.has_value();
+     }},
+    {"--na-zone", "", "Z", "a zone number",
+     [](CommandLine& l, std::string_view v, std::string&) {
+       return TakeNumber(l.list.rules.naZones, v);
+     }},
+};
+
+}  // namespace
+
+const OptionTable kListOptions = kRows;
 
 }  // namespace zvldata

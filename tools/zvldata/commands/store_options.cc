@@ -1,27 +1,29 @@
 #include "zvldata/commands/store_options.h"
 
-namespace zvldata {
+#include <string>
 
-bool ParseStoreOption(const std::vector<std::string>& args, size_t& i, StoreRules& rules,
-                      std::string& why) {
-  const std::string& a = args[i];
-  if (a == "--allow-shared-folder") {
-    rules.allowSharedFolder = true;
-    return true;
-  }
-  if (a == "--wait") {
-    // A day at most: a wait beyond that is a stuck run, not a busy one.
-    constexpr long kMaxWait = 86400;
-    const bool digits = i + 1 < args.size() && !args[i + 1].empty() && args[i + 1].size() <= 5 &&
-                        args[i + 1].find_first_not_of("0123456789") == std::string::npos;
-    if (!digits || std::stol(args[i + 1]) > kMaxWait) {
-      why = "--wait takes a number of seconds, 0 to 86400";
-      return true;
-    }
-    rules.waitSeconds = std::stol(args[++i]);
-    return true;
-  }
-  return false;
-}
+namespace zvldata {
+namespace {
+
+constexpr OptionRow kRows[] = {
+    {"--wait", "", "S", "a number of seconds, 0 to 86400",
+     [](CommandLine& l, std::string_view v, std::string&) {
+       // A day at most: a wait beyond that is a stuck run, not a busy one.
+       constexpr long kMaxWait = 86400;
+       if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != v.npos) return false;
+       const long seconds = std::stol(std::string(v));
+       if (seconds > kMaxWait) return false;
+       l.store.waitSeconds = seconds;
+       return true;
+     }},
+    {"--allow-shared-folder", "", "", "",
+     [](CommandLine& l, std::string_view, std::string&) {
+       return l.store.allowSharedFolder = true;
+     }},
+};
+
+}  // namespace
+
+const OptionTable kStoreOptions = kRows;
 
 }  // namespace zvldata

@@ -13,8 +13,6 @@
 #include "zvldata/base/path.h"
 #include "zvldata/base/read_file.h"
 #include "zvldata/base/text.h"
-#include "zvldata/commands/list_options.h"
-#include "zvldata/commands/store_options.h"
 #include "zvldata/format/records.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/diff_chain.h"
@@ -218,42 +216,6 @@ void RemoveOldKeptList(const ListFolder& folder, const std::string& keptLine, st
 }
 
 }  // namespace
-
-bool ParseUpdateArgs(const std::vector<std::string>& args, UpdateOptions& options,
-                     std::string& why) {
-  std::vector<std::string> folders;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (ParseListOption(args, i, options, why) || ParseStoreOption(args, i, options.store, why)) {
-      if (!why.empty()) return false;
-    } else if (a == "--quiet" || a == "-q") {
-      options.quiet = true;
-    } else if (a == "--list-name" || a == "--diff-name") {
-      std::string bad;
-      if (i + 1 >= args.size()) {
-        why = a + " takes a base name";
-        return false;
-      }
-      if (!IsListBaseName(args[i + 1], bad)) {
-        why = a + " " + bad;
-        return false;
-      }
-      (a == "--list-name" ? options.listBase : options.diffBase) = args[++i];
-    } else if (a.size() > 1 && a[0] == '-') {
-      why = "unknown option " + a;
-      return false;
-    } else {
-      folders.push_back(a);
-    }
-  }
-  if (folders.size() != 2) {
-    why = "update takes NLDIR and DIR";
-    return false;
-  }
-  options.nlDir = folders[0];
-  options.dir = folders[1];
-  return true;
-}
 
 int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err) {
   std::string nothing = "zvldata: nothing written to " + options.dir + "\n";

@@ -21,11 +21,6 @@ struct UpdateOptions : ListImportOptions {
   StoreRules store;
 };
 
-// The arguments of `update` (args[0] is "update"). False with `why` when
-// they make no sense.
-bool ParseUpdateArgs(const std::vector<std::string>& args, UpdateOptions& options,
-                     std::string& why);
-
 // zvldata update: the newest full list in NLDIR, with every newer nodediff
 // that chains onto it applied, kept in NLDIR and imported into DIR; nothing
 // written when DIR already holds it. Returns an exit status.

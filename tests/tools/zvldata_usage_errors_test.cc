@@ -1,0 +1,92 @@
+// zvldata's usage errors, word for word: what a sysop's script or a cron
+// mail shows for each kind of line zvldata cannot take.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zvldata/app/app.h"
+#include "zvldata/nodelist/list_files.h"
+#include "zvldata/steps/exit_status.h"
+
+namespace zvldata {
+namespace {
+
+std::string BaseNameFault(const std::string& base) {
+  std::string why;
+  EXPECT_FALSE(IsListBaseName(base, why)) << base;
+  return why;
+}
+
+TEST(ZvldataUsageErrors, EachFaultSaysWhatTheLineLacks) {
+  const std::string noNumber = "--wait takes a number of seconds, 0 to 86400";
+  const struct {
+    std::vector<std::string> args;
+    std::string line;  // the first line of standard error, after "zvldata: "
+  } cases[] = {
+      {{}, "no command"},
+      {{"frob"}, "unknown command frob"},
+      {{"--zone", "1"}, "unknown command --zone"},
+      {{"check", ""}, "an empty argument, where a name belongs (a variable not set?)"},
+      {{"--version", "x"}, "--version takes no other arguments"},
+      {{"build", "x.csv"}, "build takes NODES.csv and DIR"},
+      {{"build", "a", "b", "c"}, "build takes NODES.csv and DIR"},
+      {{"build", "--x", "a", "b"}, "unknown option --x"},
+      // No NAME=VALUE form.
+      {{"build", "--allow-empty=1", "a", "b"}, "unknown option --allow-empty=1"},
+      {{"build", "a", "b", "--wait"}, noNumber},
+      {{"build", "--wait", "86401", "a", "b"}, noNumber},
+      {{"build", "--wait", "-1", "a", "b"}, noNumber},
+      {{"build", "--wait", "1e3", "a", "b"}, noNumber},
+      {{"build", "--wait", "000600", "a", "b"}, noNumber},
+      {{"build", "--csv", "a", "b"}, "unknown option --csv"},
+      // A word that starts with '-' is an option for every command; "-"
+      // alone is a name (build's standard input).
+      {{"build", "-x", "d"}, "unknown option -x"},
+      {{"check", "--x"}, "unknown option --x"},
+      {{"apply-diff", "a", "-", "--x"}, "unknown option --x"},
+      {{"check"}, "check takes DIR"},
+      {{"check", "a", "b"}, "check takes DIR"},
+      {{"dump"}, "dump takes DIR"},
+      {{"dump", "a", "b"}, "dump takes one DIR"},
+      {{"dump", "d", "--list"}, "--list takes state or hub"},
+      {{"dump", "d", "--list", "both"}, "--list takes state or hub"},
+      {{"dump", "d", "--x"}, "unknown option --x"},
+      {{"dump", "--wait", "5", "d"}, "unknown option --wait"},
+      {{"import"}, "import takes NODELIST and DIR"},
+      {{"import", "L"}, "import takes NODELIST and DIR"},
+      {{"import", "--csv", "L", "D"}, "import --csv takes NODELIST"},
+      {{"import", "--zone", "x", "L", "D"}, "--zone takes a zone number"},
+      {{"import", "--net", "123456", "L", "D"}, "--net takes a net number"},
+      {{"import", "L", "D", "--na-zone"}, "--na-zone takes a zone number"},
+      {{"import", "--charset", "ebcdic", "L", "D"}, "--charset takes cp437, utf8 or latin1"},
+      {{"import", "L", "D", "--charset"}, "--charset takes cp437, utf8 or latin1"},
+      {{"import", "--wait", "x", "L", "D"}, noNumber},
+      {{"import", "-x", "L", "D"}, "unknown option -x"},
+      {{"import", "--quiet", "L", "D"}, "unknown option --quiet"},
+      {{"import", "--list-name", "N", "L", "D"}, "unknown option --list-name"},
+      {{"apply-diff", "a", "b"}, "apply-diff takes NODELIST, NODEDIFF and OUT"},
+      {{"apply-diff", "a", "b", "c", "d"}, "apply-diff takes NODELIST, NODEDIFF and OUT"},
+      {{"update", "nl"}, "update takes NLDIR and DIR"},
+      {{"update", "-q", "--quiet", "nl"}, "update takes NLDIR and DIR"},
+      {{"update", "nl", "d", "--list-name"}, "--list-name takes a base name"},
+      {{"update", "--list-name", "a/b", "nl", "d"}, "--list-name " + BaseNameFault("a/b")},
+      {{"update", "--diff-name", "A.B", "nl", "d"}, "--diff-name " + BaseNameFault("A.B")},
+      {{"update", "--zone", "1", "--zone", "", "nl", "d"},
+       "an empty argument, where a name belongs (a variable not set?)"},
+      {{"update", "--net", "5", "--na-zone", "z", "nl", "d"}, "--na-zone takes a zone number"},
+      {{"update", "--csv", "nl", "d"}, "unknown option --csv"},
+      {{"update", "--allow-empty", "nl", "d"}, "unknown option --allow-empty"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunZvldata(c.args, out, err), kExitUsage) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(err.str(), "zvldata: " + c.line + "\nTry 'zvldata --help'.\n")
+        << ::testing::PrintToString(c.args);
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+}  // namespace
+}  // namespace zvldata
