@@ -371,6 +371,8 @@ void ClearStoppedRuns(const std::string& dir, const DataFiles& files, const Stor
                       GenerationReport& report, const Note& note) {
   report = GenerationReport{};
   const std::string path = WithoutTrailingSlashes(dir);
+  report.error = SharedPathRefusal(path, rules.allowSharedFolder);
+  if (!report.error.empty()) return;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
   const std::string real = RealPath(path);
@@ -395,6 +397,10 @@ bool WriteGeneration(const std::string& dir, const DataFiles& files, const Store
                      GenerationReport& report, const Note& note) {
   report = GenerationReport{};
   const std::string path = WithoutTrailingSlashes(dir);
+  // Before any link on the way is followed: one another user put there
+  // would lead this run into a folder of root's that passes the check below.
+  report.error = SharedPathRefusal(path, rules.allowSharedFolder);
+  if (!report.error.empty()) return false;
   std::string real;
   std::vector<std::string> made;
   struct stat st {};

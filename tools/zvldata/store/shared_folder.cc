@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <deque>
 
 #include "kit/unique_fd.h"
+#include "zvldata/base/path.h"
 
 namespace zvldata {
 namespace {
@@ -22,6 +25,27 @@ std::string GroupName(gid_t gid) {
   const group* g = ::getgrgid(gid);
   return g != nullptr ? std::string(g->gr_name) : "gid " + std::to_string(gid);
 }
+
+std::string Refusal(const std::string& path, const std::string& why) {
+  return path + " " + why +
+         ", and this run is root's: run zvldata as that folder's owner (from that user's "
+         "crontab, or the service's User=), or pass --allow-shared-folder to accept it";
+}
+
+// The names of `path` in front of `names`, in order.
+void PutFirst(const std::string& path, std::deque<std::string>& names) {
+  std::deque<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = std::min(path.find('/', start), path.size());
+    if (slash > start) parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  names.insert(names.begin(), parts.begin(), parts.end());
+}
+
+constexpr int kLookFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+constexpr int kMaxLinks = 40;  // as the kernel's own limit
 
 }  // namespace
 
@@ -38,10 +62,62 @@ std::string WhyShared(const struct stat& st, uid_t runner, FolderUse use) {
   return "";
 }
 
+std::string SharedPathRefusal(const std::string& path, bool accepted) {
+  if (accepted || ::geteuid() != 0) return "";
+  const bool absolute = !path.empty() && path[0] == '/';
+  zvl::UniqueFd at(::open(absolute ? "/" : ".", kLookFlags));
+  std::string shown = "/";
+  if (!absolute) {
+    char cwd[PATH_MAX];
+    shown = ::getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : std::string(".");
+  }
+  std::deque<std::string> names;
+  PutFirst(path, names);
+  int links = 0;
+  // Whatever cannot be looked at fails later, with its own message.
+  while (!names.empty() && at.valid()) {
+    const std::string name = names.front();
+    names.pop_front();
+    if (name == ".") continue;
+    struct stat folder {
+    }, entry{};
+    if (::fstat(at.get(), &folder) != 0) return "";
+    if (const std::string why = WhyShared(folder, 0, FolderUse::kBeside); !why.empty()) {
+      return Refusal(shown, why);
+    }
+    if (::fstatat(at.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return "";
+    const bool othersWrite =
+        (folder.st_mode & S_IWOTH) != 0 || ((folder.st_mode & S_IWGRP) != 0 && folder.st_gid != 0);
+    if (othersWrite && name != ".." && entry.st_uid != 0) {
+      // Sticky: its owner may still rename it, or put a link in its place.
+      return Refusal(Join(shown, name), "belongs to user " + UserName(entry.st_uid));
+    }
+    if (S_ISLNK(entry.st_mode)) {
+      std::string to(static_cast<size_t>(PATH_MAX), '\0');
+      const ssize_t n = ::readlinkat(at.get(), name.c_str(), to.data(), to.size());
+      if (++links > kMaxLinks || n <= 0) return "";
+      to.resize(static_cast<size_t>(n));
+      if (to[0] == '/') {
+        at = zvl::UniqueFd(::open("/", kLookFlags));
+        shown = "/";
+      }
+      PutFirst(to, names);
+      continue;
+    }
+    if (!S_ISDIR(entry.st_mode)) return "";
+    at = zvl::UniqueFd(::openat(at.get(), name.c_str(), kLookFlags | O_NOFOLLOW));
+    shown = Join(shown, name);
+  }
+  return "";
+}
+
 std::string SharedFolderRefusal(const std::string& path, int fd, FolderUse use, bool accepted) {
   if (accepted || ::geteuid() != 0) return "";
   zvl::UniqueFd opened;
   if (fd < 0) {
+    if (std::string refused = SharedPathRefusal(path, accepted); !refused.empty()) {
+      return refused;
+    }
     opened =
         zvl::UniqueFd(::open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     fd = opened.get();
@@ -50,10 +126,7 @@ std::string SharedFolderRefusal(const std::string& path, int fd, FolderUse use, 
   // One that cannot be looked at fails later, with its own message.
   if (fd < 0 || ::fstat(fd, &st) != 0) return "";
   const std::string why = WhyShared(st, 0, use);
-  if (why.empty()) return "";
-  return path + " " + why +
-         ", and this run is root's: run zvldata as that folder's owner (from that user's "
-         "crontab, or the service's User=), or pass --allow-shared-folder to accept it";
+  return why.empty() ? "" : Refusal(path, why);
 }
 
 }  // namespace zvldata

@@ -23,6 +23,17 @@ std::string WhyShared(const struct stat& st, uid_t runner, FolderUse use);
 // opened here when `fd` is -1), naming the remedy; empty when the run may
 // work there, or when the sysop `accepted` a shared folder
 // (--allow-shared-folder).
+// When `fd` is -1, the way to `path` is checked first, as by
+// SharedPathRefusal.
 std::string SharedFolderRefusal(const std::string& path, int fd, FolderUse use, bool accepted);
+
+// The same line for the first folder on the way to `path` (each folder a
+// name of it is looked up in, links followed as the kernel follows them)
+// in which another user could swap that name for a link or a folder of
+// their own, leading root's run into a folder of root's that only looks
+// safe: a folder such a user may write, or in a sticky folder (/tmp) an
+// entry of theirs. A name not there yet ends the walk: it is made in a
+// folder just checked.
+std::string SharedPathRefusal(const std::string& path, bool accepted);
 
 }  // namespace zvldata
