@@ -1,6 +1,8 @@
-// Root's run and a path that leads through a folder another user may
-// write: a link put there must not carry the run into a folder of root's
-// that passes the shared-folder check only because it is root's.
+// Root's run and folders another user may write: a link on the way to DIR
+// must not carry the run into a folder of root's that passes the
+// shared-folder check only because it is root's, and a folder of that
+// user's put in the place of one of root's leftovers, at the moment
+// between the look and the use, is neither used nor removed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +89,75 @@ TEST(ZvldataRootPaths, ALinkInAFolderAnotherUserMayWriteIsRefusedBeforeItIsFollo
   const testing::ProgramRan mine = testing::RunZvldataProgram({{"build", csv, root + "/mine"}});
   EXPECT_EQ(mine.status, 0) << mine.err;
   EXPECT_NE(ReadFileBytes(roots + "/inner/STATE.DAT"), "root's\n");
+}
+
+// The real program with the fault shim running `command` (as the other
+// user would act) at the first open under `under`; the open then goes on.
+testing::ProgramRan RunActingAt(const std::vector<std::string>& args, const std::string& under,
+                                const std::string& command) {
+  const char* asan = ::getenv("ASAN_OPTIONS");
+  return testing::RunZvldataProgram(
+      {args,
+       {std::string("LD_PRELOAD=") + ZVL_FAULT_SHIM,
+        "ASAN_OPTIONS=" + std::string(asan != nullptr ? std::string(asan) + ":" : "") +
+            "verify_asan_link_order=0",
+        "ZVL_FAULT_UNDER=" + under, "ZVL_FAULT_CALL=open", "ZVL_FAULT_AT=1", "ZVL_FAULT_NO_SYNC=1",
+        "ZVL_FAULT_RUN=" + command}});
+}
+
+// The other user's folder, holding their file, at each name `glob` matches;
+// what was there is moved to `away`.
+std::string PlantInPlaceOf(const std::string& glob, const std::string& away) {
+  return "for f in " + glob + "; do mv \"$f\" " + away +
+         " && mkdir \"$f\" && echo theirs > \"$f/planted.txt\" && chown -R 65534:65534 \"$f\"; "
+         "done";
+}
+
+TEST(ZvldataRootPaths, AFolderPutInPlaceOfALeftoverOrTheOldDirectoryStaysItsOwners) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a folder of another user's";
+  zvl::testing::TempDir scratch;
+  const std::string root = fs::canonical(scratch.path()).string();
+  scratch.Write("in.csv", testing::kFixtureCsv);
+  const std::string csv = root + "/in.csv", bbs = root + "/bbs", dir = bbs + "/data";
+  fs::create_directory(bbs);
+  ASSERT_EQ(::chown(bbs.c_str(), kNobody, kNobody), 0);
+  const std::vector<std::string> build = {"build", "--allow-shared-folder", csv, dir};
+  ASSERT_EQ(testing::RunZvldataProgram({build}).status, 0);
+  const std::string left = bbs + "/.data.zvldata-old-7";
+  const struct {
+    const char* when;
+    std::string under;  // the first open there is the moment
+    std::string away;
+    std::string said;
+  } cases[] = {
+      // A stopped run's old generation, holding the sysop's file.
+      {"a leftover", left, root + "/left-away",
+       "warning: " + dir + ": " + left + " was left by a run of another user (uid 65534)"},
+      // This run's old generation, just renamed aside after the swap.
+      {"the old directory", bbs + "/.data.zvldata-old-", root + "/old-away",
+       " is no longer its old directory, and is left alone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    if (c.away == root + "/left-away") {
+      fs::create_directory(left);
+      std::ofstream(left + "/notes.txt") << "the sysop's\n";
+    }
+    const testing::ProgramRan ran =
+        RunActingAt(build, c.under, PlantInPlaceOf(c.under + "*", c.away));
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(ran.err.find(c.said), std::string::npos) << ran.err;
+    EXPECT_FALSE(fs::exists(dir + "/planted.txt"));
+    // Theirs stays where they put it, and what was ours is left whole.
+    bool planted = false;
+    for (const auto& entry : fs::directory_iterator(bbs)) {
+      planted = planted || fs::exists(entry.path() / "planted.txt");
+    }
+    EXPECT_TRUE(planted);
+    EXPECT_TRUE(fs::is_directory(c.away));
+  }
+  EXPECT_EQ(ReadFileBytes(root + "/left-away/notes.txt"), "the sysop's\n");
+  EXPECT_TRUE(fs::exists(root + "/old-away/STATE.DAT"));
 }
 
 TEST(ZvldataRootPaths, UpdateRefusesALinkedNodelistFolderAndALinkedCurrentDirectory) {
