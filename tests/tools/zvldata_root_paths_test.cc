@@ -94,15 +94,16 @@ TEST(ZvldataRootPaths, ALinkInAFolderAnotherUserMayWriteIsRefusedBeforeItIsFollo
 // The real program with the fault shim running `command` (as the other
 // user would act) at the first open under `under`; the open then goes on.
 testing::ProgramRan RunActingAt(const std::vector<std::string>& args, const std::string& under,
-                                const std::string& command) {
+                                const std::string& command, const std::string& call = "open",
+                                int at = 1) {
   const char* asan = ::getenv("ASAN_OPTIONS");
   return testing::RunZvldataProgram(
       {args,
        {std::string("LD_PRELOAD=") + ZVL_FAULT_SHIM,
         "ASAN_OPTIONS=" + std::string(asan != nullptr ? std::string(asan) + ":" : "") +
             "verify_asan_link_order=0",
-        "ZVL_FAULT_UNDER=" + under, "ZVL_FAULT_CALL=open", "ZVL_FAULT_AT=1", "ZVL_FAULT_NO_SYNC=1",
-        "ZVL_FAULT_RUN=" + command}});
+        "ZVL_FAULT_UNDER=" + under, "ZVL_FAULT_CALL=" + call, "ZVL_FAULT_AT=" + std::to_string(at),
+        "ZVL_FAULT_NO_SYNC=1", "ZVL_FAULT_RUN=" + command}});
 }
 
 // The other user's folder, holding their file, at each name `glob` matches;
@@ -158,6 +159,28 @@ TEST(ZvldataRootPaths, AFolderPutInPlaceOfALeftoverOrTheOldDirectoryStaysItsOwne
   }
   EXPECT_EQ(ReadFileBytes(root + "/left-away/notes.txt"), "the sysop's\n");
   EXPECT_TRUE(fs::exists(root + "/old-away/STATE.DAT"));
+}
+
+TEST(ZvldataRootPaths, ANameInDirIsShownEscapedAndCutInAWarning) {
+  zvl::testing::TempDir scratch;
+  const std::string root = fs::canonical(scratch.path()).string();
+  scratch.Write("in.csv", testing::kFixtureCsv);
+  const std::string csv = root + "/in.csv", dir = root + "/data";
+  const std::vector<std::string> build = {"build", "--allow-shared-folder", csv, dir};
+  ASSERT_EQ(testing::RunZvldataProgram({build}).status, 0);
+  // A title change, a screen clear in a name of 244 bytes; folders move
+  // across after the swap, and this one is gone by then.
+  const std::string hostile = "\x1b]0;owned\x07\x1b[2J" + std::string(230, 'A');
+  fs::create_directory(dir + "/" + hostile);
+  const testing::ProgramRan shown =
+      RunActingAt(build, root + "/.data.zvldata-old-", "rmdir " + root + "/.data.zvldata-old-*/*",
+                  "renameat2", 2);
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.err.find("but \\x1B]0;owned\\x07\\x1B[2J" + std::string(186, 'A') +
+                           "... stayed in the old one"),
+            std::string::npos)
+      << shown.err;
+  EXPECT_EQ(shown.err.find('\x1b'), std::string::npos);
 }
 
 TEST(ZvldataRootPaths, UpdateRefusesALinkedNodelistFolderAndALinkedCurrentDirectory) {

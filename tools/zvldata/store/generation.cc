@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/outside_text.h"
 #include "zvldata/base/path.h"
 #include "zvldata/store/beside_name.h"
 #include "zvldata/store/file_steps.h"
@@ -44,6 +45,8 @@ struct Target {
 
 // Moves the sysop's own entries of `from` that `to` lacks into `to`.
 // Returns false, naming the entry, at the first one that will not move.
+// Names found in a folder are shown as outside text: whoever may write DIR
+// chose them.
 bool MoveOthers(const DataFiles& files, const Folder& from, const Folder& to, std::string& stuck) {
   std::vector<std::string> names;
   if (!from.Entries(names)) {
@@ -133,14 +136,14 @@ void Sweep(const Target& target, const DataFiles& files, const Note& note,
     // Never read as data, so one that will not go is tried again next run,
     // and said each time: the sysop's entry is missing from DIR till then.
     if (present && opened && !MoveOthers(files, left, dir, stuck)) {
-      warnings.push_back(target.given + ": " + stuck +
+      warnings.push_back(target.given + ": " + zvl::OutsideText(stuck) +
                          " is still in the old directory an earlier run left at " + shown + ": " +
                          Reason() + "; move it back, or the next run tries again");
       continue;
     }
     if (!parent.RemoveTree(name, stuck, &held)) {
       warnings.push_back(target.given + ": what an earlier run left at " + shown +
-                         " will not go (" + stuck + ": " + Reason() +
+                         " will not go (" + zvl::OutsideText(stuck) + ": " + Reason() +
                          "); remove it, or the next run tries again");
     }
   }
@@ -309,8 +312,8 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
     // Another user's folder took the name since the swap: theirs to keep.
     report.warnings.push_back(holds + shown + " is no longer its old directory, and is left alone");
   } else if (!found || !to.OpenIn(parent, target.name) || !MoveOthers(files, from, to, stuck)) {
-    report.warnings.push_back(holds + stuck + " stayed in the old one at " + shown + ": " +
-                              Reason() + "; the next run moves it");
+    report.warnings.push_back(holds + zvl::OutsideText(stuck) + " stayed in the old one at " +
+                              shown + ": " + Reason() + "; the next run moves it");
   } else if (!parent.RemoveTree(previous, stuck, &old)) {
     report.warnings.push_back(holds + "the old one is left at " + shown + ": " + Reason() +
                               "; the next run removes it");
