@@ -91,6 +91,57 @@ TEST(ZvldataRootPaths, ALinkInAFolderAnotherUserMayWriteIsRefusedBeforeItIsFollo
   EXPECT_NE(ReadFileBytes(roots + "/inner/STATE.DAT"), "root's\n");
 }
 
+TEST(ZvldataRootPaths, RootReadsAndWritesFilesOnlyThroughFoldersNoOtherUserMayWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's runs refuse";
+  zvl::testing::TempDir scratch;
+  const std::string root = fs::canonical(scratch.path()).string();
+  ::chmod(root.c_str(), 0755);
+  const std::string list = testing::MakeNodelist({"Zone,2,Z,Z,Z,-Unpublished-,300"});
+  scratch.Write("NODELIST.351", list);
+  scratch.Write("NODEDIFF.358", list);  // refused before it is read
+  const std::string secret = root + "/secret", roots = root + "/roots", bbs = root + "/bbs";
+  scratch.Write("secret", "root:$6$hash:20228:0:99999:7:::\n");
+  ::chmod(secret.c_str(), 0600);
+  MakeRootsFolder(roots);
+  fs::create_directory(bbs);
+  ASSERT_EQ(::chown(bbs.c_str(), kNobody, kNobody), 0);
+  // The BBS user's links: to a file of root's, and to a folder of root's.
+  for (const char* name : {"in.csv", "NODELIST.351", "NODEDIFF.358"}) {
+    fs::create_symlink(secret, bbs + "/" + name);
+  }
+  fs::create_symlink(roots, bbs + "/out");
+  const std::string why = RefusalOf(bbs, "belongs to user nobody");
+  const std::string dir = root + "/data";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"build", bbs + "/in.csv", dir}, why + "; nothing changed in " + dir + "\n"},
+      {{"import", bbs + "/NODELIST.351", dir}, why + "\nzvldata: nothing written to " + dir + "\n"},
+      {{"import", "--csv", bbs + "/NODELIST.351"}, why + "\nzvldata: nothing written\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const testing::ProgramRan ran = testing::RunZvldataProgram({c.args});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "zvldata: " + c.err);
+    EXPECT_FALSE(fs::exists(dir));
+  }
+  // apply-diff takes no --allow-shared-folder: the remedy is the owner's run.
+  const std::string own = root + "/NODELIST.351", diff = root + "/NODEDIFF.358";
+  const std::string bare = why.substr(0, why.find(", or pass"));
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"apply-diff", bbs + "/NODELIST.351", diff, root + "/NODELIST.358"},
+           {"apply-diff", own, bbs + "/NODEDIFF.358", root + "/NODELIST.358"},
+           {"apply-diff", own, diff, bbs + "/out/STATE.DAT"}}) {
+    SCOPED_TRACE(args[1] + " " + args[2] + " " + args[3]);
+    const testing::ProgramRan ran = testing::RunZvldataProgram({args});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "zvldata: " + bare + "\nzvldata: nothing written to " + args[3] + "\n");
+    EXPECT_EQ(ReadFileBytes(roots + "/STATE.DAT"), "root's\n");
+  }
+}
+
 // The real program with the fault shim running `command` (as the other
 // user would act) at the first open under `under`; the open then goes on.
 testing::ProgramRan RunActingAt(const std::vector<std::string>& args, const std::string& under,

@@ -26,10 +26,11 @@ std::string GroupName(gid_t gid) {
   return g != nullptr ? std::string(g->gr_name) : "gid " + std::to_string(gid);
 }
 
-std::string Refusal(const std::string& path, const std::string& why) {
+std::string Refusal(const std::string& path, const std::string& why, bool offered = true) {
   return path + " " + why +
          ", and this run is root's: run zvldata as that folder's owner (from that user's "
-         "crontab, or the service's User=), or pass --allow-shared-folder to accept it";
+         "crontab, or the service's User=)" +
+         (offered ? ", or pass --allow-shared-folder to accept it" : "");
 }
 
 // The names of `path` in front of `names`, in order.
@@ -62,7 +63,7 @@ std::string WhyShared(const struct stat& st, uid_t runner, FolderUse use) {
   return "";
 }
 
-std::string SharedPathRefusal(const std::string& path, bool accepted) {
+std::string SharedPathRefusal(const std::string& path, bool accepted, bool offered) {
   if (accepted || ::geteuid() != 0) return "";
   const bool absolute = !path.empty() && path[0] == '/';
   zvl::UniqueFd at(::open(absolute ? "/" : ".", kLookFlags));
@@ -83,14 +84,14 @@ std::string SharedPathRefusal(const std::string& path, bool accepted) {
     }, entry{};
     if (::fstat(at.get(), &folder) != 0) return "";
     if (const std::string why = WhyShared(folder, 0, FolderUse::kBeside); !why.empty()) {
-      return Refusal(shown, why);
+      return Refusal(shown, why, offered);
     }
     if (::fstatat(at.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return "";
     const bool othersWrite =
         (folder.st_mode & S_IWOTH) != 0 || ((folder.st_mode & S_IWGRP) != 0 && folder.st_gid != 0);
     if (othersWrite && name != ".." && entry.st_uid != 0) {
       // Sticky: its owner may still rename it, or put a link in its place.
-      return Refusal(Join(shown, name), "belongs to user " + UserName(entry.st_uid));
+      return Refusal(Join(shown, name), "belongs to user " + UserName(entry.st_uid), offered);
     }
     if (S_ISLNK(entry.st_mode)) {
       std::string to(static_cast<size_t>(PATH_MAX), '\0');

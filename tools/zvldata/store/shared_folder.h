@@ -34,6 +34,8 @@ std::string SharedFolderRefusal(const std::string& path, int fd, FolderUse use, 
 // safe: a folder such a user may write, or in a sticky folder (/tmp) an
 // entry of theirs. A name not there yet ends the walk: it is made in a
 // folder just checked.
-std::string SharedPathRefusal(const std::string& path, bool accepted);
+// Without `offered`, the line names only the remedy of running as the
+// folder's owner (for a command that takes no --allow-shared-folder).
+std::string SharedPathRefusal(const std::string& path, bool accepted, bool offered = true);
 
 }  // namespace zvldata
