@@ -79,6 +79,10 @@ int main(int argc, char** argv) {
   // Linear growth: ten times the entries, at most about ten times the time.
   Ratio("import 5,000 vs 500 entries", "ImportNodelist/5000", "ImportNodelist/500", 10.0 * 1.5);
   Ratio("update 5,000 with 2 diffs vs import", "UpdateTwoDiffs", "ImportOfUpdated", 2.0);
+  // A week with nothing new: a tenth of an import is the aim, a third the most.
+  Ratio("update of a current DIR vs import", "UpdateCurrent/packed:0", "ImportOfCurrent/packed:0",
+        1.0 / 3);
+  Ratio("the same, the list packed", "UpdateCurrent/packed:1", "ImportOfCurrent/packed:1", 1.0 / 3);
   std::printf("\n");
   zvl::bench::ReportScreenBytes();
   std::printf("\n");

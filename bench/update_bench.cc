@@ -1,9 +1,13 @@
 // zvldata update of a 5,000-entry list with two weekly diffs, against
 // import of the list they make: the scan, the unpacking, the two diffs,
 // their CRCs, keeping the new list and comparing with DIR cost little.
+// And the weekly run that finds DIR current, plain and packed, against
+// an import of the same list: the stamp in DIR and the folder's listing
+// tell it, so it costs a small part of an import (a third at most).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -12,6 +16,10 @@
 #include "bench/bench_support.h"
 #include "zvldata/app/app.h"
 #include "zvldata/nodelist/nodelist.h"
+
+#ifdef ZVL_HAVE_LIBARCHIVE
+#include "tests/tools/nodelist_fixture.h"
+#endif
 
 namespace zvl::bench {
 namespace {
@@ -118,6 +126,57 @@ void ImportOfUpdated(benchmark::State& state) {
   }
 }
 BENCHMARK(ImportOfUpdated)->Unit(benchmark::kMillisecond);
+
+// A folder whose newest list is already in DIR, as most weeks find it:
+// the list plain, or packed as the network sends it.
+struct CurrentCase {
+  TempDir scratch;
+  std::string nl = scratch.path() + "/nodelists";
+  std::string dir = scratch.path() + "/data";
+  std::string importDir = scratch.path() + "/imported";
+  std::string listPath;
+  explicit CurrentCase(bool packed) {
+    std::filesystem::create_directory(nl);
+    const std::string list = List(365, Entries(2));
+#ifdef ZVL_HAVE_LIBARCHIVE
+    if (packed) {
+      scratch.Write("nodelists/NODELIST.Z65", zvldata::testing::MakeZip({{"NODELIST.365", list}}));
+      listPath = nl + "/NODELIST.Z65";
+    }
+#endif
+    if (listPath.empty()) {
+      scratch.Write("nodelists/NODELIST.365", list);
+      listPath = nl + "/NODELIST.365";
+    }
+    // Last year's lists beside it, as a folder nobody prunes holds them.
+    for (int day = 100; day < 110; ++day) {
+      scratch.Write("nodelists/NODELIST." + std::to_string(day), List(day, Entries(1)));
+    }
+    if (Run({"update", "--quiet", nl, dir}) != 0) std::abort();
+  }
+};
+
+CurrentCase& Current(bool packed) {
+  static CurrentCase plain(false), zipped(true);
+  return packed ? zipped : plain;
+}
+
+void UpdateCurrent(benchmark::State& state) {
+  CurrentCase& c = Current(state.range(0) != 0);
+  for (auto _ : state) {
+    if (Run({"update", "--quiet", c.nl, c.dir}) != 0) state.SkipWithError("update failed");
+  }
+}
+BENCHMARK(UpdateCurrent)->Arg(0)->Arg(1)->ArgName("packed")->Unit(benchmark::kMillisecond);
+
+// The baseline: import of the list that DIR is current with.
+void ImportOfCurrent(benchmark::State& state) {
+  CurrentCase& c = Current(state.range(0) != 0);
+  for (auto _ : state) {
+    if (Run({"import", c.listPath, c.importDir}) != 0) state.SkipWithError("import failed");
+  }
+}
+BENCHMARK(ImportOfCurrent)->Arg(0)->Arg(1)->ArgName("packed")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zvl::bench

@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/diff_chain.h"
 #include "zvldata/nodelist/list_files.h"
+#include "zvldata/nodelist/nodediff.h"
 #include "zvldata/nodelist/nodelist.h"
 
 namespace {
@@ -34,17 +36,19 @@ void Name(std::string_view name, std::string_view listBase, std::string_view dif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view all(reinterpret_cast<const char*>(data), size);
-  std::vector<zvldata::LoadedListFile> files;
+  std::string list;
   bool anyList = false;
+  std::vector<zvldata::ChainDiff> diffs;
+  std::vector<std::string> diffBytes;
   std::string firstName;
-  for (size_t at = 0; at <= all.size() && files.size() < 8;) {
+  for (size_t at = 0; at <= all.size() && diffs.size() < 8;) {
     size_t end = all.find('\xFF', at);
     if (end == std::string_view::npos) end = all.size();
     const std::string_view chunk = all.substr(at, end - at);
     at = end + 1;
     const size_t nul = chunk.find('\0');
     const std::string_view name = chunk.substr(0, nul);
-    if (files.empty() && firstName.empty()) firstName = std::string(name);
+    if (diffs.empty() && firstName.empty()) firstName = std::string(name);
     Name(name, "NODELIST", "NODEDIFF");
     std::string why;
     if (zvldata::IsListBaseName(firstName, why)) Name(name, firstName, "NODEDIFF");
@@ -53,19 +57,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const auto file = zvldata::ParseListFileName(name, "NODELIST", "NODEDIFF");
     if (!file) continue;
-    anyList = anyList || !file->isDiff;
-    const std::string_view content = nul == std::string_view::npos ? "" : chunk.substr(nul + 1);
-    files.push_back({*file, file->name, std::string(content), 0});
+    const std::string content(nul == std::string_view::npos ? "" : chunk.substr(nul + 1));
+    // What a file is, its content says, as update reads it.
+    const std::vector<std::string_view> lines = zvldata::SplitListLines(content);
+    if (zvldata::IsNodediff(lines)) {
+      diffs.push_back({*file, file->name, std::string(lines[0])});
+      diffBytes.push_back(content);
+    } else if (!anyList) {
+      anyList = true;
+      list = content;
+    }
   }
+  // The folder's order: newest first by time, a permutation of what it was
+  // given, whatever the names and times.
+  std::vector<zvldata::FolderFile> folder;
+  for (size_t i = 0; i < diffs.size(); ++i) {
+    folder.push_back({diffs[i].file, static_cast<long long>(diffBytes[i].size() % 4), 0, 0, 0});
+  }
+  zvldata::SortNewestFirst(folder);
+  Check(folder.size() == diffs.size());
+  for (size_t i = 1; i < folder.size(); ++i) Check(folder[i - 1].modified >= folder[i].modified);
   if (!anyList) return 0;
   zvldata::DiffChain chain;
   std::string error;
-  if (!zvldata::FollowDiffs(files, "NODELIST", chain, error)) {
+  const zvldata::DiffReader read = [&](size_t i, std::string& bytes, std::string&) {
+    bytes = diffBytes[i];
+    return true;
+  };
+  if (!zvldata::FollowDiffs(list, zvldata::ListDay(list, 1), diffs, read, "NODELIST", chain,
+                            error)) {
     Check(!error.empty());
     return 0;
   }
-  Check(chain.start < files.size() && !files[chain.start].file.isDiff);
+  Check(chain.applied.size() + chain.passedOver.size() == diffs.size());
   if (chain.made.empty()) return 0;
+  Check(chain.made.size() <= zvldata::kMaxListBytes);
   const std::vector<std::string_view> lines = zvldata::SplitListLines(chain.made);
   Check(!lines.empty());
   const std::optional<uint16_t> stated = zvldata::StatedCrc(lines[0]);

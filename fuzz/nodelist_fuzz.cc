@@ -97,7 +97,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view all(reinterpret_cast<const char*>(data), size);
   if (const std::string_view kind = zvldata::ArchiveKind(all); !kind.empty()) {
     std::string bytes, error;
-    zvldata::UnpackArchive(kind, all, bytes, error);
+    std::vector<std::string> notes;
+    const bool unpacked = zvldata::UnpackArchive(kind, all, bytes, notes, error);
+    // What reaches the sysop's terminal of an archive's member names is
+    // printable ASCII, whatever the archive held.
+    for (const std::string& note : notes) {
+      for (char c : note) {
+        if (c < 0x20 || c == 0x7F) std::abort();
+      }
+    }
+    if (unpacked && bytes.size() > zvldata::kMaxListBytes) std::abort();
     return 0;
   }
   if (size < 3) return 0;

@@ -56,10 +56,24 @@ fi
 want_tools
 optional=("${missing[@]}") optional_packages=("${packages[@]}")
 need_tools
+install=no
 if [ $((${#missing[@]} + ${#optional[@]})) -gt 0 ] && command -v apt-get >/dev/null 2>&1; then
+  install=yes SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+    # Neither root nor sudo: say the one line root runs, and stop when
+    # something needed is missing.
+    if ! command -v sudo >/dev/null 2>&1; then
+      install=no
+      absent=("${missing[@]}" "${optional[@]}") all=("${packages[@]}" "${optional_packages[@]}")
+      echo "scripts/test.sh: missing: ${absent[*]}" >&2
+      echo "As root, run:  apt-get install -y ${all[*]}" >&2
+      [ ${#missing[@]} -gt 0 ] && { echo "then run scripts/test.sh again." >&2; exit 1; }
+    fi
+  fi
+fi
+if [ "$install" = yes ]; then
   echo "Installing: ${packages[*]} ${optional_packages[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${packages[@]}" \
     "${optional_packages[@]}"

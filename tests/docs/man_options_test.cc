@@ -1,5 +1,5 @@
-// The man pages' OPTIONS and what the programs take: each option in one is
-// in the other.
+// The man pages' OPTIONS, the guide's table of the door's options and what
+// the programs take: each option in one is in the other.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -48,6 +48,30 @@ TEST(ManOptions, TheDoorsTableAndItsPageAgree) {
   EXPECT_EQ(ManOptions("zvldoor.1", false), fromTable);
   // --help is made from the table; nothing else is offered there.
   EXPECT_EQ(OptionsIn(UsageText(), false), fromTable);
+}
+
+// The options the first column of the guide's option table names: the
+// rows after the header "| option | meaning |" up to the first line that is
+// not a row.
+Names GuideOptions(const std::string& chapter) {
+  std::ifstream in(std::string(ZVL_SOURCE_DIR) + "/doc/" + chapter);
+  std::string line, firstColumns;
+  bool inTable = false;
+  while (std::getline(in, line)) {
+    if (line == "| option | meaning |") {
+      inTable = true;
+      continue;
+    }
+    if (!inTable) continue;
+    if (!line.starts_with("|")) break;
+    firstColumns += line.substr(0, line.find(" | ", 1)) + "\n";
+  }
+  return OptionsIn(firstColumns, false);
+}
+
+TEST(ManOptions, TheGuidesOptionTableAndTheDoorsAgree) {
+  const auto table = OptionNames();
+  EXPECT_EQ(GuideOptions("running-under-a-bbs.md"), Names(table.begin(), table.end()));
 }
 
 // zvldata's --help and its page name the same long options.

@@ -228,14 +228,16 @@ TEST(HostileCaller, ACallerWhoStopsReadingIsLostAfterTheStallLimitOnPipes) { Sto
 // signal is three minutes off) in every I/O style: no wake-ups at all while
 // the test looks, where a door polling four times a second would show six.
 TEST(HostileCaller, AnIdleDoorSleepsUntilItsNextDeadline) {
-  TempDir scratch;
+  // A drop file for each door: one rewritten while another door reads it
+  // can be read empty.
+  TempDir ptyNode, socketNode, pipeNode;
   PtyDoor pty;
-  ASSERT_TRUE(pty.Start({Door32(scratch)}));
+  ASSERT_TRUE(pty.Start({Door32(ptyNode)}));
   HostStandIn host;
   PtyDoor launcher;  // the socket door's own terminal, never read from
-  ASSERT_TRUE(launcher.Start({"--connect", std::to_string(host.port()), Door32(scratch, 2)}));
+  ASSERT_TRUE(launcher.Start({"--connect", std::to_string(host.port()), Door32(socketNode, 2)}));
   ASSERT_TRUE(host.Accept());
-  PipeDoor pipes({"--charset", "cp437", Door32(scratch)}, {});
+  PipeDoor pipes({"--charset", "cp437", Door32(pipeNode)}, {});
   ASSERT_TRUE(pty.WaitFor(kMenu));
   ASSERT_TRUE(host.WaitFor(kMenu));
   ASSERT_TRUE(pipes.WaitFor("Main Menu"));

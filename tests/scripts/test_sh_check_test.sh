@@ -7,15 +7,8 @@ set -euo pipefail
 src=$1
 bin=$(mktemp -d)
 trap 'rm -rf "$bin"' EXIT
-IFS=: read -ra dirs <<<"$PATH"
-for dir in "${dirs[@]}"; do
-  [ -d "$dir" ] || continue
-  for tool in "$dir"/*; do
-    name=$(basename "$tool")
-    case $name in apt-get | apt | ninja) continue ;; esac
-    [ -x "$tool" ] && [ ! -e "$bin/$name" ] && ln -s "$tool" "$bin/$name"
-  done
-done
+. "$src/tests/scripts/path_without.sh"
+path_without "$bin" apt-get apt ninja
 
 status=0
 out=$(PATH=$bin "$src/scripts/test.sh" --check 2>&1) || status=$?

@@ -3,7 +3,11 @@
 // Lists of given days, the nodediffs between them, and the mailer's folder
 // beside the door's directory, for the tests of zvldata update.
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +77,30 @@ inline std::vector<std::string> Week3() {
   w[2] = ",7,Renamed_Lantern,Tacoma_WA,Floyd_Gor,1-253-555-0104,14400";
   w.erase(w.begin() + 6);
   return w;
+}
+
+// The names in `folder`, sorted.
+inline std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What import of `list` writes, file by file.
+inline std::map<std::string, std::string> ImportOf(const std::string& list,
+                                                   const std::vector<std::string>& options = {}) {
+  zvl::testing::TempDir scratch;
+  scratch.Write("LIST", list);
+  std::vector<std::string> args = {"import"};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(scratch.path() + "/LIST");
+  args.push_back(scratch.path() + "/data");
+  const Outcome r = Zvldata(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return ReadDir(scratch.path() + "/data");
 }
 
 // The mailer's folder and the door's directory, side by side.

@@ -44,7 +44,8 @@ TEST(ZvldataCheck, TiesInAnotherOrderAreStillSound) {
 }
 
 // Directories sorted before the CP437 letters folded, a to z only, stay
-// in order; an order that neither way gives is still reported.
+// in order; an order that neither way gives is still reported, also when
+// each step of it is in one order or the other.
 TEST(ZvldataCheck, EitherWayOfFoldingLetterCaseIsInOrder) {
   TempDir scratch;
   const std::string dir = scratch.path() + "/data";
@@ -53,18 +54,22 @@ TEST(ZvldataCheck, EitherWayOfFoldingLetterCaseIsInOrder) {
                       // \u00e9t\u00e9: byte 82, folded 90; \u00c4land: byte 8E
                       "TX,\xC3\xA9t\xC3\xA9,1,1/1,A,1,300,A\n"
                       "TX,\xC3\x84land,1,1/2,A,1,300,A\n"
-                      "TX,Alpha,1,1/3,A,1,300,A\n",
+                      "TX,Alpha,1,1/3,A,1,300,A\n"
+                      "TX,\xC3\xA9"
+                      "cole,1,1/4,A,1,300,A\n",
                       dir),
             0);
-  EXPECT_EQ(zvl::testing::ReadFileBytes(dir + "/CITY.SDX"), "   3   2   1");
+  EXPECT_EQ(zvl::testing::ReadFileBytes(dir + "/CITY.SDX"), "   3   2   4   1");
   const auto cityFindings = [&](const std::string& order) {
     std::ofstream(dir + "/CITY.SDX", std::ios::binary) << order;
     int n = 0;
     for (const auto& f : CheckDirectory(dir).findings) n += f.file == "CITY.SDX";
     return n;
   };
-  EXPECT_EQ(cityFindings("   3   1   2"), 0);  // a to z only
-  EXPECT_EQ(cityFindings("   1   2   3"), 1);
+  EXPECT_EQ(cityFindings("   3   4   1   2"), 0);  // a to z only
+  EXPECT_EQ(cityFindings("   1   2   3   4"), 1);
+  // \u00e9t\u00e9 before \u00c4land only a to z, \u00c4land before \u00e9cole only folded.
+  EXPECT_EQ(cityFindings("   3   1   2   4"), 1);
 }
 
 TEST(ZvldataCheck, ReportsEachProblem) {

@@ -13,6 +13,7 @@
 #include "zvldata/commands/build_command.h"
 #include "zvldata/commands/check_command.h"
 #include "zvldata/commands/dump_command.h"
+#include "zvldata/steps/directory_holds.h"
 #include "zvldata/steps/exit_status.h"
 
 namespace zvldata::testing {
@@ -28,9 +29,12 @@ inline constexpr const char* kFixtureCsv =
     "\"Kit \"\"Dra\"\"\",300,555-010-0500,\"Zephyr, West\",150,150,Turkey,ok\n";
 
 // Every file of a directory, by name.
+// The stamp update keeps beside them, which names times and inodes, is
+// left out: the data files are what import and update must agree on.
 inline std::map<std::string, std::string> ReadDir(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename() == kStampName) continue;
     files[entry.path().filename().string()] = zvl::testing::ReadFileBytes(entry.path().string());
   }
   return files;

@@ -267,6 +267,11 @@ TEST(ZvldataImport, LettersStoredAsCp437) {
       {"Latin-1 forced", {"--charset", "latin1"}, "K\xF6ln_Caf\xE9", "K\x94ln Caf\x82", 0},
       {"CP437 forced: UTF-8 bytes kept", {"--charset", "cp437"}, "M\xC3\xBC", "M\xC3\xBC", 0},
       {"UTF-8 forced: a stray byte is '?'", {"--charset", "UTF-8"}, "M\x81n", "M?n", 1},
+      {"UTF-8 forced: a surrogate is one letter",
+       {"--charset", "utf8"},
+       "M\xED\xA0\x80n",
+       "M?n",
+       1},
       {"no CP437 form: the nearest letter",
        {},
        "\xC5\x81\xC3\xB3"
@@ -545,10 +550,14 @@ TEST(ZvldataImport, ZipPackedListsAreReadByContent) {
   ASSERT_EQ(described.run.status, 0) << described.run.err;
   EXPECT_EQ(described.records, plain.records);
 
-  const Imported two = Import(testing::MakeZip({{"NODELIST.122", list}, {"README", "x"}}));
-  EXPECT_EQ(two.run.status, 1);
-  EXPECT_NE(two.run.err.find("more than one file (NODELIST.122, README)"), std::string::npos)
-      << two.run.err;
+  // Of several files, the list is read; several and none a list is refused.
+  const Imported two = Import(testing::MakeZip({{"README", "x"}, {"NODELIST.122", list}}));
+  ASSERT_EQ(two.run.status, 0) << two.run.err;
+  EXPECT_EQ(two.records, plain.records);
+  const Imported noList = Import(testing::MakeZip({{"README", "x"}, {"NOTES", "y"}}));
+  EXPECT_EQ(noList.run.status, 1);
+  EXPECT_NE(noList.run.err.find("holds 2 files and none of them is a nodelist"), std::string::npos)
+      << noList.run.err;
   const Imported none = Import(std::string("PK\x03\x04junk", 8));
   EXPECT_EQ(none.run.status, 1);
   EXPECT_NE(none.run.err.find("ZIP"), std::string::npos) << none.run.err;

@@ -31,6 +31,7 @@ struct ProgramRun {
 struct ProgramRan {
   int status = -1;  // exit status, or 128 + the signal that ended it
   std::string out, err;
+  long peakKb = 0;  // the most memory it held at once (getrusage's ru_maxrss)
 };
 
 // Runs ZVL_BINARY_DIR/zvldata with SIGPIPE at its default, as a shell
@@ -74,8 +75,10 @@ inline ProgramRan RunZvldataProgram(const ProgramRun& run) {
   }
   if (run.outFd >= 0) ::close(run.outFd);
   int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
+  rusage usage{};
+  ::wait4(pid, &wstatus, 0, &usage);
   ProgramRan ran;
+  ran.peakKb = usage.ru_maxrss;
   ran.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   if (run.outFd < 0) ran.out = zvl::testing::ReadFileBytes(outPath);
   ran.err = zvl::testing::ReadFileBytes(errPath);

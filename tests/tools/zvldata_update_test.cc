@@ -28,9 +28,11 @@ namespace {
 
 using testing::DiffOf;
 using testing::Folders;
+using testing::ImportOf;
 using testing::kWeek1;
 using testing::LinesOf;
 using testing::ListOfDay;
+using testing::Names;
 using testing::Outcome;
 using testing::ReadDir;
 using testing::Week2;
@@ -38,29 +40,6 @@ using testing::Week3;
 using testing::Zvldata;
 using zvl::testing::ReadFileBytes;
 using zvl::testing::TempDir;
-
-// What import of `list` writes, file by file.
-std::map<std::string, std::string> ImportOf(const std::string& list,
-                                            const std::vector<std::string>& options = {}) {
-  TempDir scratch;
-  scratch.Write("LIST", list);
-  std::vector<std::string> args = {"import"};
-  args.insert(args.end(), options.begin(), options.end());
-  args.push_back(scratch.path() + "/LIST");
-  args.push_back(scratch.path() + "/data");
-  const Outcome r = Zvldata(args);
-  EXPECT_EQ(r.status, 0) << r.err;
-  return ReadDir(scratch.path() + "/data");
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Each file's inode, size and modification time, by name.
 std::map<std::string, std::tuple<ino_t, off_t, long, long>> Stamps(const std::string& folder) {
@@ -150,7 +129,7 @@ TEST(ZvldataUpdate, RerunTouchesNothing) {
     EXPECT_EQ(Stamps(f.nl), nlBefore);
     if (options.empty()) {
       EXPECT_EQ(r.out, "zvldata: " + f.dir + " is current with " + f.nl +
-                           "/NODELIST.358; nothing written\n");
+                           "/NODELIST.358; no new file in " + f.nl + " since; nothing written\n");
     }
   }
   // Another selection is another directory: it is written.
@@ -177,7 +156,9 @@ TEST(ZvldataUpdate, BadCrcDiffIsRefusedAndTheChainStops) {
       r.err.rfind("zvldata: " + f.nl + "/NODEDIFF.358: the new list's first line gives CRC ", 0),
       0u)
       << r.err;
-  EXPECT_NE(r.err.find("; the update stops there\nzvldata: nothing written to " + f.dir + "\n"),
+  EXPECT_NE(r.err.find("; the update stops there: fetch that file again, or remove it\nzvldata: "
+                       "nothing written to " +
+                       f.dir + "\n"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(ReadDir(f.dir), before);
@@ -342,10 +323,10 @@ TEST(ZvldataUpdate, TheProgramUnderCron) {
   };
   EXPECT_EQ(cron(), std::make_pair(0, std::string()));  // updated
   EXPECT_EQ(cron(), std::make_pair(0, std::string()));  // current
-  f.Put("NODEDIFF.365", LinesOf(ListOfDay(358, Week2()))[0] + "\r\nX1\r\n\x1A");
+  f.Put("NODEDIFF.365", LinesOf(ListOfDay(358, Week2()))[0] + "\r\nA1\r\nX1\r\nX1\r\n\x1A");
   const auto [status, mail] = cron();
   EXPECT_EQ(status, 1);
-  EXPECT_NE(mail.find(f.nl + "/NODEDIFF.365: line 2: \"X1\" is not a command"), std::string::npos)
+  EXPECT_NE(mail.find(f.nl + "/NODEDIFF.365: line 4: \"X1\" is not a command"), std::string::npos)
       << mail;
 }
 
@@ -370,8 +351,8 @@ TEST(ZvldataUpdate, KeptListNeverReplacesAFile) {
   std::filesystem::create_directory(f.nl + "/NODELIST.358");
   const Outcome r = f.Update();
   EXPECT_EQ(r.status, kExitRefused);
-  EXPECT_NE(r.err.find(f.nl + "/NODELIST.358 is there already and is not the list the "
-                              "nodediffs make; it is left as it is"),
+  EXPECT_NE(r.err.find(f.nl + "/NODELIST.358 is there already (0 minutes old) and is not the "
+                              "list the nodediffs make; it is left as it is: move it away"),
             std::string::npos)
       << r.err;
   EXPECT_FALSE(std::filesystem::exists(f.dir));
@@ -386,7 +367,6 @@ TEST(ZvldataUpdate, UsageErrors) {
       {"update", "--list-name", "a/b", "nl", "dir"},
       {"update", "--diff-name", "A.B", "nl", "dir"},
       {"update", "--diff-name", "", "nl", "dir"},
-      {"update", "--diff-name", "NODELIST", "nl", "dir"},
       {"update", "--zone", "x", "nl", "dir"},
       {"update", "--csv", "nl", "dir"},
   };
@@ -441,39 +421,35 @@ TEST(ListFileNameTest, DayStatedByTheFirstLine) {
   }
 }
 
-TEST(DiffChainTest, NewestListOnTheYearsCircle) {
+TEST(ListFolderTest, NewestFirstByTimeThenOnTheDaysCircle) {
   struct Case {
-    std::vector<std::string> names;
-    std::string newest;
+    std::vector<std::pair<std::string, long long>> files;  // name, time
+    std::vector<std::string> order;
   };
   const Case cases[] = {
-      {{"NODELIST.100", "NODELIST.107"}, "NODELIST.107"},
-      {{"NODELIST.358", "NODELIST.365", "NODELIST.006"}, "NODELIST.006"},
-      {{"NODELIST.001", "NODELIST.351"}, "NODELIST.001"},
-      {{"NODELIST.Z58", "NODELIST.358", "NODELIST.351"}, "NODELIST.358"},
-      {{"NODELIST.358", "NODELIST.Z58"}, "NODELIST.358"},
+      // Written in one go: the name's day decides, the year's end wrapping.
+      {{{"NODELIST.100", 5}, {"NODEDIFF.107", 5}}, {"NODEDIFF.107", "NODELIST.100"}},
+      {{{"NODELIST.358", 5}, {"NODEDIFF.365", 5}, {"NODEDIFF.006", 5}},
+       {"NODEDIFF.006", "NODEDIFF.365", "NODELIST.358"}},
+      // A diff of a list's own day made that list; a plain one is the made.
+      {{{"NODEDIFF.358", 5}, {"NODELIST.Z58", 5}, {"NODELIST.358", 5}},
+       {"NODELIST.358", "NODELIST.Z58", "NODEDIFF.358"}},
+      // Times come first: last year's day 359 is older than this year's 351.
+      {{{"NODELIST.359", 1}, {"NODELIST.351", 9}, {"NODEDIFF.004", 8}},
+       {"NODELIST.351", "NODEDIFF.004", "NODELIST.359"}},
   };
   for (const Case& c : cases) {
-    std::vector<LoadedListFile> files;
-    for (const std::string& name : c.names) {
+    std::vector<FolderFile> files;
+    for (const auto& [name, time] : c.files) {
       const auto f = ParseListFileName(name, "NODELIST", "NODEDIFF");
       ASSERT_TRUE(f.has_value()) << name;
-      // A packed list's day comes from its first line.
-      const int day = f->packed ? 300 + f->day : f->day;
-      files.push_back({*f, name, ListOfDay(day, kWeek1), 0});
+      files.push_back({*f, time, 100, 0, 0});
     }
-    int day = 0;
-    EXPECT_EQ(files[NewestList(files, day)].file.name, c.newest)
-        << ::testing::PrintToString(c.names);
+    SortNewestFirst(files);
+    std::vector<std::string> order;
+    for (const FolderFile& f : files) order.push_back(f.file.name);
+    EXPECT_EQ(order, c.order);
   }
-  // Last year's list of the same day is the older file.
-  std::vector<LoadedListFile> files = {
-      {*ParseListFileName("NODELIST.122", "NODELIST", "NODEDIFF"), "a", ListOfDay(122, kWeek1), 1},
-      {*ParseListFileName("NODELIST.Z22", "NODELIST", "NODEDIFF"), "b", ListOfDay(122, Week2()),
-       2}};
-  int day = 0;
-  EXPECT_EQ(files[NewestList(files, day)].file.name, "NODELIST.Z22");
-  EXPECT_EQ(day, 122);
   EXPECT_TRUE(IsLaterDay(4, 362, false));
   EXPECT_TRUE(IsLaterDay(4, 362, true));
   EXPECT_FALSE(IsLaterDay(362, 4, false));

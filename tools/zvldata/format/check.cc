@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "zvldata/base/open_folder.h"
@@ -143,8 +145,15 @@ void CheckIndex(const OpenFolder& dir, const IndexInfo& index, const RecordFile&
   std::vector<int> seen(static_cast<size_t>(records.count) + 1, 0);
   std::vector<int> twice;
   int previous = 0, previousEntry = 0;  // last entry naming a record
-  int outOfOrder = 0;
-  std::string firstOutOfOrder;
+  // The places out of order under each way of folding letter case: today's,
+  // and a to z only, as directories written before were sorted. The index
+  // is in order when the whole of it is under one of them.
+  struct OrderFaults {
+    int (*compare)(Field, std::string_view, std::string_view);
+    int places = 0;
+    std::string first;
+  };
+  std::array<OrderFaults, 2> order{{{CompareValues, 0, {}}, {CompareValuesAToZ, 0, {}}}};
   for (int i = 1; i <= entries; ++i) {
     const std::string_view raw = std::string_view(bytes).substr(
         static_cast<size_t>(i - 1) * kIndexEntryLength, kIndexEntryLength);
@@ -167,15 +176,13 @@ void CheckIndex(const OpenFolder& dir, const IndexInfo& index, const RecordFile&
                                    static_cast<size_t>(layout.length)),
                        layout, index.field);
       };
-      // Either way of folding letter case is in order: today's, or a to z
-      // only, as directories written before were sorted.
-      if (CompareValues(index.field, value(previous), value(entry.number)) > 0 &&
-          CompareValuesAToZ(index.field, value(previous), value(entry.number)) > 0) {
-        if (outOfOrder++ == 0) {
-          firstOutOfOrder = "entry " + std::to_string(i) + " (record " +
-                            std::to_string(entry.number) + ", " + Quoted(value(entry.number)) +
-                            ") comes after entry " + std::to_string(previousEntry) + " (record " +
-                            std::to_string(previous) + ", " + Quoted(value(previous)) + ")";
+      for (OrderFaults& fold : order) {
+        if (fold.compare(index.field, value(previous), value(entry.number)) > 0 &&
+            fold.places++ == 0) {
+          fold.first = "entry " + std::to_string(i) + " (record " + std::to_string(entry.number) +
+                       ", " + Quoted(value(entry.number)) + ") comes after entry " +
+                       std::to_string(previousEntry) + " (record " + std::to_string(previous) +
+                       ", " + Quoted(value(previous)) + ")";
         }
       }
     }
@@ -199,10 +206,12 @@ void CheckIndex(const OpenFolder& dir, const IndexInfo& index, const RecordFile&
                Plural(static_cast<int>(odd.size()), "entry is", "entries are") +
                    " not a plain right-aligned number: entry " + Numbers(odd));
   }
-  if (outOfOrder > 0) {
+  // Told by the fold the index is nearer to, today's on a tie.
+  const OrderFaults& nearer = order[1].places < order[0].places ? order[1] : order[0];
+  if (nearer.places > 0) {
     report.Add(Severity::Warning, index.file,
                "not in " + std::string(InfoOf(index.field).label) + " order (" +
-                   Plural(outOfOrder, "place", "places") + "): " + firstOutOfOrder);
+                   Plural(nearer.places, "place", "places") + "): " + nearer.first);
   }
   if (!twice.empty()) {
     report.Add(Severity::Warning, index.file,

@@ -58,6 +58,16 @@ int Compare(Field field, std::string_view a, std::string_view b, const Fold& fol
   return CompareText(a, b, fold);
 }
 
+// Writes a BBS's stored values into the record of `layout` that starts at
+// `at` in `bytes`; the bytes between its fields are left as they are.
+void PutRecord(const Node& node, const RecordLayout& layout, std::string& bytes, size_t at) {
+  for (int s = 0; s < layout.slotCount; ++s) {
+    const Slot& slot = layout.slots[s];
+    const std::string& value = node[static_cast<int>(slot.field)];
+    bytes.replace(at + static_cast<size_t>(slot.offset), value.size(), value);
+  }
+}
+
 // What a record sorts by, worked out once before the sort: for baud rates
 // the number the value starts with (kNoNumber after every number, then by
 // text), otherwise the value folded; ties go by record number.
@@ -130,16 +140,6 @@ void AppendIndexEntry(int number, std::string& out) {
 
 }  // namespace
 
-std::string MakeRecord(const Node& node, const RecordLayout& layout) {
-  std::string record(static_cast<size_t>(layout.length), ' ');
-  for (int s = 0; s < layout.slotCount; ++s) {
-    const Slot& slot = layout.slots[s];
-    const std::string& value = node[static_cast<int>(slot.field)];
-    record.replace(static_cast<size_t>(slot.offset), value.size(), value);
-  }
-  return record;
-}
-
 std::string_view FieldOf(std::string_view record, const RecordLayout& layout, Field field) {
   for (int s = 0; s < layout.slotCount; ++s) {
     if (layout.slots[s].field == field) {
@@ -205,13 +205,7 @@ DataFiles MakeDataFiles(const std::vector<Node>& nodes) {
   for (const RecordLayout* layout : {&kStateLayout, &kHubLayout}) {
     const auto length = static_cast<size_t>(layout->length);
     std::string bytes(nodes.size() * length, ' ');
-    for (size_t k = 0; k < nodes.size(); ++k) {
-      for (int s = 0; s < layout->slotCount; ++s) {
-        const Slot& slot = layout->slots[s];
-        const std::string& value = nodes[k][static_cast<int>(slot.field)];
-        bytes.replace(k * length + static_cast<size_t>(slot.offset), value.size(), value);
-      }
-    }
+    for (size_t k = 0; k < nodes.size(); ++k) PutRecord(nodes[k], *layout, bytes, k * length);
     files.emplace_back(std::string(layout->file), std::move(bytes));
   }
   std::vector<std::string_view> values;

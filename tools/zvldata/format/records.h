@@ -10,9 +10,6 @@
 
 namespace zvldata {
 
-// One record of `layout` for a BBS; the unread bytes are blanks.
-std::string MakeRecord(const Node& node, const RecordLayout& layout);
-
 // The bytes of `field` in a record of `layout`; empty when the layout has
 // no such field.
 std::string_view FieldOf(std::string_view record, const RecordLayout& layout, Field field);

@@ -3,14 +3,20 @@
 #include <cerrno>
 #include <cstring>
 
+#include "kit/outside_text.h"
 #include "zvldata/base/read_file.h"
 #include "zvldata/base/text.h"
+#include "zvldata/nodelist/diff_chain.h"
+#include "zvldata/nodelist/list_files.h"
+#include "zvldata/nodelist/nodediff.h"
+#include "zvldata/nodelist/nodelist.h"
 
 #ifdef ZVL_HAVE_LIBARCHIVE
 #include <archive.h>
 #include <archive_entry.h>
 
 #include <memory>
+#include <optional>
 #endif
 
 namespace zvldata {
@@ -58,12 +64,6 @@ bool IsDescriptionFile(const char* path) {
 
 }  // namespace
 
-// libarchive leaves the message unset for some failures.
-std::string Why(archive* reader) {
-  const char* why = archive_error_string(reader);
-  return why != nullptr ? why : "unreadable data";
-}
-
 // Readers for the kinds libarchive knows; ARJ and ARC have none.
 int SupportFormat(archive* reader, std::string_view kind) {
   if (kind == "ZIP") return archive_read_support_format_zip(reader);
@@ -92,9 +92,29 @@ std::string KindName(std::string_view kind) {
   return std::string(kind) + (compressed ? " file" : " archive");
 }
 
+// A member's name as a message may show it: from outside, so escaped.
+std::string MemberName(archive_entry* entry) {
+  const char* path = archive_entry_pathname(entry);
+  return path != nullptr ? zvl::OutsideText(path) : "?";
+}
+
+// The newer of two lists' first lines by the day they state; none stated
+// keeps the one found first.
+bool IsNewerList(std::string_view candidate, std::string_view best) {
+  const auto day = [](std::string_view bytes) {
+    return StatedDay(bytes.substr(0, bytes.find('\n')));
+  };
+  const std::optional<int> a = day(candidate), b = day(best);
+  return a && (!b || IsLaterDay(*a, *b, false));
+}
+
 bool UnpackArchive(std::string_view kind, std::string_view packed, std::string& bytes,
-                   std::string& error) {
+                   std::vector<std::string>& notes, std::string& error) {
   const std::string what = KindName(kind);
+  // What a sysop can do about a damaged archive; the library's words are
+  // no help to them.
+  const std::string damaged =
+      "the " + what + " is damaged or cut short: download it again, or remove it";
   std::unique_ptr<archive, int (*)(archive*)> reader(archive_read_new(), archive_read_free);
   if (!reader) {
     error = "out of memory";
@@ -105,53 +125,78 @@ bool UnpackArchive(std::string_view kind, std::string_view packed, std::string& 
     return false;
   }
   if (archive_read_open_memory(reader.get(), packed.data(), packed.size()) != ARCHIVE_OK) {
-    error = "not a readable " + what + ": " + Why(reader.get());
+    error = damaged;
     return false;
   }
-  std::string name;
-  bool found = false;
-  bytes.clear();
+  // Each member is read whole, then kept only while it is the best: at
+  // most two of them in memory, each within the limit.
+  struct Member {
+    std::string name, bytes;
+  };
+  std::vector<Member> others;  // names only, once passed over
+  Member best, one;
+  size_t files = 0;
+  bool bestIsList = false;
   for (;;) {
     archive_entry* entry = nullptr;
     const int status = archive_read_next_header(reader.get(), &entry);
     if (status == ARCHIVE_EOF) break;
     if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
-      error = "damaged " + what + ": " + Why(reader.get());
+      error = damaged;
       return false;
     }
     const char* path = archive_entry_pathname(entry);
     if (archive_entry_filetype(entry) != AE_IFREG || IsDescriptionFile(path)) continue;
-    if (found) {
-      error = "the " + what + " holds more than one file (" + name + ", " +
-              (path != nullptr ? path : "?") + "); unpack the list you want";
-      return false;
-    }
-    found = true;
-    name = path != nullptr ? path : "?";
+    ++files;
+    one.name = MemberName(entry);
+    one.bytes.clear();
     char buffer[65536];
     for (;;) {
       const la_ssize_t n = archive_read_data(reader.get(), buffer, sizeof buffer);
       if (n == 0) break;
       if (n < 0) {
-        error = name + " in the " + what + ": " + Why(reader.get());
+        error = damaged + " (" + one.name + " in it cannot be read whole)";
         return false;
       }
-      if (bytes.size() + static_cast<size_t>(n) > kMaxListBytes) {
-        error = name + " in the " + what + " unpacks to more than " + Megabytes(kMaxListBytes) +
+      if (one.bytes.size() + static_cast<size_t>(n) > kMaxListBytes) {
+        error = one.name + " in the " + what + " unpacks to more than " + Megabytes(kMaxListBytes) +
                 ", more than any nodelist";
         return false;
       }
-      bytes.append(buffer, static_cast<size_t>(n));
+      one.bytes.append(buffer, static_cast<size_t>(n));
     }
+    const bool isList = IsNodelist(SplitListLines(one.bytes));
+    const bool better =
+        files == 1 || (isList && (!bestIsList || IsNewerList(one.bytes, best.bytes)));
+    if (better) {
+      if (files > 1) others.push_back({std::move(best.name), {}});
+      best = std::move(one);
+      bestIsList = isList;
+    } else {
+      others.push_back({std::move(one.name), {}});
+    }
+    one = Member{};
   }
-  if (!found) {
+  if (files == 0) {
     error = "the " + what + " holds no file";
     return false;
   }
+  if (files > 1 && !bestIsList) {
+    error = "the " + what + " holds " + std::to_string(files) +
+            " files and none of them is a nodelist; unpack the list you want";
+    return false;
+  }
+  for (const Member& other : others) {
+    notes.push_back("passed over " + other.name + " in the " + what + ": it holds " +
+                    std::to_string(files) + " files and " + best.name +
+                    " is the newest nodelist of them");
+  }
+  bytes = std::move(best.bytes);
   return true;
 }
 #else
-bool UnpackArchive(std::string_view kind, std::string_view, std::string&, std::string& error) {
+bool UnpackArchive(std::string_view kind, std::string_view, std::string&, std::vector<std::string>&,
+                   std::string& error) {
   const bool compressed = kind == "gzip" || kind == "bzip2" || kind == "xz";
   error = std::string(kind) + (compressed ? " file" : " archive") +
           ", and this zvldata was built without archive support: unpack it "
@@ -160,7 +205,17 @@ bool UnpackArchive(std::string_view kind, std::string_view, std::string&, std::s
 }
 #endif
 
-bool ReadListFile(const std::string& path, std::string& bytes, std::string& error) {
+bool UnpackListBytes(std::string& bytes, std::vector<std::string>& notes, std::string& error) {
+  const std::string_view kind = ArchiveKind(bytes);
+  if (kind.empty()) return true;
+  std::string unpacked;
+  if (!UnpackArchive(kind, bytes, unpacked, notes, error)) return false;
+  bytes = std::move(unpacked);
+  return true;
+}
+
+bool ReadListFile(const std::string& path, std::string& bytes, std::string& error,
+                  std::vector<std::string>* notes) {
   int code = 0;
   if (!ReadWholeFile(path, bytes, code, kMaxListBytes)) {
     error = path + ": " +
@@ -169,14 +224,14 @@ bool ReadListFile(const std::string& path, std::string& bytes, std::string& erro
                            : std::string(std::strerror(code)));
     return false;
   }
-  const std::string_view kind = ArchiveKind(bytes);
-  if (kind.empty()) return true;
-  std::string unpacked;
-  if (!UnpackArchive(kind, bytes, unpacked, error)) {
+  std::vector<std::string> said;
+  if (!UnpackListBytes(bytes, said, error)) {
     error = path + ": " + error;
     return false;
   }
-  bytes = std::move(unpacked);
+  if (notes != nullptr) {
+    for (const std::string& note : said) notes->push_back(path + ": " + note);
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zvldata {
 
@@ -17,14 +18,23 @@ inline constexpr size_t kMaxListBytes = size_t{64} << 20;
 // it); empty for anything else, a plain list.
 std::string_view ArchiveKind(std::string_view bytes);
 
-// The one file an archive of `kind` holds, unpacked. False with `error`
-// when the archive is damaged, holds no file or more than one, is of a kind
-// libarchive cannot read, or this zvldata was built without archive support.
+// The file an archive of `kind` holds, unpacked: its one file, or of
+// several the nodelist (by content) whose first line is the newest, each
+// other member named in `notes` as passed over. False with `error` when
+// the archive is damaged or cut short, holds no file, holds several and no
+// list, is of a kind libarchive cannot read, or this zvldata was built
+// without archive support.
 bool UnpackArchive(std::string_view kind, std::string_view packed, std::string& bytes,
-                   std::string& error);
+                   std::vector<std::string>& notes, std::string& error);
+
+// `bytes` as read from a list's file, unpacked in place when they are an
+// archive (told by the content, not the name); as UnpackArchive.
+bool UnpackListBytes(std::string& bytes, std::vector<std::string>& notes, std::string& error);
 
 // A nodelist or nodediff: the plain file, or the file inside an archive
-// (told by its content, not its name). `error` names the path.
-bool ReadListFile(const std::string& path, std::string& bytes, std::string& error);
+// (told by its content, not its name). `error` names the path; so does
+// each note, said on `notes` when not null.
+bool ReadListFile(const std::string& path, std::string& bytes, std::string& error,
+                  std::vector<std::string>* notes = nullptr);
 
 }  // namespace zvldata

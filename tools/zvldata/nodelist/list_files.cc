@@ -2,13 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <thread>
 
+#include "zvldata/base/path.h"
+#include "zvldata/base/read_file.h"
 #include "zvldata/base/text.h"
 
 namespace zvldata {
@@ -23,6 +30,21 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
 };
+
+long long Nanoseconds(const struct timespec& t) {
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+std::string UserName(uid_t uid) {
+  const passwd* pw = ::getpwuid(uid);
+  return pw != nullptr ? std::string(pw->pw_name) : "user " + std::to_string(uid);
+}
+
+std::string Octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
 
 }  // namespace
 
@@ -70,12 +92,45 @@ bool IsListBaseName(std::string_view base, std::string& why) {
   return true;
 }
 
-bool ScanListFolder(const std::string& folder, std::string_view listBase, std::string_view diffBase,
-                    std::vector<ListFileName>& files, std::string& error) {
+bool ListFolder::Open(const std::string& path, std::string& error) {
+  path_ = path;
+  fd_ = zvl::UniqueFd(
+      ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd_.valid() || ::fstat(fd_.get(), &status_) != 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool ListFolder::Hold(long waitSeconds, const std::function<void()>& waiting) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+  for (bool said = false;;) {
+    if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    // A file system without locks: runs are then not kept apart here, and
+    // the store's own lock still keeps their writes apart.
+    if (errno != EWOULDBLOCK) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    if (!said) waiting();
+    said = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+std::string ListFolder::PathOf(std::string_view name) const {
+  return Join(path_, std::string(name));
+}
+
+bool ListFolder::Scan(std::string_view listBase, std::string_view diffBase,
+                      std::vector<FolderFile>& files, std::string& error) const {
   files.clear();
-  const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  // A listing of its own: readdir moves the descriptor's position.
+  const int listing = ::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::unique_ptr<DIR, DirCloser> dir(listing >= 0 ? ::fdopendir(listing) : nullptr);
   if (!dir) {
-    error = folder + ": " + std::strerror(errno);
+    if (listing >= 0) ::close(listing);
+    error = path_ + ": " + std::strerror(errno);
     return false;
   }
   for (;;) {
@@ -86,19 +141,112 @@ bool ScanListFolder(const std::string& folder, std::string_view listBase, std::s
     if (!file) continue;
     // Only files (or links to them) are lists; a folder of that name is not.
     struct stat st {};
-    if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, 0) == 0 && !S_ISREG(st.st_mode)) {
-      continue;
-    }
-    files.push_back(std::move(*file));
+    if (::fstatat(fd_.get(), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    files.push_back({std::move(*file), Nanoseconds(st.st_mtim), static_cast<long long>(st.st_size),
+                     st.st_dev, st.st_ino});
   }
   if (errno != 0) {
-    error = folder + ": " + std::strerror(errno);
+    error = path_ + ": " + std::strerror(errno);
     return false;
   }
   // Folder order is arbitrary; sorted, a run gives the same notes each time.
   std::sort(files.begin(), files.end(),
-            [](const ListFileName& a, const ListFileName& b) { return a.name < b.name; });
+            [](const FolderFile& a, const FolderFile& b) { return a.file.name < b.file.name; });
   return true;
+}
+
+bool FolderOwnerCouldRead(const struct stat& folder, const struct stat& file) {
+  if (folder.st_uid == 0) return true;
+  if (file.st_uid == folder.st_uid) return (file.st_mode & S_IRUSR) != 0;
+  if (file.st_gid == folder.st_gid) return (file.st_mode & S_IRGRP) != 0;
+  return (file.st_mode & S_IROTH) != 0;
+}
+
+bool ListFolder::Read(const FolderFile& file, size_t limit, std::string& bytes,
+                      std::string& why) const {
+  bytes.clear();
+  // Non-blocking: a FIFO put in a file's place never hangs the run.
+  const zvl::UniqueFd fd(
+      ::openat(fd_.get(), file.file.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = "not a regular file: not read";
+    return false;
+  }
+  if (!FolderOwnerCouldRead(status_, st)) {
+    why = "a file of " + UserName(st.st_uid) + " with mode " + Octal(st.st_mode) + ", which " +
+          path_ + "'s owner " + UserName(status_.st_uid) + " could not read: not read";
+    return false;
+  }
+  if (st.st_dev != file.device || st.st_ino != file.inode) {
+    why = "replaced while this run read the folder: not read; run the update again";
+    return false;
+  }
+  if (st.st_size != file.size ||
+      static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec !=
+          file.modified) {
+    why = "changed while this run read the folder: not read; run the update again";
+    return false;
+  }
+  int code = 0;
+  if (!ReadWholeFd(fd.get(), bytes, code, limit)) {
+    why = code == EFBIG ? "larger than " + std::to_string(limit >> 20) +
+                              " MB, more than any nodelist or nodediff: refused"
+                        : std::string(std::strerror(code));
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
+void SortNewestFirst(std::vector<FolderFile>& files) {
+  // The day on a circle of 100 from the newest of one time: weekly files
+  // written together lie well within half of it.
+  auto newer = [](const FolderFile& a, const FolderFile& b) {
+    if (a.modified != b.modified) return a.modified > b.modified;
+    const int step = (((a.file.day % 100) - (b.file.day % 100)) % 100 + 100) % 100;
+    if (step != 0) return step > 0 && step < 50;
+    if (a.file.isDiff != b.file.isDiff) return !a.file.isDiff;
+    if (a.file.packed != b.file.packed) return !a.file.packed;
+    return a.file.name < b.file.name;
+  };
+  // Ties are sorted pairwise only within one time, so a plain sort of the
+  // time first keeps the order sound.
+  std::stable_sort(files.begin(), files.end(), [](const FolderFile& a, const FolderFile& b) {
+    return a.modified > b.modified;
+  });
+  for (size_t i = 0; i < files.size();) {
+    size_t j = i + 1;
+    while (j < files.size() && files[j].modified == files[i].modified) ++j;
+    // Few files share a time: insertion by "newer" stays exact on the circle.
+    for (size_t k = i + 1; k < j; ++k) {
+      for (size_t m = k; m > i && newer(files[m], files[m - 1]); --m) {
+        std::swap(files[m], files[m - 1]);
+      }
+    }
+    i = j;
+  }
+}
+
+void DropLastYears(std::vector<FolderFile>& files) {
+  constexpr long long kDay = 24LL * 60 * 60 * 1000000000LL;
+  constexpr long long kHalfYear = 183 * kDay;
+  // A file dated in the future (a wrong clock) does not make this week's
+  // files last year's.
+  timespec clock{};
+  ::clock_gettime(CLOCK_REALTIME, &clock);
+  const long long now = Nanoseconds(clock);
+  long long latest = 0;
+  for (const FolderFile& f : files) {
+    if (f.modified <= now + kDay) latest = std::max(latest, f.modified);
+  }
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [&](const FolderFile& f) { return f.modified < latest - kHalfYear; }),
+              files.end());
 }
 
 std::optional<int> StatedDay(std::string_view firstLine) {

@@ -1,22 +1,28 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "kit/unique_fd.h"
 
 namespace zvldata {
 
 // One of the week's files in the folder where the mailer leaves them.
 struct ListFileName {
   std::string name;     // as found in the folder
-  bool isDiff = false;  // a nodediff, else a full list
+  bool isDiff = false;  // named as a nodediff (what it is, its content says)
   bool packed = false;  // BASE.Xnn: an archive, nn the day's last two digits
   int day = 0;          // nnn (1 to 366), or nn (0 to 99) when packed
 };
 
 // Whether `name` is BASE.nnn or BASE.Xnn (X a letter naming the archiver)
-// for the list base or the diff base, matched without regard to case.
+// for the list base or the diff base, matched without regard to case. The
+// two bases may be one: a network that names its diffs like its lists.
 std::optional<ListFileName> ParseListFileName(std::string_view name, std::string_view listBase,
                                               std::string_view diffBase);
 
@@ -24,10 +30,60 @@ std::optional<ListFileName> ParseListFileName(std::string_view name, std::string
 // BASE.nnn stays a file in the folder. Says why not in `why`.
 bool IsListBaseName(std::string_view base, std::string& why);
 
-// The lists and diffs in `folder`, by name. False with `error` when the
-// folder cannot be read.
-bool ScanListFolder(const std::string& folder, std::string_view listBase, std::string_view diffBase,
-                    std::vector<ListFileName>& files, std::string& error);
+// A file of the folder as its listing shows it: known without opening it.
+struct FolderFile {
+  ListFileName file;
+  long long modified = 0;  // modification time, in nanoseconds
+  long long size = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// The mailer's folder, opened once: every file is listed and read through
+// it, so a folder swapped in meanwhile is never half read.
+class ListFolder {
+ public:
+  // False with `error` naming `path` when it cannot be opened.
+  bool Open(const std::string& path, std::string& error);
+  // The lists and diffs in the folder, by their names; files only (or
+  // links to files). False with `error` when the folder cannot be read.
+  bool Scan(std::string_view listBase, std::string_view diffBase, std::vector<FolderFile>& files,
+            std::string& error) const;
+  // The bytes of `file`, at most `limit` of them. Refused, with `why` for a
+  // message after the path: a file that is not a regular file, that blocks,
+  // that the folder's owner could not read (a link or a hard link to
+  // someone else's file), that is larger than `limit`, or that is no
+  // longer the file the listing showed.
+  bool Read(const FolderFile& file, size_t limit, std::string& bytes, std::string& why) const;
+  // Holds the folder for this run (a lock on its descriptor, no file of
+  // its own): a second update of the same folder waits here, calling
+  // `waiting` once, then finds what the first one did. False when another
+  // run still holds it after `waitSeconds`.
+  bool Hold(long waitSeconds, const std::function<void()>& waiting) const;
+  std::string PathOf(std::string_view name) const;
+  const std::string& path() const { return path_; }
+  int fd() const { return fd_.get(); }
+  const struct stat& status() const { return status_; }
+
+ private:
+  std::string path_;
+  zvl::UniqueFd fd_;
+  struct stat status_ {};
+};
+
+// Whether the owner of a folder with `folder`'s status could read a file
+// with `file`'s status by its permission bits (a folder of root's: always).
+bool FolderOwnerCouldRead(const struct stat& folder, const struct stat& file);
+
+// Newest first: by modification time; of one time (files written in one
+// go), by the day the name gives on the two-digit circle, a list before a
+// diff of its day (the diff made it), a plain file before a packed one.
+void SortNewestFirst(std::vector<FolderFile>& files);
+
+// Drops files modified half a year or more before the newest (of those not
+// dated more than a day ahead): in a folder the mailer never prunes, they
+// are last year's and their day numbers say nothing about this week.
+void DropLastYears(std::vector<FolderFile>& files);
 
 // The day number a list's first line states ("... Day number 122 : ..."),
 // if any.

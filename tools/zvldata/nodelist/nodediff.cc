@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "zvldata/base/text.h"
+#include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/nodelist.h"
 
 namespace zvldata {
@@ -51,7 +52,17 @@ bool ApplyNodediff(const std::vector<std::string_view>& list,
             "\", not for \"" + (list.empty() ? std::string() : Shown(list[0], kFirstLine)) + "\"";
     return false;
   }
-  size_t at = 0;  // the next line of the list
+  size_t at = 0;    // the next line of the list
+  size_t made = 1;  // the new list's file: each line with CR LF, then 1A
+  // Stops as soon as the new list would pass the limit, so no chain of
+  // diffs can make more than that, nor take memory beyond it.
+  const auto grows = [&](auto from, auto to) {
+    for (auto line = from; line != to; ++line) made += line->size() + 2;
+    return made <= kMaxListBytes;
+  };
+  const std::string tooLarge = "the list it makes would pass " +
+                               std::to_string(kMaxListBytes >> 20) +
+                               " MB, more than any nodelist: refused";
   for (size_t i = 1; i < diff.size(); ++i) {
     const std::string where = "line " + std::to_string(i + 1) + ": ";
     std::string_view command = diff[i];
@@ -69,8 +80,13 @@ bool ApplyNodediff(const std::vector<std::string_view>& list,
                 std::to_string(diff.size() - 1 - i) + " follow)";
         return false;
       }
-      result.insert(result.end(), diff.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                    diff.begin() + static_cast<std::ptrdiff_t>(i + 1 + *count));
+      const auto from = diff.begin() + static_cast<std::ptrdiff_t>(i + 1);
+      const auto to = from + static_cast<std::ptrdiff_t>(*count);
+      if (!grows(from, to)) {
+        error = where + tooLarge;
+        return false;
+      }
+      result.insert(result.end(), from, to);
       i += *count;
       continue;
     }
@@ -81,8 +97,13 @@ bool ApplyNodediff(const std::vector<std::string_view>& list,
       return false;
     }
     if (letter == 'C') {
-      result.insert(result.end(), list.begin() + static_cast<std::ptrdiff_t>(at),
-                    list.begin() + static_cast<std::ptrdiff_t>(at + *count));
+      const auto from = list.begin() + static_cast<std::ptrdiff_t>(at);
+      const auto to = from + static_cast<std::ptrdiff_t>(*count);
+      if (!grows(from, to)) {
+        error = where + tooLarge;
+        return false;
+      }
+      result.insert(result.end(), from, to);
     }
     at += *count;
   }

@@ -19,7 +19,8 @@ bool IsNodelist(const std::vector<std::string_view>& lines);
 // against. Its first line must be the list's first line; then Dn skips, Cn
 // copies the next n lines of the list, and An adds the n diff lines that
 // follow it. The commands must use up the whole list. Returns false with
-// `error` (naming the diff's line) when the diff does not fit the list.
+// `error` (naming the diff's line) when the diff does not fit the list, and
+// as soon as the new list's file would pass kMaxListBytes.
 bool ApplyNodediff(const std::vector<std::string_view>& list,
                    const std::vector<std::string_view>& diff, std::vector<std::string_view>& result,
                    std::string& error);

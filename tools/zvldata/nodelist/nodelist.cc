@@ -232,8 +232,9 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
   // ("net/0" or "net/node"; empty when there is none).
   long zone = -1, net = -1;
   std::string zoneHub, regionHub, hostHub, hub;
-  bool inPoints = false;                      // below a Boss line, up to the next coordinator
-  std::unordered_map<std::string, int> seen;  // node ID -> line
+  bool inPoints = false;  // below a Boss line, up to the next coordinator
+  // Node ID -> its first line; Zone and Region lines apart from the rest.
+  std::unordered_map<std::string, int> seen, seenZoneOrRegion;
 
   for (size_t index = 0; index < lines.size(); ++index) {
     const int line = static_cast<int>(index) + 1;
@@ -335,7 +336,11 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
       ++result.addressTooLong;
       continue;
     }
-    const auto [at, fresh] = seen.emplace(nodeId, line);
+    // A network whose zone or region coordinator also hosts the net of that
+    // number (Zone 21, then Host 21) numbers both 21/0: its own structure,
+    // not a conflict worth a weekly word. Two hosts of one net are.
+    const bool zoneOrRegion = keyword == Keyword::Zone || keyword == Keyword::Region;
+    const auto [at, fresh] = (zoneOrRegion ? seenZoneOrRegion : seen).emplace(nodeId, line);
     if (!fresh) {
       result.warnings.push_back({line, "node ID " + nodeId + " is already at line " +
                                            std::to_string(at->second) + "; both are kept"});
