@@ -114,11 +114,11 @@ std::string SharedPathRefusal(const std::string& path, bool accepted, bool offer
 
 std::string SharedFolderRefusal(const std::string& path, int fd, FolderUse use, bool accepted) {
   if (accepted || ::geteuid() != 0) return "";
+  // The way there first: a folder opened through another user's link
+  // passes for the folder of root's it leads to.
+  if (std::string refused = SharedPathRefusal(path, accepted); !refused.empty()) return refused;
   zvl::UniqueFd opened;
   if (fd < 0) {
-    if (std::string refused = SharedPathRefusal(path, accepted); !refused.empty()) {
-      return refused;
-    }
     opened =
         zvl::UniqueFd(::open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     fd = opened.get();

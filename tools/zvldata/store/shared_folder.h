@@ -23,8 +23,7 @@ std::string WhyShared(const struct stat& st, uid_t runner, FolderUse use);
 // opened here when `fd` is -1), naming the remedy; empty when the run may
 // work there, or when the sysop `accepted` a shared folder
 // (--allow-shared-folder).
-// When `fd` is -1, the way to `path` is checked first, as by
-// SharedPathRefusal.
+// The way to `path` is checked first, as by SharedPathRefusal.
 std::string SharedFolderRefusal(const std::string& path, int fd, FolderUse use, bool accepted);
 
 // The same line for the first folder on the way to `path` (each folder a
