@@ -40,33 +40,26 @@ TEST(ZvldataFoldersAbove, RootRefusesAFolderInsideOneAnotherUserMayWrite) {
   const struct {
     const char* what;
     std::vector<std::string> args;
-    std::string refused;  // the folder refused
+    std::string refused;  // the folder refused: the one above, on the way
   } cases[] = {
-      {"DIR's folder is root's, inside the BBS user's",
-       {"build", csv, bbs + "/zvl/data"},
-       bbs + "/zvl"},
-      {"DIR's folder is made, inside the BBS user's",
-       {"build", csv, bbs + "/made/data"},
-       bbs + "/made"},
+      {"DIR's folder is root's, inside the BBS user's", {"build", csv, bbs + "/zvl/data"}, bbs},
+      {"DIR's folder is made, inside the BBS user's", {"build", csv, bbs + "/made/data"}, bbs},
       // The link leads to root's folder, but the BBS user may change it.
-      {"DIR's folder is a link in the BBS user's",
-       {"build", csv, bbs + "/linked/data"},
-       bbs + "/linked"},
+      {"DIR's folder is a link in the BBS user's", {"build", csv, bbs + "/linked/data"}, bbs},
       {"NLDIR is root's, inside the BBS user's",
        {"update", bbs + "/nodelists", scratch.path() + "/data"},
-       bbs + "/nodelists"},
+       bbs},
       {"NLDIR is a link in the BBS user's",
        {"update", bbs + "/linked", scratch.path() + "/data"},
-       bbs + "/linked"},
+       bbs},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(scratch.path() + "/data");
     const testing::ProgramRan ran = testing::RunZvldataProgram({c.args});
     EXPECT_EQ(ran.status, 1) << ran.err;
-    EXPECT_EQ(ran.err.rfind("zvldata: " + c.refused + " is inside " + bbs +
-                                ", which belongs to user nobody: that user may put a folder of "
-                                "their own in its place between runs, and this run is root's: "
+    EXPECT_EQ(ran.err.rfind("zvldata: " + c.refused +
+                                " belongs to user nobody, and this run is root's: "
                                 "run zvldata as that folder's owner",
                             0),
               0u)

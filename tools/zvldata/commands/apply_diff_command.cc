@@ -8,6 +8,7 @@
 #include "zvldata/nodelist/nodediff.h"
 #include "zvldata/nodelist/nodelist.h"
 #include "zvldata/steps/exit_status.h"
+#include "zvldata/store/shared_folder.h"
 #include "zvldata/store/write_files.h"
 
 namespace zvldata {
@@ -16,6 +17,13 @@ int RunApplyDiff(const std::string& listPath, const std::string& diffPath,
                  const std::string& outPath, std::ostream& out, std::ostream& err) {
   const std::string nothing = "zvldata: nothing written to " + outPath + "\n";
   std::string listBytes, diffBytes, error;
+  // Root reads and writes only where no other user can put a link.
+  for (const std::string* path : {&listPath, &diffPath, &outPath}) {
+    if (const std::string refused = SharedPathRefusal(*path, false, false); !refused.empty()) {
+      err << "zvldata: " << refused << "\n" << nothing;
+      return kExitRefused;
+    }
+  }
   if (!ReadListFile(listPath, listBytes, error) || !ReadListFile(diffPath, diffBytes, error)) {
     err << "zvldata: " << error << "\n" << nothing;
     return kExitRefused;

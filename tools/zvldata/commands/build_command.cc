@@ -11,6 +11,7 @@
 #include "zvldata/format/records.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_directory.h"
+#include "zvldata/store/shared_folder.h"
 
 namespace zvldata {
 namespace {
@@ -29,6 +30,12 @@ int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& o
   const std::string shown = ShownPath(csvPath);
   std::string csv;
   int error = 0;
+  // Root reads only through folders no other user can put a link in.
+  if (const std::string refused = SharedPathRefusal(csvPath, options.store.allowSharedFolder);
+      csvPath != "-" && !refused.empty()) {
+    err << "zvldata: " << refused << "; nothing changed in " << dir << "\n";
+    return kExitRefused;
+  }
   if (!(csvPath == "-" ? ReadWholeFd(STDIN_FILENO, csv, error, kMaxCsvBytes)
                        : ReadWholeFile(csvPath, csv, error, kMaxCsvBytes))) {
     err << "zvldata: " << shown << ": "

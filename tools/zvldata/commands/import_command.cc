@@ -6,6 +6,7 @@
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_directory.h"
+#include "zvldata/store/shared_folder.h"
 
 namespace zvldata {
 
@@ -14,6 +15,12 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
   const std::string nothing = options.csv ? "zvldata: nothing written\n"
                                           : "zvldata: nothing written to " + options.dir + "\n";
   std::string bytes, error;
+  // Root reads only through folders no other user can put a link in.
+  if (const std::string refused = SharedPathRefusal(path, options.store.allowSharedFolder);
+      !refused.empty()) {
+    err << "zvldata: " << refused << "\n" << nothing;
+    return kExitRefused;
+  }
   if (!ReadListFile(path, bytes, error)) {
     err << "zvldata: " << error << "\n" << nothing;
     return kExitRefused;

@@ -180,10 +180,22 @@ bool Folder::Remove(const std::string& name) const {
   return ::unlinkat(fd(), name.c_str(), flags) == 0 || errno == ENOENT;
 }
 
-bool Folder::RemoveTree(const std::string& name, std::string& stuck) const {
+namespace {
+
+bool Differs(const struct stat* same, const struct stat& st) {
+  if (same == nullptr || (same->st_dev == st.st_dev && same->st_ino == st.st_ino)) return false;
+  errno = EBUSY;
+  return true;
+}
+
+}  // namespace
+
+bool Folder::RemoveTree(const std::string& name, std::string& stuck,
+                        const struct stat* same) const {
   stuck = PathOf(name);
   struct stat st {};
   if (!StatAt(name, st)) return errno == ENOENT;
+  if (Differs(same, st)) return false;
   if (!S_ISDIR(st.st_mode)) return ::unlinkat(fd(), name.c_str(), 0) == 0 || errno == ENOENT;
   struct stat here {};
   if (!Stat(here)) return false;
@@ -199,7 +211,7 @@ bool Folder::RemoveTree(const std::string& name, std::string& stuck) const {
     return errno == ENOENT;
   }
   struct stat opened {};
-  if (!child.Stat(opened)) return false;
+  if (!child.Stat(opened) || Differs(same, opened)) return false;
   if (opened.st_dev != here.st_dev) {
     errno = EXDEV;
     return false;

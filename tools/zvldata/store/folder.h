@@ -76,8 +76,11 @@ class Folder {
   // Removes `name` and all under it by descending through descriptors: a
   // link is removed as a link, never followed, and a folder of another
   // file system is left (EXDEV). Returns false at the first entry that
-  // would not go, naming it in `stuck` (a path for messages).
-  bool RemoveTree(const std::string& name, std::string& stuck) const;
+  // would not go, naming it in `stuck` (a path for messages). With `same`,
+  // only when `name` is still that file or folder (EBUSY otherwise): one
+  // another user put in its place since it was looked at stays theirs.
+  bool RemoveTree(const std::string& name, std::string& stuck,
+                  const struct stat* same = nullptr) const;
 
  private:
   std::string path_;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/outside_text.h"
 #include "zvldata/base/path.h"
 #include "zvldata/store/beside_name.h"
 #include "zvldata/store/file_steps.h"
@@ -44,6 +45,8 @@ struct Target {
 
 // Moves the sysop's own entries of `from` that `to` lacks into `to`.
 // Returns false, naming the entry, at the first one that will not move.
+// Names found in a folder are shown as outside text: whoever may write DIR
+// chose them.
 bool MoveOthers(const DataFiles& files, const Folder& from, const Folder& to, std::string& stuck) {
   std::vector<std::string> names;
   if (!from.Entries(names)) {
@@ -60,6 +63,12 @@ bool MoveOthers(const DataFiles& files, const Folder& from, const Folder& to, st
   return true;
 }
 
+std::string AnotherUsers(const Target& target, const std::string& entry, const struct stat& st) {
+  return target.given + ": " + target.parent.PathOf(entry) +
+         " was left by a run of another user (uid " + std::to_string(st.st_uid) +
+         ") and is not this run's to use; remove it as that user";
+}
+
 // What stopped runs of this user left beside the target. One of another
 // user's is only named: it may be theirs to plant, and is theirs to remove.
 std::vector<BesideName> Leftovers(const Target& target, std::vector<std::string>& warnings) {
@@ -73,9 +82,7 @@ std::vector<BesideName> Leftovers(const Target& target, std::vector<std::string>
     struct stat st {};
     if (!target.parent.StatAt(entry, st)) continue;
     if (st.st_uid != ::geteuid()) {
-      warnings.push_back(target.given + ": " + target.parent.PathOf(entry) +
-                         " was left by a run of another user (uid " + std::to_string(st.st_uid) +
-                         ") and is not this run's to use; remove it as that user");
+      warnings.push_back(AnotherUsers(target, entry, st));
       continue;
     }
     found.push_back(*beside);
@@ -117,17 +124,26 @@ void Sweep(const Target& target, const DataFiles& files, const Note& note,
     }
     Folder left;
     std::string stuck;
+    // Looked at again once open: another user who may write the folder can
+    // have put a folder of theirs in its place since the look above.
+    struct stat held {};
+    const bool opened = left.OpenIn(parent, name) && left.Stat(held);
+    if (!opened && !parent.StatAt(name, held)) continue;
+    if (held.st_uid != ::geteuid()) {
+      warnings.push_back(AnotherUsers(target, name, held));
+      continue;
+    }
     // Never read as data, so one that will not go is tried again next run,
     // and said each time: the sysop's entry is missing from DIR till then.
-    if (present && left.OpenIn(parent, name) && !MoveOthers(files, left, dir, stuck)) {
-      warnings.push_back(target.given + ": " + stuck +
+    if (present && opened && !MoveOthers(files, left, dir, stuck)) {
+      warnings.push_back(target.given + ": " + zvl::OutsideText(stuck) +
                          " is still in the old directory an earlier run left at " + shown + ": " +
                          Reason() + "; move it back, or the next run tries again");
       continue;
     }
-    if (!parent.RemoveTree(name, stuck)) {
+    if (!parent.RemoveTree(name, stuck, &held)) {
       warnings.push_back(target.given + ": what an earlier run left at " + shown +
-                         " will not go (" + stuck + ": " + Reason() +
+                         " will not go (" + zvl::OutsideText(stuck) + ": " + Reason() +
                          "); remove it, or the next run tries again");
     }
   }
@@ -290,11 +306,15 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
   std::string stuck;
   Folder from, to;
   const std::string shown = parent.PathOf(previous);
-  if (!from.OpenIn(parent, previous) || !to.OpenIn(parent, target.name) ||
-      !MoveOthers(files, from, to, stuck)) {
-    report.warnings.push_back(holds + stuck + " stayed in the old one at " + shown + ": " +
-                              Reason() + "; the next run moves it");
-  } else if (!parent.RemoveTree(previous, stuck)) {
+  struct stat opened {};
+  const bool found = from.OpenIn(parent, previous) && from.Stat(opened);
+  if (found && (opened.st_dev != old.st_dev || opened.st_ino != old.st_ino)) {
+    // Another user's folder took the name since the swap: theirs to keep.
+    report.warnings.push_back(holds + shown + " is no longer its old directory, and is left alone");
+  } else if (!found || !to.OpenIn(parent, target.name) || !MoveOthers(files, from, to, stuck)) {
+    report.warnings.push_back(holds + zvl::OutsideText(stuck) + " stayed in the old one at " +
+                              shown + ": " + Reason() + "; the next run moves it");
+  } else if (!parent.RemoveTree(previous, stuck, &old)) {
     report.warnings.push_back(holds + "the old one is left at " + shown + ": " + Reason() +
                               "; the next run removes it");
   }
@@ -375,6 +395,8 @@ void ClearStoppedRuns(const std::string& dir, const DataFiles& files, const Stor
                       GenerationReport& report, const Note& note) {
   report = GenerationReport{};
   const std::string path = WithoutTrailingSlashes(dir);
+  report.error = SharedPathRefusal(path, rules.allowSharedFolder);
+  if (!report.error.empty()) return;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
   const std::string real = RealPath(path);
@@ -399,6 +421,10 @@ bool WriteGeneration(const std::string& dir, const DataFiles& files, const Store
                      GenerationReport& report, const Note& note) {
   report = GenerationReport{};
   const std::string path = WithoutTrailingSlashes(dir);
+  // Before any link on the way is followed: one another user put there
+  // would lead this run into a folder of root's that passes the check below.
+  report.error = SharedPathRefusal(path, rules.allowSharedFolder);
+  if (!report.error.empty()) return false;
   std::string real;
   std::vector<std::string> made;
   struct stat st {};

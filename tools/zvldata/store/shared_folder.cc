@@ -8,8 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <utility>
-#include <vector>
+#include <deque>
 
 #include "kit/unique_fd.h"
 #include "zvldata/base/path.h"
@@ -27,30 +26,27 @@ std::string GroupName(gid_t gid) {
   return g != nullptr ? std::string(g->gr_name) : "gid " + std::to_string(gid);
 }
 
-// `path` from the root folder: relative to the working folder when not.
-std::string Absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char here[PATH_MAX];
-  if (::getcwd(here, sizeof here) == nullptr) return "";
-  return path.empty() || path == "." ? std::string(here) : Join(here, path);
+std::string Refusal(const std::string& path, const std::string& why, bool offered = true) {
+  return path + " " + why +
+         ", and this run is root's: run zvldata as that folder's owner (from that user's "
+         "crontab, or the service's User=)" +
+         (offered ? ", or pass --allow-shared-folder to accept it" : "");
 }
 
-// The folders above `path`, top first ("/", "/srv", "/srv/bbs" for
-// "/srv/bbs/zvl").
-void AddFoldersAbove(const std::string& path, std::vector<std::string>& above) {
-  size_t slash = 0;
-  while ((slash = path.find('/', slash)) != std::string::npos) {
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    ++slash;
-    if (slash >= path.size()) break;  // a trailing slash: `path` itself
-    above.push_back(folder);
+// The names of `path` in front of `names`, in order.
+void PutFirst(const std::string& path, std::deque<std::string>& names) {
+  std::deque<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = std::min(path.find('/', start), path.size());
+    if (slash > start) parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
   }
+  names.insert(names.begin(), parts.begin(), parts.end());
 }
 
-std::string Remedy() {
-  return ", and this run is root's: run zvldata as that folder's owner (from that user's "
-         "crontab, or the service's User=), or pass --allow-shared-folder to accept it";
-}
+constexpr int kLookFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+constexpr int kMaxLinks = 40;  // as the kernel's own limit
 
 }  // namespace
 
@@ -67,9 +63,64 @@ std::string WhyShared(const struct stat& st, uid_t runner, FolderUse use) {
   return "";
 }
 
+std::string SharedPathRefusal(const std::string& path, bool accepted, bool offered) {
+  if (accepted || ::geteuid() != 0) return "";
+  const bool absolute = !path.empty() && path[0] == '/';
+  zvl::UniqueFd at(::open(absolute ? "/" : ".", kLookFlags));
+  std::string shown = "/";
+  if (!absolute) {
+    char cwd[PATH_MAX];
+    shown = ::getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : std::string(".");
+  }
+  std::deque<std::string> names;
+  PutFirst(path, names);
+  int links = 0;
+  // Whatever cannot be looked at fails later, with its own message.
+  while (!names.empty() && at.valid()) {
+    const std::string name = names.front();
+    names.pop_front();
+    if (name == ".") continue;
+    struct stat folder {
+    }, entry{};
+    if (::fstat(at.get(), &folder) != 0) return "";
+    if (const std::string why = WhyShared(folder, 0, FolderUse::kBeside); !why.empty()) {
+      return Refusal(shown, why, offered);
+    }
+    if (::fstatat(at.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return "";
+    const bool othersWrite =
+        (folder.st_mode & S_IWOTH) != 0 || ((folder.st_mode & S_IWGRP) != 0 && folder.st_gid != 0);
+    if (othersWrite && name != ".." && entry.st_uid != 0) {
+      // Sticky: its owner may still rename it, or put a link in its place.
+      return Refusal(Join(shown, name), "belongs to user " + UserName(entry.st_uid), offered);
+    }
+    if (S_ISLNK(entry.st_mode)) {
+      std::string to(static_cast<size_t>(PATH_MAX), '\0');
+      const ssize_t n = ::readlinkat(at.get(), name.c_str(), to.data(), to.size());
+      if (++links > kMaxLinks || n <= 0) return "";
+      to.resize(static_cast<size_t>(n));
+      if (to[0] == '/') {
+        at = zvl::UniqueFd(::open("/", kLookFlags));
+        shown = "/";
+      }
+      PutFirst(to, names);
+      continue;
+    }
+    if (!S_ISDIR(entry.st_mode)) return "";
+    at = zvl::UniqueFd(::openat(at.get(), name.c_str(), kLookFlags | O_NOFOLLOW));
+    shown = Join(shown, name);
+  }
+  return "";
+}
+
 std::string SharedFolderRefusal(const std::string& path, int fd, FolderUse use, bool accepted,
                                 const std::string& named) {
   if (accepted || ::geteuid() != 0) return "";
+  // The way there first: a folder opened through another user's link
+  // passes for the folder of root's it leads to.
+  if (std::string refused = SharedPathRefusal(named.empty() ? path : named, accepted);
+      !refused.empty()) {
+    return refused;
+  }
   zvl::UniqueFd opened;
   if (fd < 0) {
     opened =
@@ -80,30 +131,7 @@ std::string SharedFolderRefusal(const std::string& path, int fd, FolderUse use, 
   // One that cannot be looked at fails later, with its own message.
   if (fd < 0 || ::fstat(fd, &st) != 0) return "";
   const std::string why = WhyShared(st, 0, use);
-  if (!why.empty()) return path + " " + why + Remedy();
-  // A folder above that another user may write lets them move this one
-  // away between runs and put their own, or a link to another of root's,
-  // in its place; the next run would work there. Within a run the folder
-  // is open and such a move changes nothing. Both the folders the path
-  // names (its links are theirs to change) and those it leads to count; a
-  // sticky folder of root's (/tmp) keeps root's entries where they are.
-  std::vector<std::string> above, namedAbove;
-  AddFoldersAbove(Absolute(path), above);
-  AddFoldersAbove(RealPath(path.empty() ? "." : path), above);
-  if (!named.empty()) AddFoldersAbove(Absolute(named), namedAbove);
-  for (const auto& [subject, folders] :
-       {std::pair{&path, &above}, std::pair{&named, &namedAbove}}) {
-    for (const std::string& folder : *folders) {
-      struct stat up {};
-      if (::stat(folder.c_str(), &up) != 0) continue;
-      const std::string upWhy = WhyShared(up, 0, FolderUse::kBeside);
-      if (!upWhy.empty()) {
-        return *subject + " is inside " + folder + ", which " + upWhy +
-               ": that user may put a folder of their own in its place between runs" + Remedy();
-      }
-    }
-  }
-  return "";
+  return why.empty() ? "" : Refusal(path, why);
 }
 
 }  // namespace zvldata
