@@ -6,6 +6,7 @@
 #include "zvldata/commands/build_command.h"
 #include "zvldata/commands/check_command.h"
 #include "zvldata/commands/dump_command.h"
+#include "zvldata/commands/html_command.h"
 #include "zvldata/commands/import_command.h"
 #include "zvldata/commands/update_command.h"
 #include "zvldata/steps/exit_status.h"
@@ -24,6 +25,7 @@ const char* const kUsage =
     "       zvldata update [import's --zone, --net, --include-down, --no-crc,\n"
     "                      --charset, --na-zone]\n"
     "                      [--quiet] [--list-name NAME] [--diff-name NAME] NLDIR DIR\n"
+    "       zvldata html [--title TEXT] DIR OUT\n"
     "       zvldata --help | --version\n"
     "\n"
     "Makes and checks the node directory that Zolvane List Door reads.\n"
@@ -71,6 +73,11 @@ const char* const kUsage =
     "         NLDIR as NODELIST.nnn and imports it into DIR. Writes nothing\n"
     "         when DIR already holds that list. --list-name and --diff-name\n"
     "         give an othernet's base names; --quiet prints only problems.\n"
+    "  html   Writes a web view of DIR into the folder OUT, replaced whole as\n"
+    "         DIR is: index.html (the records inline) with view.js and\n"
+    "         view.css beside it; both lists in every List By order, and\n"
+    "         the door's searches. Needs no network; serve OUT as static\n"
+    "         files or open index.html. --title sets its heading.\n"
     "\n"
     "Field widths: state 5, city 15, hub_id 8, node_id 8, bbs_name 30,\n"
     "phone 14, baud 10, sysop 29.\n"
@@ -172,6 +179,12 @@ int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::string why;
     if (!ParseUpdateArgs(args, options, why)) return usage(why);
     return RunUpdate(options, out, err);
+  }
+  if (command == "html") {
+    HtmlOptions options;
+    std::string why;
+    if (!ParseHtmlArgs(args, options, why)) return usage(why);
+    return RunHtml(options, out, err);
   }
   if (command == "apply-diff") {
     if (args.size() != 4) return usage("apply-diff takes NODELIST, NODEDIFF and OUT");

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "zvldata/format/records.h"
+
+namespace zvldata {
+
+struct HtmlViewResult {
+  bool ok = false;
+  DataFiles files;    // index.html and the files beside it, when ok
+  std::string error;  // when not
+};
+
+// The title a web view has when none is given.
+inline constexpr std::string_view kDefaultHtmlTitle = "Zolvane Node Directory";
+
+// The directory in `dir` as a static web view: index.html with the records
+// and the orders of the eleven index files inline, and the script and
+// stylesheet it loads from beside it. It needs nothing from the network.
+// `title` is UTF-8 text; a control character or invalid UTF-8 is refused.
+HtmlViewResult MakeHtmlView(const std::string& dir, std::string_view title);
+
+// `text` as a JSON string, quotes included, safe inside an HTML script
+// element: "<", ">" and "&" are written as \u escapes, so no value can end
+// the element or start markup.
+std::string JsonString(std::string_view utf8);
+
+}  // namespace zvldata
