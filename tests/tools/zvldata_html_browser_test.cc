@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "tests/support/headless_browser.h"
 #include "tests/tools/zvldata_fixture.h"
 #include "zvldata/base/text.h"
+#include "zvldata/format/layout.h"
 
 namespace zvldata::testing {
 namespace {
@@ -327,6 +329,53 @@ TEST_F(HtmlBrowserTest, NoFileNamesAnythingOutsideTheFolder) {
     }
   }
   EXPECT_EQ(names, (std::vector<std::string>{"index.html", "view.css", "view.js"}));
+}
+
+// The goal is each key under 50 ms on the largest directory the door
+// takes; a tenth of that is usual. The test fails only far above the goal,
+// where the page does something per key that it should not.
+TEST_F(HtmlBrowserTest, FiltersFiveThousandRecordsAtTypingSpeed) {
+  std::string csv = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
+  const char* cities[] = {"Turkey", "Turn Key", "Tulsa", "Austin", "Dallas", "Boise", "Reno"};
+  for (int i = 0; i < kMaxRecords; ++i) {
+    csv += std::string(i % 3 == 0 ? "TX" : "OK") + "," + cities[i % 7] + "," +
+           std::to_string(100 + i % 90) + "," + std::to_string(100 + i % 90) + "/" +
+           std::to_string(i) + ",Board " + std::to_string(i * 7919 % 5000) + ",(555) 01" +
+           std::to_string(i % 10) + "-" + std::to_string(1000 + i) + ",9600,Sysop " +
+           std::to_string(i) + "\n";
+  }
+  const std::string big = scratch_.path() + "/big", www = scratch_.path() + "/big-www";
+  ASSERT_EQ(BuildFrom(scratch_, csv, big), kExitOk);
+  ASSERT_EQ(Zvldata({"html", big, www}).status, kExitOk);
+  ASSERT_TRUE(browser_->Load("file://" + www + "/index.html#list=state&by=city",
+                             "document.documentElement.dataset.ready"));
+  // Typed and then taken back key by key, drawn and laid out after each.
+  // Typed and then taken back key by key, each drawn and laid out.
+  const nlohmann::json times = browser_->Evaluate(R"((() => {
+    const input = document.getElementById('q');
+    const times = [];
+    for (const text of ['t', 'tu', 'tur', 'turn', 'tur', 'tu', 't', '']) {
+      const start = performance.now();
+      input.value = text;
+      input.dispatchEvent(new Event('input'));
+      void document.body.offsetHeight;
+      times.push(performance.now() - start);
+    }
+    return times;
+  })())");
+  ASSERT_TRUE(times.is_array());
+  const double slowest = *std::max_element(times.begin(), times.end());
+  RecordProperty("slowest_key_ms", std::to_string(slowest));
+  std::cout << "slowest key: " << slowest << " ms of " << times.dump() << "\n";
+  EXPECT_LT(slowest, 250.0) << times.dump();
+  // All 5000 are there, a page at a time, from the keyboard too.
+  EXPECT_EQ(browser_->Evaluate(kShownRecords).size(), 100u);
+  EXPECT_EQ(browser_->Evaluate("document.getElementById('status').textContent"), "5000 records");
+  browser_->Evaluate("document.getElementById('more').focus()");
+  browser_->Press("Enter");
+  EXPECT_EQ(browser_->Evaluate(kShownRecords).size(), 200u);
+  EXPECT_EQ(browser_->Evaluate("document.getElementById('more').textContent"),
+            "Show 100 more of 5000");
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ std::string HtmlIndexPage(std::string_view titleHtml, std::string_view dataJson)
       "<p id=\"status\" role=\"status\" aria-live=\"polite\"></p>\n"
       "<div class=\"scroll\"><table id=\"records\"><caption id=\"caption\"></caption>"
       "<thead></thead><tbody></tbody></table></div>\n"
+      "<p><button id=\"more\" type=\"button\" hidden></button></p>\n"
       "<noscript><p>This directory needs JavaScript to show its records.</p></noscript>\n"
       "</main>\n"
       "</body>\n"
@@ -57,7 +58,8 @@ const std::string_view kHtmlScript = R"JS('use strict';
   const listSelect = byId('list'), bySelect = byId('by'), input = byId('q');
   const label = byId('q-label'), status = byId('status'), caption = byId('caption');
   const table = byId('records');
-  const head = table.tHead, body = table.tBodies[0];
+  const head = table.tHead, more = byId('more');
+  let body = table.tBodies[0];
 
   // The letters the door's search upper-cases, as pairs of characters.
   const fold = new Map();
@@ -161,6 +163,31 @@ const std::string_view kHtmlScript = R"JS('use strict';
     '#list=' + view.list.id + '&by=' + view.option.by +
     (view.q === '' ? '' : '&q=' + encodeURIComponent(view.q));
 
+  // At most this many rows more at a time: a table of thousands takes the
+  // browser longer to lay out, and to take away again, than a key may.
+  const pageRows = 100;
+  let pending = [], pendingList = null;
+  function fill(list, records) {
+    pending = records;
+    pendingList = list;
+    // A new body in place of the old one: the rows shown before go at once.
+    const fresh = document.createElement('tbody');
+    fresh.append(...records.slice(0, pageRows).map((k) => rowOf(list, k)));
+    table.replaceChild(fresh, body);
+    body = fresh;
+    showMore();
+  }
+  function showMore() {
+    const left = pending.length - body.rows.length;
+    more.hidden = left <= 0;
+    more.textContent = 'Show ' + Math.min(left, pageRows) + ' more of ' + pending.length;
+  }
+  more.addEventListener('click', () => {
+    const at = body.rows.length;
+    body.append(...pending.slice(at, at + pageRows).map((k) => rowOf(pendingList, k)));
+    showMore();
+  });
+
   let drawn = null;
   function draw(view) {
     const { list, option } = view;
@@ -182,7 +209,7 @@ const std::string_view kHtmlScript = R"JS('use strict';
     if (input.value !== view.q) input.value = view.q;
     caption.textContent = list.name + ', List By ' + option.name;
     const found = recordsOf(view);
-    body.replaceChildren(...found.map((k) => rowOf(list, k)));
+    fill(list, found);
     const text = entered(view.q, option);
     if (found.length > 0) {
       status.textContent = found.length + (found.length === 1 ? ' record' : ' records');
@@ -259,7 +286,7 @@ select, input {
 #status { margin: 0 0 0.5rem; color: var(--muted); }
 table { border-collapse: collapse; width: 100%; }
 caption { text-align: left; font-weight: 600; padding: 0.25rem 0; }
-th, td { text-align: left; vertical-align: top; padding: 0.3rem 0.6rem; border-bottom: 1px solid var(--line); overflow-wrap: anywhere; }
+th, td { text-align: left; vertical-align: top; padding: 0.3rem 0.6rem; border-bottom: 1px solid var(--line); }
 th { background: var(--head); }
 .hub { color: var(--mark); font-weight: 600; white-space: pre; }
 @media (max-width: 40rem) {
@@ -269,7 +296,7 @@ th { background: var(--head); }
   thead { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }
   table, tbody, tr, td { display: block; width: 100%; }
   tr { border-bottom: 2px solid var(--line); padding: 0.4rem 0; }
-  td { border: 0; padding: 0.1rem 0; display: grid; grid-template-columns: 7.5rem minmax(0, 1fr); gap: 0.5rem; }
+  td { border: 0; padding: 0.1rem 0; overflow-wrap: anywhere; display: grid; grid-template-columns: 7.5rem minmax(0, 1fr); gap: 0.5rem; }
   td::before { content: attr(data-label); font-weight: 600; color: var(--muted); }
 }
 )CSS";
