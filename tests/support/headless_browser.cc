@@ -197,8 +197,10 @@ bool HeadlessBrowser::Load(const std::string& url, std::string_view readyExpress
   Call("Page.navigate", {{"url", "about:blank"}});
   Call("Page.navigate", {{"url", url}});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  const std::string check = "location.href === " + nlohmann::json(url).dump() + " && !!(" +
-                            std::string(readyExpression) + ")";
+  // While the page loads there may be no document element yet.
+  const std::string check =
+      "(() => { try { return location.href === " + nlohmann::json(url).dump() + " && !!(" +
+      std::string(readyExpression) + "); } catch (e) { return false; } })()";
   while (std::chrono::steady_clock::now() < deadline) {
     if (Evaluate(check) == true) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -223,14 +223,19 @@ const std::string_view kHtmlScript = R"JS('use strict';
 
   listSelect.replaceChildren(...data.lists.map((l) => new Option(l.name, l.id)));
   // A new list or order is a step the back button undoes; typing is not.
+  // Both are drawn at once, before the next key can act on the controls.
+  const go = (view) => {
+    history.pushState(null, '', fragmentOf(view));
+    draw(view);
+  };
   listSelect.addEventListener('change', () => {
     const list = data.lists.find((l) => l.id === listSelect.value);
     const option = list.options.find((o) => o.by === drawn.option.by) || list.options[0];
-    location.hash = fragmentOf({ list, option, q: input.value });
+    go({ list, option, q: input.value });
   });
   bySelect.addEventListener('change', () => {
     const option = drawn.list.options.find((o) => o.by === bySelect.value);
-    location.hash = fragmentOf({ list: drawn.list, option, q: input.value });
+    go({ list: drawn.list, option, q: input.value });
   });
   input.addEventListener('input', () => {
     const view = { list: drawn.list, option: drawn.option, q: input.value };
