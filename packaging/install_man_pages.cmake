@@ -9,9 +9,10 @@ foreach(dir ZVL_BINDIR ZVL_DATADIR ZVL_DOCDIR ZVL_MANDIR)
 endforeach()
 set(ZVL_SAMPLE_DATA "${ZVL_DATADIR}/zvl/sample-data")
 set(ZVL_EXAMPLES "${ZVL_DOCDIR}/examples")
+set(ZVL_GUIDE "${ZVL_DOCDIR}/doc")
 # A hyphen in a page is a minus sign only when written \-, and \% keeps
 # a path from being hyphenated across lines.
-foreach(path ZVL_BINDIR ZVL_SAMPLE_DATA ZVL_EXAMPLES)
+foreach(path ZVL_BINDIR ZVL_SAMPLE_DATA ZVL_EXAMPLES ZVL_GUIDE)
   string(REPLACE "-" "\\-" ${path} "${${path}}")
   set(${path} "\\%${${path}}")
 endforeach()

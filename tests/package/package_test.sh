@@ -83,7 +83,7 @@ dpkg-deb -x "$deb" "$root"
 # Debian policy: nothing the programs need under /usr/share/doc (it may be
 # left out of an install), a machine-readable copyright file, a changelog.
 for file in usr/bin/zvldoor usr/bin/zvldata usr/share/man/man1/zvldoor.1.gz \
-  usr/share/man/man1/zvldata.1.gz usr/share/doc/zvl/README.md usr/share/doc/zvl/LICENSE \
+  usr/share/man/man1/zvldata.1.gz usr/share/doc/zvl/README.md usr/share/doc/zvl/doc/running-under-a-bbs.md usr/share/doc/zvl/LICENSE \
   usr/share/doc/zvl/copyright usr/share/doc/zvl/changelog.gz \
   usr/share/doc/zvl/examples/nodes.csv usr/share/doc/zvl/examples/zvlnet.351 \
   usr/share/doc/zvl/examples/zvlnet.358.diff usr/share/zvl/sample-data/STATE.DAT \
