@@ -10,21 +10,23 @@
 #include "zvldata/commands/import_command.h"
 #include "zvldata/commands/update_command.h"
 #include "zvldata/steps/exit_status.h"
+#include "zvldata/steps/write_html_view.h"
 
 namespace zvldata {
 
 const char* const kUsage =
-    "Usage: zvldata build [--allow-empty] NODES.csv DIR\n"
+    "Usage: zvldata build [--allow-empty] [--html OUT] NODES.csv DIR\n"
     "       zvldata check DIR\n"
     "       zvldata dump DIR [--list state|hub]\n"
     "       zvldata import [--zone Z]... [--net N]... [--include-down] [--no-crc]\n"
     "                      [--charset cp437|utf8|latin1] [--na-zone Z]...\n"
-    "                      NODELIST DIR\n"
+    "                      [--html OUT] NODELIST DIR\n"
     "       zvldata import --csv [options] NODELIST\n"
     "       zvldata apply-diff NODELIST NODEDIFF OUT\n"
     "       zvldata update [import's --zone, --net, --include-down, --no-crc,\n"
     "                      --charset, --na-zone]\n"
-    "                      [--quiet] [--list-name NAME] [--diff-name NAME] NLDIR DIR\n"
+    "                      [--quiet] [--list-name NAME] [--diff-name NAME]\n"
+    "                      [--html OUT] NLDIR DIR\n"
     "       zvldata html [--title TEXT] DIR OUT\n"
     "       zvldata --help | --version\n"
     "\n"
@@ -77,7 +79,8 @@ const char* const kUsage =
     "         DIR is: index.html (the records inline) with view.js and\n"
     "         view.css beside it; both lists in every List By order, and\n"
     "         the door's searches. Needs no network; serve OUT as static\n"
-    "         files or open index.html. --title sets its heading.\n"
+    "         files or open index.html. --title sets its heading. build,\n"
+    "         import and update take --html OUT to refresh it after DIR.\n"
     "\n"
     "Field widths: state 5, city 15, hub_id 8, node_id 8, bbs_name 30,\n"
     "phone 14, baud 10, sysop 29.\n"
@@ -135,8 +138,11 @@ int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ost
     BuildOptions options;
     std::vector<std::string> operands;
     for (size_t i = 1; i < args.size(); ++i) {
+      std::string why;
       if (args[i] == "--allow-empty") {
         options.allowEmpty = true;
+      } else if (ParseHtmlOption(args, i, options.html, why)) {
+        if (!why.empty()) return usage(why);
       } else if (args[i].rfind("--", 0) == 0) {
         return usage("unknown option " + args[i]);
       } else {

@@ -11,6 +11,7 @@
 #include "zvldata/format/records.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_directory.h"
+#include "zvldata/steps/write_html_view.h"
 
 namespace zvldata {
 namespace {
@@ -68,6 +69,7 @@ int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& o
   if (!WriteDirectory(MakeDataFiles(nodes), dir, out, err)) return kExitRefused;
   out << "zvldata: " << nodes.size() << (nodes.size() == 1 ? " BBS" : " BBSes") << " written to "
       << dir << "\n";
+  if (!WriteHtmlAfter(dir, options.html, out, err)) return kExitRefused;
   return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_directory.h"
+#include "zvldata/steps/write_html_view.h"
 
 namespace zvldata {
 
@@ -17,6 +18,8 @@ bool ParseImportArgs(const std::vector<std::string>& args, ImportOptions& option
     const std::string& a = args[i];
     if (ParseListOption(args, i, options, why)) {
       if (!why.empty()) return false;
+    } else if (ParseHtmlOption(args, i, options.html, why)) {
+      if (!why.empty()) return false;
     } else if (a == "--csv") {
       options.csv = true;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -25,6 +28,10 @@ bool ParseImportArgs(const std::vector<std::string>& args, ImportOptions& option
     } else {
       files.push_back(a);
     }
+  }
+  if (options.csv && !options.html.empty()) {
+    why = "import --csv writes no directory to make a web view of; --html goes without it";
+    return false;
   }
   if (options.csv ? files.size() != 1 : files.size() != 2) {
     why = options.csv ? "import --csv takes NODELIST" : "import takes NODELIST and DIR";
@@ -59,6 +66,7 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
   if (!NodesOfImport(result, nothing, nodes, err)) return kExitRefused;
   if (!WriteDirectory(MakeDataFiles(nodes), options.dir, out, err)) return kExitRefused;
   out << ImportSummary(result, options.dir);
+  if (!WriteHtmlAfter(options.dir, options.html, out, err)) return kExitRefused;
   return kExitOk;
 }
 

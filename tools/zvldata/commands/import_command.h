@@ -13,6 +13,7 @@ struct ImportOptions : ListImportOptions {
   std::string nodelist;
   std::string dir;   // empty with csv
   bool csv = false;  // NODES.csv to `out` instead of writing a directory
+  std::string html;  // --html: the web view's folder, after DIR
 };
 
 // The arguments of `import` (args[0] is "import"). False with `why` when

@@ -17,6 +17,7 @@
 #include "zvldata/steps/directory_holds.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_directory.h"
+#include "zvldata/steps/write_html_view.h"
 #include "zvldata/store/generation.h"
 #include "zvldata/store/write_new_file.h"
 
@@ -77,6 +78,8 @@ bool ParseUpdateArgs(const std::vector<std::string>& args, UpdateOptions& option
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (ParseListOption(args, i, options, why)) {
+      if (!why.empty()) return false;
+    } else if (ParseHtmlOption(args, i, options.html, why)) {
       if (!why.empty()) return false;
     } else if (a == "--quiet" || a == "-q") {
       options.quiet = true;
@@ -217,10 +220,12 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
       err << "zvldata: warning: " << warning << "\n";
     }
     said << "zvldata: " << options.dir << " is current with " << listPath << "; nothing written\n";
+    if (!WriteHtmlAfter(options.dir, options.html, said, err)) return kExitRefused;
     return options.quiet ? kExitOk : CheckedOutput(kExitOk, out, err);
   }
   if (!WriteDirectory(data, options.dir, said, err)) return kExitRefused;
   said << ImportSummary(result, options.dir);
+  if (!WriteHtmlAfter(options.dir, options.html, said, err)) return kExitRefused;
   return options.quiet ? kExitOk : CheckedOutput(kExitOk, out, err);
 }
 

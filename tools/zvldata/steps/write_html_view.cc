@@ -1,20 +1,59 @@
 #include "zvldata/steps/write_html_view.h"
 
+#include <sys/stat.h>
+
 #include "zvldata/format/html_view.h"
+#include "zvldata/steps/directory_holds.h"
 #include "zvldata/steps/write_directory.h"
 
 namespace zvldata {
+namespace {
+
+bool SameFolder(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
 
 bool WriteHtmlView(const std::string& dir, const std::string& out, std::string_view title,
                    std::ostream& messages, std::ostream& err) {
+  // A view swapped in for DIR would take the door's files out of its folder.
+  if (SameFolder(dir, out)) {
+    err << "zvldata: " << out << " is the directory itself; the web view needs a folder of its "
+        << "own\n";
+    return false;
+  }
   const HtmlViewResult view = MakeHtmlView(dir, title);
   if (!view.ok) {
     err << "zvldata: " << view.error << "; nothing changed in " << out << "\n";
     return false;
   }
+  if (DirectoryHolds(out, view.files)) {
+    messages << "zvldata: the web view in " << out << " is current; nothing written\n";
+    return true;
+  }
   if (!WriteDirectory(view.files, out, messages, err)) return false;
   messages << "zvldata: web view of " << dir << " written to " << out << "\n";
   return true;
+}
+
+bool ParseHtmlOption(const std::vector<std::string>& args, size_t& i, std::string& out,
+                     std::string& why) {
+  if (args[i] != "--html") return false;
+  if (i + 1 >= args.size()) {
+    why = "--html takes the folder OUT";
+  } else {
+    out = args[++i];
+  }
+  return true;
+}
+
+bool WriteHtmlAfter(const std::string& dir, const std::string& out, std::ostream& messages,
+                    std::ostream& err) {
+  return out.empty() || WriteHtmlView(dir, out, kDefaultHtmlTitle, messages, err);
 }
 
 }  // namespace zvldata
