@@ -16,9 +16,7 @@ bool ParseImportArgs(const std::vector<std::string>& args, ImportOptions& option
   std::vector<std::string> files;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (ParseListOption(args, i, options, why)) {
-      if (!why.empty()) return false;
-    } else if (ParseHtmlOption(args, i, options.html, why)) {
+    if (ParseListOption(args, i, options, why) || ParseHtmlOption(args, i, options.html, why)) {
       if (!why.empty()) return false;
     } else if (a == "--csv") {
       options.csv = true;

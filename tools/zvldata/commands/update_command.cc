@@ -77,9 +77,7 @@ bool ParseUpdateArgs(const std::vector<std::string>& args, UpdateOptions& option
   std::vector<std::string> folders;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (ParseListOption(args, i, options, why)) {
-      if (!why.empty()) return false;
-    } else if (ParseHtmlOption(args, i, options.html, why)) {
+    if (ParseListOption(args, i, options, why) || ParseHtmlOption(args, i, options.html, why)) {
       if (!why.empty()) return false;
     } else if (a == "--quiet" || a == "-q") {
       options.quiet = true;

@@ -100,23 +100,16 @@ int SlotOf(const RecordLayout& layout, Field field) {
   return -1;
 }
 
-bool ReadAll(const OpenFolder& folder, std::string_view name, std::string& bytes,
-             std::string& error) {
-  int code = 0;
-  if (folder.Read(name, bytes, code)) return true;
-  error = folder.PathOf(name) + ": " + std::strerror(code);
-  return false;
-}
-
 // One list's part of the page's data: its columns, records and options.
-bool ListJson(const OpenFolder& folder, const PageList& page, std::string& json,
-              std::string& error) {
+bool ListJson(const DirectoryReader& read,
+              const std::function<std::string(std::string_view)>& pathOf, const PageList& page,
+              std::string& json, std::string& error) {
   const RecordLayout& layout = LayoutOf(page.list);
   std::string bytes;
-  if (!ReadAll(folder, layout.file, bytes, error)) return false;
+  if (!read(layout.file, bytes, error)) return false;
   const auto length = static_cast<size_t>(layout.length);
   if (bytes.size() % length != 0) {
-    error = folder.PathOf(layout.file) + ": " + std::to_string(bytes.size()) +
+    error = pathOf(layout.file) + ": " + std::to_string(bytes.size()) +
             " bytes is not a whole number of " + std::to_string(layout.length) + "-byte records";
     return false;
   }
@@ -146,7 +139,7 @@ bool ListJson(const OpenFolder& folder, const PageList& page, std::string& json,
   for (int o = 0; o < page.optionCount; ++o) {
     const PageOption& option = page.options[static_cast<size_t>(o)];
     std::string index;
-    if (!ReadAll(folder, option.index, index, error)) return false;
+    if (!read(option.index, index, error)) return false;
     // The records in the index's order, as the door lists them: entries it
     // could not show are left out, and at most as many as its order holds.
     std::vector<int> order;
@@ -242,19 +235,19 @@ std::string JsonString(std::string_view utf8) {
   return out + "\"";
 }
 
-HtmlViewResult MakeHtmlView(const std::string& dir, std::string_view title) {
+HtmlViewResult HtmlViewOf(const DirectoryReader& read,
+                          const std::function<std::string(std::string_view)>& pathOf,
+                          std::string_view title) {
   HtmlViewResult result;
   if (!TitleIsText(title)) {
     result.error = "the title holds a control character or is not UTF-8 text";
     return result;
   }
-  // Every file from one folder: a replacement meanwhile swaps in another.
-  const OpenFolder folder(dir);
   std::string data =
       "{\"title\":" + JsonString(title) + ",\"fold\":" + JsonString(FoldPairs()) + ",\"lists\":[";
   for (size_t l = 0; l < kPageLists.size(); ++l) {
     if (l > 0) data += ',';
-    if (!ListJson(folder, kPageLists[l], data, result.error)) return result;
+    if (!ListJson(read, pathOf, kPageLists[l], data, result.error)) return result;
   }
   data += "]}";
   result.files.emplace_back(std::string(kHtmlIndexFile), HtmlIndexPage(HtmlEscape(title), data));
@@ -262,6 +255,19 @@ HtmlViewResult MakeHtmlView(const std::string& dir, std::string_view title) {
   result.files.emplace_back(std::string(kHtmlStyleFile), std::string(kHtmlStyle));
   result.ok = true;
   return result;
+}
+
+HtmlViewResult MakeHtmlView(const std::string& dir, std::string_view title) {
+  // Every file from one folder: a replacement meanwhile swaps in another.
+  const OpenFolder folder(dir);
+  return HtmlViewOf(
+      [&](std::string_view name, std::string& bytes, std::string& error) {
+        int code = 0;
+        if (folder.Read(name, bytes, code)) return true;
+        error = folder.PathOf(name) + ": " + std::strerror(code);
+        return false;
+      },
+      [&](std::string_view name) { return folder.PathOf(name); }, title);
 }
 
 }  // namespace zvldata

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,17 @@ inline constexpr std::string_view kDefaultHtmlTitle = "Zolvane Node Directory";
 // stylesheet it loads from beside it. It needs nothing from the network.
 // `title` is UTF-8 text; a control character or invalid UTF-8 is refused.
 HtmlViewResult MakeHtmlView(const std::string& dir, std::string_view title);
+
+// Reads the file `name` of a directory whole into `bytes`; false with the
+// reason, naming the file, in `error`.
+using DirectoryReader =
+    std::function<bool(std::string_view name, std::string& bytes, std::string& error)>;
+
+// As MakeHtmlView, from the files `read` gives; messages name a file as
+// `pathOf` gives it.
+HtmlViewResult HtmlViewOf(const DirectoryReader& read,
+                          const std::function<std::string(std::string_view)>& pathOf,
+                          std::string_view title);
 
 // `text` as a JSON string, quotes included, safe inside an HTML script
 // element: "<", ">" and "&" are written as \u escapes, so no value can end
