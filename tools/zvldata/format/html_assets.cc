@@ -299,7 +299,7 @@ th { background: var(--head); }
   form { flex-direction: column; }
   .search { flex: none; }
   thead { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); }
-  table, tbody, tr, td { display: block; width: 100%; }
+  table, caption, tbody, tr, td { display: block; width: 100%; }
   tr { border-bottom: 2px solid var(--line); padding: 0.4rem 0; }
   td { border: 0; padding: 0.1rem 0; overflow-wrap: anywhere; display: grid; grid-template-columns: 7.5rem minmax(0, 1fr); gap: 0.5rem; }
   td::before { content: attr(data-label); font-weight: 600; color: var(--muted); }
