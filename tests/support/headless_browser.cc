@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,9 +58,11 @@ std::unique_ptr<HeadlessBrowser> HeadlessBrowser::Start(std::string& why) {
   }
   std::unique_ptr<HeadlessBrowser> browser(new HeadlessBrowser);
   browser->profile_ = std::make_unique<TempDir>();
-  int commands[2], answers[2];
-  if (::pipe2(commands, O_CLOEXEC) != 0 || ::pipe2(answers, O_CLOEXEC) != 0) {
-    why = "no pipe for the browser";
+  // One socket for both directions: a write to a browser that died is an
+  // error (MSG_NOSIGNAL), not a SIGPIPE that ends the tests.
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    why = "no socket for the browser";
     return nullptr;
   }
   std::vector<std::string> args = {chromium, "--headless", "--remote-debugging-pipe",
@@ -73,9 +76,9 @@ std::unique_ptr<HeadlessBrowser> HeadlessBrowser::Start(std::string& why) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     // The protocol's pipe: commands on descriptor 3, answers on 4.
-    const int in = ::fcntl(commands[0], F_DUPFD, 10), out = ::fcntl(answers[1], F_DUPFD, 10);
-    ::dup2(in, 3);
-    ::dup2(out, 4);
+    const int end = ::fcntl(ends[1], F_DUPFD, 10);
+    ::dup2(end, 3);
+    ::dup2(end, 4);
     const int quiet = ::open("/dev/null", O_RDWR);
     ::dup2(quiet, 0);
     ::dup2(quiet, 1);
@@ -86,11 +89,9 @@ std::unique_ptr<HeadlessBrowser> HeadlessBrowser::Start(std::string& why) {
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
-  ::close(commands[0]);
-  ::close(answers[1]);
+  ::close(ends[1]);
   browser->pid_ = pid;
-  browser->toBrowser_ = commands[1];
-  browser->fromBrowser_ = answers[0];
+  browser->socket_ = ends[0];
   if (pid < 0) {
     why = "cannot fork for the browser";
     return nullptr;
@@ -104,6 +105,11 @@ std::unique_ptr<HeadlessBrowser> HeadlessBrowser::Start(std::string& why) {
   const nlohmann::json attached = browser->Call(
       "Target.attachToTarget", {{"targetId", target["targetId"]}, {"flatten", true}}, false);
   browser->session_ = attached.value("sessionId", "");
+  if (browser->session_.empty()) {
+    why = chromium + " opened no page";
+    return nullptr;
+  }
+  browser->starting_ = false;
   browser->Call("Page.enable");
   browser->Call("Runtime.enable");
   return browser;
@@ -124,15 +130,14 @@ HeadlessBrowser::~HeadlessBrowser() {
       ::waitpid(pid_, nullptr, 0);
     }
   }
-  if (toBrowser_ >= 0) ::close(toBrowser_);
-  if (fromBrowser_ >= 0) ::close(fromBrowser_);
+  if (socket_ >= 0) ::close(socket_);
 }
 
 bool HeadlessBrowser::Send(const nlohmann::json& message) {
   std::string bytes = message.dump();
   bytes += '\0';
   for (size_t at = 0; at < bytes.size();) {
-    const ssize_t n = ::write(toBrowser_, bytes.data() + at, bytes.size() - at);
+    const ssize_t n = ::send(socket_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
     if (n <= 0) return false;
     at += static_cast<size_t>(n);
   }
@@ -150,10 +155,10 @@ nlohmann::json HeadlessBrowser::Receive(int id) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return nullptr;
-    pollfd p = {fromBrowser_, POLLIN, 0};
+    pollfd p = {socket_, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
     char buf[65536];
-    const ssize_t n = ::read(fromBrowser_, buf, sizeof buf);
+    const ssize_t n = ::recv(socket_, buf, sizeof buf, 0);
     if (n <= 0) return nullptr;
     pending_.append(buf, static_cast<size_t>(n));
   }
@@ -163,17 +168,12 @@ nlohmann::json HeadlessBrowser::Call(std::string_view method, nlohmann::json par
   const int id = nextId_++;
   nlohmann::json message = {{"id", id}, {"method", method}, {"params", std::move(params)}};
   if (toPage && !session_.empty()) message["sessionId"] = session_;
-  if (!Send(message)) {
-    ADD_FAILURE() << "the browser is gone (sending " << method << ")";
-    return nullptr;
-  }
-  const nlohmann::json answer = Receive(id);
-  if (answer.is_null()) {
-    ADD_FAILURE() << "no answer from the browser to " << method;
-    return nullptr;
-  }
-  if (answer.contains("error")) {
-    ADD_FAILURE() << method << ": " << answer["error"].dump();
+  const nlohmann::json answer = Send(message) ? Receive(id) : nlohmann::json();
+  if (answer.is_null() || answer.contains("error")) {
+    if (!starting_) {
+      ADD_FAILURE() << method << ": "
+                    << (answer.is_null() ? "no answer from the browser" : answer["error"].dump());
+    }
     return nullptr;
   }
   return answer.value("result", nlohmann::json::object());

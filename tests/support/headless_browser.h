@@ -11,8 +11,8 @@
 
 namespace zvl::testing {
 
-// A headless Chromium driven over the DevTools protocol on a pipe (no port
-// to open, nothing downloaded): the browser named by ZVL_CHROMIUM, or
+// A headless Chromium driven over the DevTools protocol on its pipe (no
+// port to open, nothing downloaded): the browser named by ZVL_CHROMIUM, or
 // chromium on PATH.
 class HeadlessBrowser {
  public:
@@ -43,10 +43,11 @@ class HeadlessBrowser {
   nlohmann::json Receive(int id);
 
   pid_t pid_ = -1;
-  int toBrowser_ = -1, fromBrowser_ = -1;
+  int socket_ = -1;
   std::string pending_;
   int nextId_ = 1;
   std::string session_;
+  bool starting_ = true;  // a browser that will not start is a skip, not a failure
   std::unique_ptr<TempDir> profile_;
 };
 
