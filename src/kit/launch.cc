@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 
 #include "kit/drop_file.h"
 #include "kit/fd_channel.h"
@@ -26,14 +27,156 @@ bool ParsePositive(std::string_view text, long limit, long& value) {
   return true;
 }
 
-}  // namespace
-
-bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& options,
-                      std::string& err) {
-  options = LaunchOptions{};
+// What a row of the option table sees while the line is read: the options
+// so far, and which of them the sysop gave, for the rules between them.
+struct Parsing {
+  LaunchOptions& options;
   bool haveName = false;
   bool haveMinutes = false;
   bool haveCharset = false;
+};
+
+// One option of the door: its name (and a short alias), the name of its
+// value (empty: it takes none), how the value is read (false with one line
+// in `err` on a fault) and its --help lines, "\n" between them.
+struct DoorOption {
+  std::string_view name;
+  std::string_view alias;
+  std::string_view valueName;
+  bool (*apply)(Parsing& p, std::string_view value, std::string& err);
+  std::string_view help;
+};
+
+bool Fault(std::string& err, std::string line) {
+  err = std::move(line);
+  return false;
+}
+
+// In the order --help lists them.
+constexpr DoorOption kOptions[] = {
+    {"--local", "", "",
+     [](Parsing& p, std::string_view, std::string&) { return p.options.local = true; },
+     "the sysop's own run on this terminal (name: --name,\n"
+     "default the login name; time: --minutes, default 60;\n"
+     "charset: auto unless --charset or --utf8 is given)"},
+    {"--name", "", "\"FIRST LAST\"",
+     [](Parsing& p, std::string_view v, std::string&) {
+       p.options.name = std::string(v);
+       return p.haveName = true;
+     },
+     "--local only: the caller's name, not the login name"},
+    {"--minutes", "", "N",
+     [](Parsing& p, std::string_view v, std::string& err) {
+       long minutes = 0;
+       if (!ParsePositive(v, 99999999, minutes) || minutes == 0) {
+         return Fault(err, "--minutes needs a whole number of minutes above 0, not \"" +
+                               std::string(v) + "\"");
+       }
+       p.options.minutes = static_cast<int>(std::min<long>(minutes, kMaxMinutes));
+       return p.haveMinutes = true;
+     },
+     "--local only: the caller's time in minutes (60;\n"
+     "more than 240 counts as 240)"},
+    {"--data", "", "DIR",
+     [](Parsing& p, std::string_view v, std::string& err) {
+       if (v.empty()) return Fault(err, "--data needs a directory");
+       p.options.dataDir = std::string(v);
+       return true;
+     },
+     "change to DIR first (the data files are looked for in\n"
+     "the current directory)"},
+    {"--charset", "", "cp437|utf8|auto",
+     [](Parsing& p, std::string_view v, std::string& err) {
+       p.haveCharset = true;
+       if (v == "cp437") {
+         p.options.charset = Charset::Cp437;
+       } else if (v == "utf8") {
+         p.options.charset = Charset::Utf8;
+       } else if (v == "auto") {
+         p.options.charset = Charset::Auto;
+       } else {
+         return Fault(err, "--charset needs auto, utf8 or cp437, not \"" + std::string(v) + "\"");
+       }
+       return true;
+     },
+     "the caller's character set: cp437 (the default, but\n"
+     "auto for --local), utf8 (CP437 goes out as UTF-8;\n"
+     "typed UTF-8 comes back as CP437, and stray CP437\n"
+     "bytes are kept), or auto (ask the terminal at\n"
+     "start-up; not behind a BBS that re-encodes the\n"
+     "door's output)"},
+    {"--utf8", "", "",
+     [](Parsing& p, std::string_view, std::string&) {
+       p.options.charset = Charset::Utf8;
+       return p.haveCharset = true;
+     },
+     "the same as --charset utf8"},
+    {"--stdio", "", "",
+     [](Parsing& p, std::string_view, std::string&) { return p.options.stdio = true; },
+     "talk over standard input/output even if the drop file\n"
+     "names a socket"},
+    {"--socket", "", "FD",
+     [](Parsing& p, std::string_view v, std::string& err) {
+       long fd = 0;
+       if (!ParsePositive(v, 1 << 20, fd)) {
+         return Fault(err, "--socket needs a descriptor number, not \"" + std::string(v) + "\"");
+       }
+       p.options.socketFd = static_cast<int>(fd);
+       return true;
+     },
+     "talk over the inherited socket FD (telnet)"},
+    {"--connect", "", "HOST:PORT|PATH",
+     [](Parsing& p, std::string_view v, std::string& err) {
+       if (!ParseConnectTarget(v, p.options.connectTarget, err)) return false;
+       p.options.connect = std::string(v);
+       return true;
+     },
+     "connect to the BBS at HOST:PORT (PORT alone: 127.0.0.1),\n"
+     "or to the Unix socket PATH (any value with a '/'), and\n"
+     "talk over that connection (plain bytes)"},
+    {"--raw", "", "",
+     [](Parsing& p, std::string_view, std::string&) { return p.options.raw = true; },
+     "the connection carries plain bytes, no telnet"},
+    {"--telnet", "", "",
+     [](Parsing& p, std::string_view, std::string&) { return p.options.telnet = true; },
+     "the connection speaks telnet (byte 255 is doubled)"},
+    {"--quiet", "", "",
+     [](Parsing& p, std::string_view, std::string&) { return p.options.quiet = true; },
+     "diagnostics go to the system log only, never to\n"
+     "standard error"},
+    {"--sysop", "", "\"FIRST LAST\"",
+     [](Parsing& p, std::string_view v, std::string&) {
+       p.options.sysop = std::string(v);
+       return true;
+     },
+     "the sysop's name where the drop file has none"},
+    {"--help", "-h", "",
+     [](Parsing& p, std::string_view, std::string&) { return p.options.help = true; },
+     "show this text"},
+    {"--version", "", "",
+     [](Parsing& p, std::string_view, std::string&) { return p.options.version = true; },
+     "show the version"},
+};
+
+const DoorOption* FindOption(std::string_view arg) {
+  for (const DoorOption& o : kOptions) {
+    if (arg == o.name || (!o.alias.empty() && arg == o.alias)) return &o;
+  }
+  return nullptr;
+}
+
+// Reads the line into `p` option by option; the rules between options are
+// the caller's. Stops at the first fault, or with `pastFaults` passes each
+// faulty argument over and goes on; either way `err` gets the first fault.
+bool ReadArguments(const std::vector<std::string_view>& args, Parsing& p, std::string& err,
+                   bool pastFaults = false) {
+  bool ok = true;
+  // True when the reading goes on past this fault.
+  auto fault = [&](std::string line) {
+    if (ok) err = std::move(line);
+    ok = false;
+    return pastFaults;
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view value;
@@ -46,113 +189,46 @@ bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& 
         inlineValue = true;
       }
     }
-    auto takeValue = [&](std::string_view& out) {
-      if (inlineValue) {
-        out = value;
-        return true;
-      }
-      if (i + 1 >= args.size()) {
-        err = std::string(arg) + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    auto noValue = [&] {
-      if (!inlineValue) return true;
-      err = std::string(arg) + " takes no value";
-      return false;
-    };
-    if (arg == "--local") {
-      if (!noValue()) return false;
-      options.local = true;
-    } else if (arg == "--utf8") {
-      if (!noValue()) return false;
-      options.charset = Charset::Utf8;
-      haveCharset = true;
-    } else if (arg == "--charset") {
-      std::string_view v;
-      if (!takeValue(v)) return false;
-      haveCharset = true;
-      if (v == "cp437") {
-        options.charset = Charset::Cp437;
-      } else if (v == "utf8") {
-        options.charset = Charset::Utf8;
-      } else if (v == "auto") {
-        options.charset = Charset::Auto;
+    const DoorOption* option = FindOption(arg);
+    if (option == nullptr) {
+      if (arg.starts_with("-") && arg != "-") {
+        if (!fault("unknown option " + std::string(arg))) return false;
+      } else if (!p.options.dropPath.empty()) {
+        if (!fault("more than one drop file given (\"" + p.options.dropPath + "\" and \"" +
+                   std::string(arg) + "\")")) {
+          return false;
+        }
       } else {
-        err = "--charset needs auto, utf8 or cp437, not \"" + std::string(v) + "\"";
-        return false;
+        p.options.dropPath = std::string(arg);
       }
-    } else if (arg == "--stdio") {
-      if (!noValue()) return false;
-      options.stdio = true;
-    } else if (arg == "--quiet") {
-      if (!noValue()) return false;
-      options.quiet = true;
-    } else if (arg == "--raw") {
-      if (!noValue()) return false;
-      options.raw = true;
-    } else if (arg == "--telnet") {
-      if (!noValue()) return false;
-      options.telnet = true;
-    } else if (arg == "--connect") {
-      std::string_view v;
-      if (!takeValue(v)) return false;
-      if (!ParseConnectTarget(v, options.connectTarget, err)) return false;
-      options.connect = std::string(v);
-    } else if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (arg == "--name") {
-      std::string_view v;
-      if (!takeValue(v)) return false;
-      options.name = std::string(v);
-      haveName = true;
-    } else if (arg == "--minutes") {
-      std::string_view v;
-      if (!takeValue(v)) return false;
-      long minutes = 0;
-      if (!ParsePositive(v, 99999999, minutes) || minutes == 0) {
-        err = "--minutes needs a whole number of minutes above 0, not \"" + std::string(v) + "\"";
-        return false;
-      }
-      options.minutes = static_cast<int>(std::min<long>(minutes, kMaxMinutes));
-      haveMinutes = true;
-    } else if (arg == "--data") {
-      std::string_view v;
-      if (!takeValue(v)) return false;
-      if (v.empty()) {
-        err = "--data needs a directory";
-        return false;
-      }
-      options.dataDir = std::string(v);
-    } else if (arg == "--sysop") {
-      std::string_view v;
-      if (!takeValue(v)) return false;
-      options.sysop = std::string(v);
-    } else if (arg == "--socket") {
-      std::string_view v;
-      if (!takeValue(v)) return false;
-      long fd = 0;
-      if (!ParsePositive(v, 1 << 20, fd)) {
-        err = "--socket needs a descriptor number, not \"" + std::string(v) + "\"";
-        return false;
-      }
-      options.socketFd = static_cast<int>(fd);
-    } else if (arg.starts_with("-") && arg != "-") {
-      err = "unknown option " + std::string(arg);
-      return false;
-    } else {
-      if (!options.dropPath.empty()) {
-        err = "more than one drop file given (\"" + options.dropPath + "\" and \"" +
-              std::string(arg) + "\")";
-        return false;
-      }
-      options.dropPath = std::string(arg);
+      continue;
     }
+    if (option->valueName.empty()) {
+      // --help and --version have always let a value by.
+      if (inlineValue && option->name != "--help" && option->name != "--version") {
+        if (!fault(std::string(arg) + " takes no value")) return false;
+        continue;
+      }
+    } else if (!inlineValue) {
+      if (i + 1 >= args.size()) {
+        fault(std::string(arg) + " needs a value");
+        return false;
+      }
+      value = args[++i];
+    }
+    std::string line;
+    if (!option->apply(p, value, line) && !fault(line)) return false;
   }
+  return ok;
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& options,
+                      std::string& err) {
+  options = LaunchOptions{};
+  Parsing p{options};
+  if (!ReadArguments(args, p, err)) return false;
   if (options.help) return true;
   if (options.version) {
     if (args.size() == 1) return true;
@@ -184,11 +260,11 @@ bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& 
     }
     // The sysop's own terminal answers the probe, and is UTF-8 as often as
     // not; a charset given anywhere on the line still wins.
-    if (!haveCharset) options.charset = Charset::Auto;
+    if (!p.haveCharset) options.charset = Charset::Auto;
     return true;
   }
-  if (haveName || haveMinutes) {
-    err = std::string(haveName ? "--name" : "--minutes") + " is for --local runs only";
+  if (p.haveName || p.haveMinutes) {
+    err = std::string(p.haveName ? "--name" : "--minutes") + " is for --local runs only";
     return false;
   }
   if (options.dropPath.empty()) {
@@ -198,42 +274,49 @@ bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& 
   return true;
 }
 
+LaunchOptions SysopFlags(const std::vector<std::string_view>& args) {
+  LaunchOptions options;
+  Parsing p{options};
+  std::string err;
+  ReadArguments(args, p, err, /*pastFaults=*/true);
+  return options;
+}
+
+std::vector<std::string_view> OptionNames() {
+  std::vector<std::string_view> names;
+  for (const DoorOption& o : kOptions) {
+    names.push_back(o.name);
+    if (!o.alias.empty()) names.push_back(o.alias);
+  }
+  return names;
+}
+
 std::string UsageText() {
-  return "Usage: zvldoor [options] DROPFILE|NODEDIR\n"
-         "       zvldoor --local [--name \"FIRST LAST\"] [--minutes N] [options]\n"
-         "\n"
-         "DROPFILE is DOOR32.SYS, DOOR.SYS or DORINFOn.DEF (names in any case);\n"
-         "NODEDIR is a directory searched for them in that order.\n"
-         "\n"
-         "Options:\n"
-         "  --local           the sysop's own run on this terminal (name: --name,\n"
-         "                    default the login name; time: --minutes, default 60;\n"
-         "                    charset: auto unless --charset or --utf8 is given)\n"
-         "  --data DIR        change to DIR first (the data files are looked for in\n"
-         "                    the current directory)\n"
-         "  --charset cp437|utf8|auto\n"
-         "                    the caller's character set: cp437 (the default, but\n"
-         "                    auto for --local), utf8 (CP437 goes out as UTF-8;\n"
-         "                    typed UTF-8 comes back as CP437, and stray CP437\n"
-         "                    bytes are kept), or auto (ask the terminal at\n"
-         "                    start-up; not behind a BBS that re-encodes the\n"
-         "                    door's output)\n"
-         "  --utf8            the same as --charset utf8\n"
-         "  --stdio           talk over standard input/output even if the drop file\n"
-         "                    names a socket\n"
-         "  --socket FD       talk over the inherited socket FD (telnet)\n"
-         "  --connect HOST:PORT|PATH\n"
-         "                    connect to the BBS at HOST:PORT (PORT alone: 127.0.0.1),\n"
-         "                    or to the Unix socket PATH (any value with a '/'), and\n"
-         "                    talk over that connection (plain bytes)\n"
-         "  --raw             the connection carries plain bytes, no telnet\n"
-         "  --telnet          the connection speaks telnet (byte 255 is doubled)\n"
-         "  --quiet           diagnostics go to the system log only, never to\n"
-         "                    standard error\n"
-         "  --sysop \"FIRST LAST\"\n"
-         "                    the sysop's name where the drop file has none\n"
-         "  -h, --help        show this text\n"
-         "  --version         show the version\n"
+  std::string text =
+      "Usage: zvldoor [options] DROPFILE|NODEDIR\n"
+      "       zvldoor --local [--name \"FIRST LAST\"] [--minutes N] [options]\n"
+      "\n"
+      "DROPFILE is DOOR32.SYS, DOOR.SYS or DORINFOn.DEF (names in any case);\n"
+      "NODEDIR is a directory searched for them in that order.\n"
+      "\n"
+      "Options:\n";
+  constexpr size_t kHelpColumn = 20;
+  for (const DoorOption& o : kOptions) {
+    std::string left = "  ";
+    if (!o.alias.empty()) left += std::string(o.alias) + ", ";
+    left += o.name;
+    if (!o.valueName.empty()) left += " " + std::string(o.valueName);
+    // A long name has its help on the lines below it.
+    left += left.size() + 2 > kHelpColumn ? "\n" + std::string(kHelpColumn, ' ')
+                                          : std::string(kHelpColumn - left.size(), ' ');
+    std::string_view help = o.help;
+    text += left;
+    for (size_t nl; (nl = help.find('\n')) != std::string_view::npos; help.remove_prefix(nl + 1)) {
+      text += std::string(help.substr(0, nl)) + "\n" + std::string(kHelpColumn, ' ');
+    }
+    text += std::string(help) + "\n";
+  }
+  return text +
          "\n"
          "Exit status:\n"
          "  0  the caller left through the good-bye (also after the database error\n"

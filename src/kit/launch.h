@@ -40,6 +40,14 @@ struct LaunchOptions {
 bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& options,
                       std::string& err);
 
+// The options the line gives, each read as the parser reads it but past
+// any fault: what says where that fault itself is reported (--quiet,
+// --local, --help, the --socket or --connect the caller is on).
+LaunchOptions SysopFlags(const std::vector<std::string_view>& args);
+
+// Every option the door takes, short aliases included, as written.
+std::vector<std::string_view> OptionNames();
+
 // The --help text, exit statuses included.
 std::string UsageText();
 

@@ -46,7 +46,18 @@ void WriteAll(int fd, std::string_view bytes) {
 SystemLogSink::SystemLogSink(bool toStderr) : toStderr_(toStderr) {
   if (const char* path = std::getenv(kTestSocketVar); path != nullptr && *path != '\0') {
     testPath_ = path;
+    // Connected, as syslog(3) connects its own: a descriptor that takes
+    // over a closed standard error's number carries whatever is written
+    // there into the log, where a test sees it.
     testSocket_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, testPath_.c_str(), sizeof addr.sun_path - 1);
+    if (testSocket_ >= 0 &&
+        connect(testSocket_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+      close(testSocket_);
+      testSocket_ = -1;
+    }
     return;
   }
   openlog(kIdent, LOG_PID, LOG_USER);
@@ -73,11 +84,7 @@ void SystemLogSink::Line(LogLevel level, std::string_view text) {
     strftime(stamp, sizeof stamp, "%b %e %H:%M:%S", &local);
     const std::string packet = "<" + std::to_string(LOG_USER | Priority(level)) + ">" + stamp +
                                " " + kIdent + "[" + std::to_string(getpid()) + "]: " + line;
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, testPath_.c_str(), sizeof addr.sun_path - 1);
-    sendto(testSocket_, packet.data(), packet.size(), MSG_NOSIGNAL,
-           reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    send(testSocket_, packet.data(), packet.size(), MSG_NOSIGNAL);
   }
   if (toStderr_) WriteAll(STDERR_FILENO, std::string(kIdent) + ": " + line + "\n");
 }

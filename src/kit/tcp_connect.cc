@@ -114,6 +114,18 @@ std::string TargetText(const ConnectTarget& target) {
   return (v6 ? "[" + target.host + "]" : target.host) + ":" + target.port;
 }
 
+int ConnectToFirst(const addrinfo* addresses, double timeout, UniqueFd& fd) {
+  const double until = Now() + timeout;
+  int last = ECONNREFUSED;
+  for (const addrinfo* a = addresses; a != nullptr; a = a->ai_next) {
+    // The deadline is for the whole connect, not for each address.
+    if (a != addresses && Now() >= until) return ETIMEDOUT;
+    last = TryAddress(*a, until, fd);
+    if (last == 0 || last == ETIMEDOUT) break;
+  }
+  return last;
+}
+
 bool ConnectTcp(const ConnectTarget& target, double timeout, UniqueFd& fd, std::string& err) {
   const std::string where = "--connect " + TargetText(target);
   addrinfo hints{};
@@ -126,12 +138,7 @@ bool ConnectTcp(const ConnectTarget& target, double timeout, UniqueFd& fd, std::
     err = where + ": cannot find the host: " + gai_strerror(rc);
     return false;
   }
-  const double until = Now() + timeout;
-  int last = ECONNREFUSED;
-  for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
-    last = TryAddress(*a, until, fd);
-    if (last == 0 || last == ETIMEDOUT) break;
-  }
+  const int last = ConnectToFirst(found, timeout, fd);
   freeaddrinfo(found);
   if (last == 0) return true;
   err = ConnectFailure(where, timeout, last);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <netdb.h>
+
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,12 @@ bool ParseConnectTarget(std::string_view text, ConnectTarget& target, std::strin
 
 // "host:port" (or the path) as a sysop would write it back.
 std::string TargetText(const ConnectTarget& target);
+
+// Tries `addresses` in turn until one takes the connection, giving up
+// after `timeout` seconds in all: no address is tried once they are up.
+// Returns 0 with the descriptor in `fd`, or the errno of the last try
+// (ETIMEDOUT when the time ran out).
+int ConnectToFirst(const addrinfo* addresses, double timeout, UniqueFd& fd);
 
 // Connects to `target` as a TCP client, giving up after `timeout` seconds.
 // The descriptor comes back blocking and close-on-exec, owned by `fd`. On a

@@ -88,6 +88,17 @@ TEST(CommandLines, BothProgramsAnswerAlike) {
        1,
        "",
        "zvldoor: --charset needs auto, utf8 or cp437, not \"latin1\"" + tryDoor},
+      // Numbers past their limits are usage errors.
+      {"zvldoor",
+       {"--socket", "2000000", "x"},
+       1,
+       "",
+       "zvldoor: --socket needs a descriptor number, not \"2000000\"" + tryDoor},
+      {"zvldoor",
+       {"--local", "--minutes", "999999999"},
+       1,
+       "",
+       "zvldoor: --minutes needs a whole number of minutes above 0, not \"999999999\"" + tryDoor},
       // A drop file that cannot be read is not a usage error.
       {"zvldoor", {"/nonexistent/DOOR32.SYS"}, 1, "", ""},
       {"zvldata", {"--version"}, 0, "Zolvane List Door (zvldata) 2.00\n", ""},

@@ -137,21 +137,35 @@ TEST(Diagnostics, WrongSizesAreOneWarningEachAtStartUp) {
   }
 }
 
-// The advice is a command the sysop can paste, whatever the folder's name.
+// The advice is a command the sysop can paste, whatever the folder's name:
+// a name with a blank, a quote or a shell's special byte is quoted.
 TEST(Diagnostics, TheCheckCommandIsQuotedForTheShell) {
-  DoorHarness h;
-  const std::string dir = h.dir.path() + "/Sam's data";
-  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-  PosixFileSystem files(dir);
-  Door door(*h.kit, files);
-  door.consoleLine = [](std::string_view) {};
-  h.Keys("", 5);
-  h.channel.HangUpAtEnd();
-  EXPECT_EQ(RunDoor(door), kExitCallerGone);
-  ASSERT_FALSE(h.log.entries.empty());
-  EXPECT_EQ(h.log.entries[0].text,
-            Who("no STATE.DAT or HUB.DAT in " + dir + ": run zvldata check '" + h.dir.path() +
-                "/Sam'\\''s data'"));
+  const struct {
+    std::string name;
+    std::string shown;  // the folder as the command gives it, after the test's folder
+  } cases[] = {
+      {"zvl-data_2.0", "/zvl-data_2.0"},
+      {"zvl data", "/zvl data'"},
+      {"Sam's data", "/Sam'\\''s data'"},
+      {"$HOME", "/$HOME'"},
+  };
+  for (const auto& c : cases) {
+    DoorHarness h;
+    const std::string dir = h.dir.path() + "/" + c.name;
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    PosixFileSystem files(dir);
+    Door door(*h.kit, files);
+    door.consoleLine = [](std::string_view) {};
+    h.Keys("", 5);
+    h.channel.HangUpAtEnd();
+    EXPECT_EQ(RunDoor(door), kExitCallerGone);
+    ASSERT_FALSE(h.log.entries.empty());
+    const bool quoted = c.shown.ends_with('\'');
+    EXPECT_EQ(h.log.entries[0].text,
+              Who("no STATE.DAT or HUB.DAT in " + dir + ": run zvldata check " +
+                  (quoted ? "'" : "") + h.dir.path() + c.shown))
+        << c.name;
+  }
 }
 
 // Names written in lower case, as a copy from another system may leave

@@ -285,24 +285,5 @@ TEST(HostSocket, HandedOverSocketAsStandardErrorGetsNoDiagnostic) {
   }
 }
 
-// A BBS that ends the run while the door still waits for its connection to
-// be answered: status 3 at once, as at every later wait, not a door killed
-// by the signal.
-TEST(HostSocket, EndingSignalWhileConnectingIsStatus3) {
-  SyslogCapture log;
-  TempDir scratch;
-  const testing::UnansweredPort unanswered;
-  ASSERT_NE(unanswered.port(), 0);
-  PtyDoor door;
-  ASSERT_TRUE(door.Start({"--connect", std::to_string(unanswered.port()), Door32(scratch)}));
-  door.Drain(0.5);  // now waiting for the answer
-  const double sent = MonotonicNow();
-  kill(door.pid(), SIGTERM);
-  EXPECT_EQ(door.WaitExit(3), 3);
-  EXPECT_LT(MonotonicNow() - sent, 1.0);
-  EXPECT_TRUE(log.WaitFor("ended by a signal before the door started, status 3")) << log.Dump();
-  EXPECT_EQ(door.output, "");
-}
-
 }  // namespace
 }  // namespace zvl

@@ -123,6 +123,37 @@ TEST(CommandLine, BadLines) {
   }
 }
 
+// Numbers at their limits: the largest taken, one past it refused, and the
+// larger values a BBS's template might hold refused too, never wrapped.
+TEST(CommandLine, NumbersAtTheirLimits) {
+  const std::string socket = "--socket needs a descriptor number, not ";
+  const std::string minutes = "--minutes needs a whole number of minutes above 0, not ";
+  const struct {
+    std::vector<std::string_view> args;
+    std::string err;  // empty: taken
+    int socketFd = -1;
+    int minutes = 60;
+  } cases[] = {
+      {{"--socket", "1048576", "x"}, "", 1048576},
+      {{"--socket", "1048577", "x"}, socket + "\"1048577\""},
+      {{"--socket", "2000000", "x"}, socket + "\"2000000\""},
+      {{"--socket", "4294967299", "x"}, socket + "\"4294967299\""},
+      {{"--local", "--minutes", "99999999"}, "", -1, kMaxMinutes},
+      {{"--local", "--minutes", "999999999"}, minutes + "\"999999999\""},
+      {{"--local", "--minutes", "4294967297"}, minutes + "\"4294967297\""},
+  };
+  for (const auto& c : cases) {
+    LaunchOptions o;
+    std::string err;
+    const std::string what(c.args[1]);
+    EXPECT_EQ(Parse(c.args, o, err), c.err.empty()) << what;
+    EXPECT_EQ(err, c.err) << what;
+    if (!c.err.empty()) continue;
+    EXPECT_EQ(o.socketFd, c.socketFd) << what;
+    EXPECT_EQ(o.minutes, c.minutes) << what;
+  }
+}
+
 TEST(CommandLine, CharsetChoices) {
   const std::pair<std::vector<std::string_view>, Charset> cases[] = {
       {{"x"}, Charset::Cp437},

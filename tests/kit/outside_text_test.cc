@@ -20,6 +20,13 @@ TEST(OutsideText, EscapesAndCuts) {
       {std::string("\xc3\xb6") + "stenby", 200, "\\xC3\\xB6stenby"},
       {"abcdef", 6, "abcdef"},  // exactly the limit: nothing cut
       {"abcdefg", 6, "abcdef..."},
+      // The limit counts the bytes given, not their escaped form.
+      {std::string(200, '\x1b'), 200,
+       [] {
+         std::string s;
+         for (int i = 0; i < 200; ++i) s += "\\x1B";
+         return s;
+       }()},
       {std::string(262144, '\0'), 200,
        [] {
          std::string s;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
+#include <utility>
 
 #include "tests/support/host_stand_in.h"
 #include "tests/support/pty_spawn.h"
@@ -64,6 +68,45 @@ TEST(ConnectTcp, ConnectsRefusesAndGivesUp) {
   EXPECT_EQ(err, "--connect 127.0.0.1:" + port + ": no answer within 0.3 seconds");
   EXPECT_GE(took, 0.25);
   EXPECT_LT(took, 1.0);
+}
+
+// A host with two addresses whose first never answers: once the time is
+// up the second is not tried (its listener never sees a connection).
+TEST(ConnectTcp, NoAddressIsTriedAfterTheDeadline) {
+  const testing::UnansweredPort full;
+  ASSERT_NE(full.port(), 0);
+  // Anything in 127/8 is this machine as well.
+  const int second = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in other{};
+  other.sin_family = AF_INET;
+  other.sin_addr.s_addr = htonl(0x7f000002);
+  socklen_t len = sizeof other;
+  ASSERT_EQ(bind(second, reinterpret_cast<sockaddr*>(&other), sizeof other), 0);
+  ASSERT_EQ(listen(second, 4), 0);
+  ASSERT_EQ(getsockname(second, reinterpret_cast<sockaddr*>(&other), &len), 0);
+  sockaddr_in first{};
+  first.sin_family = AF_INET;
+  first.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  first.sin_port = htons(static_cast<uint16_t>(full.port()));
+  addrinfo two{}, one{};
+  for (auto [a, addr] : {std::pair{&one, &first}, std::pair{&two, &other}}) {
+    a->ai_family = AF_INET;
+    a->ai_socktype = SOCK_STREAM;
+    a->ai_addr = reinterpret_cast<sockaddr*>(addr);
+    a->ai_addrlen = sizeof *addr;
+  }
+  one.ai_next = &two;
+  UniqueFd fd;
+  EXPECT_EQ(ConnectToFirst(&one, 0.3, fd), ETIMEDOUT);
+  EXPECT_FALSE(fd.valid());
+  pollfd p{second, POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 200), 0) << "the second address was tried";
+  // With time left, the second is tried after a refusal.
+  first.sin_port = htons(static_cast<uint16_t>(testing::RefusedPort()));
+  EXPECT_EQ(ConnectToFirst(&one, 1, fd), 0);
+  EXPECT_TRUE(fd.valid());
+  EXPECT_EQ(poll(&p, 1, 1000), 1);
+  close(second);
 }
 
 }  // namespace

@@ -94,5 +94,27 @@ TEST(ConnectUnix, FullQueueGivesUpInTime) {
   EXPECT_LT(took, 1.0);
 }
 
+// The longest path a socket address holds (107 bytes and the end byte)
+// connects; one byte more is refused before any connect is tried.
+TEST(ConnectUnix, ThePathsLengthLimitIsExact) {
+  TempDir dir;
+  const std::string base = dir.path() + "/";
+  ASSERT_LT(base.size(), 100u);
+  const std::string longest = base + std::string(107 - base.size(), 's');
+  ASSERT_EQ(longest.size(), 107u);
+  testing::HostStandIn host(longest);
+  ASSERT_TRUE(host.listening());
+  UniqueFd fd;
+  std::string err;
+  ASSERT_TRUE(ConnectUnix(longest, 1, fd, err)) << err;
+  EXPECT_TRUE(host.Accept(1));
+  fd.Reset();
+  const std::string over = longest + "s";
+  EXPECT_FALSE(ConnectUnix(over, 1, fd, err));
+  EXPECT_EQ(err, "--connect " + over + ": a socket path must be 1 to 107 bytes long");
+  EXPECT_FALSE(ConnectUnix("", 1, fd, err));
+  EXPECT_EQ(err, "--connect : a socket path must be 1 to 107 bytes long");
+}
+
 }  // namespace
 }  // namespace zvl
