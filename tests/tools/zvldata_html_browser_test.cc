@@ -350,6 +350,11 @@ TEST_F(HtmlBrowserTest, FiltersFiveThousandRecordsAtTypingSpeed) {
   ASSERT_TRUE(browser_->Load("file://" + www + "/index.html#list=state&by=city",
                              "document.documentElement.dataset.ready"));
   // Typed and then taken back key by key, drawn and laid out after each.
+  const double opened =
+      browser_->Evaluate("performance.getEntriesByName('zvl-ready')[0].startTime").get<double>();
+  std::cout << "opened in " << opened << " ms\n";
+  RecordProperty("opened_ms", std::to_string(opened));
+  EXPECT_LT(opened, 5000.0);
   // Typed and then taken back key by key, each drawn and laid out.
   const nlohmann::json times = browser_->Evaluate(R"((() => {
     const input = document.getElementById('q');

@@ -64,11 +64,9 @@ const std::string_view kHtmlScript = R"JS('use strict';
   // The letters the door's search upper-cases, as pairs of characters.
   const fold = new Map();
   for (let i = 0; i + 1 < data.fold.length; i += 2) fold.set(data.fold[i], data.fold[i + 1]);
-  const upper = (text) => {
-    let out = '';
-    for (const c of text) out += fold.has(c) ? fold.get(c) : c;
-    return out;
-  };
+  const hex = (c) => '\\u{' + c.codePointAt(0).toString(16) + '}';
+  const folded = fold.size === 0 ? null : new RegExp('[' + Array.from(fold.keys(), hex).join('') + ']', 'gu');
+  const upper = (text) => (folded ? text.replace(folded, (c) => fold.get(c)) : text);
 
   // Each field holds one character for each byte the door compares.
   const sameFrom = (text, from, key) => text.length >= from + key.length && text.startsWith(key, from);
@@ -111,14 +109,14 @@ const std::string_view kHtmlScript = R"JS('use strict';
     return (cache[k] = tr);
   }
 
-  const folded = new Map();
+  const fieldCache = new Map();
   function fieldsOf(list, option) {
     const key = list.id + ':' + option.by;
-    if (!folded.has(key)) {
+    if (!fieldCache.has(key)) {
       const values = list.records.map((r) => r[option.field]);
-      folded.set(key, option.keyCase === 'typed' ? values : values.map(upper));
+      fieldCache.set(key, option.keyCase === 'typed' ? values : values.map(upper));
     }
-    return folded.get(key);
+    return fieldCache.get(key);
   }
 
   // The typed text as the door's entry box takes it: at most the field's width.
@@ -245,6 +243,10 @@ const std::string_view kHtmlScript = R"JS('use strict';
   byId('controls').addEventListener('submit', (event) => event.preventDefault());
   window.addEventListener('hashchange', () => draw(parseFragment()));
   draw(parseFragment());
+  // The fields the first key will search, made ready while the reader looks.
+  setTimeout(() => fieldsOf(drawn.list, drawn.option), 0);
+  // For whoever measures how long the page took to open.
+  performance.mark('zvl-ready');
   document.documentElement.dataset.ready = '1';
 })();
 )JS";
