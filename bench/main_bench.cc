@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,17 +13,25 @@
 
 namespace {
 
-// Keeps every run's time per iteration, in seconds.
+// Keeps each benchmark's time per iteration, in seconds: the median of its
+// repetitions when it was repeated, else its one run.
 class KeepingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
-      zvl::bench::Timings()[run.benchmark_name()] =
-          run.real_accumulated_time / static_cast<double>(run.iterations);
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      const std::string name = run.run_name.str();
+      if (!median && medians_.count(name) > 0) continue;
+      if (median) medians_.insert(name);
+      zvl::bench::Timings()[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
     }
     ConsoleReporter::ReportRuns(runs);
   }
+
+ private:
+  std::set<std::string> medians_;
 };
 
 void Ratio(const char* what, const std::string& measured, const std::string& baseline,
@@ -62,10 +71,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\nTimes against their floors (same run):\n");
-  Ratio("prefix search, 5,000 records", "SearchDoor/5000", "SearchFloor/5000", 1.5);
-  Ratio("prefix search, 32,767 records", "SearchDoor/32767", "SearchFloor/32767", 1.5);
+  Ratio("prefix search, 5,000 records", "SearchDoor/5000", "SearchFloor/5000", 1.2);
+  Ratio("prefix search, 32,767 records", "SearchDoor/32767", "SearchFloor/32767", 1.2);
   Ratio("LoadIndex, 5,000 entries", "LoadIndexDoor", "LoadIndexFloor", 0);
-  Ratio("import 5,000 vs build of them", "ImportNodelist/5000", "BuildSameRecords", 3.0);
+  Ratio("import 5,000 vs build of them", "ImportNodelist/5000", "BuildSameRecords", 1.1);
   Ratio("import 5,000 of 40,000 lines", "ImportOneNetOf40000", "BuildSameRecords", 3.0);
   // Linear growth: ten times the entries, at most about ten times the time.
   Ratio("import 5,000 vs 500 entries", "ImportNodelist/5000", "ImportNodelist/500", 10.0 * 1.5);

@@ -47,6 +47,9 @@ void Import(std::string_view list, uint8_t select) {
   std::vector<zvldata::Problem> problems;
   Check(zvldata::ReadNodes(result.csv, nodes, problems));
   Check(static_cast<int>(nodes.size()) == result.records);
+  // What import writes straight from the list is what build makes of the
+  // CSV that import --csv prints.
+  Check(nodes == result.nodes);
   for (const zvldata::Node& node : nodes) {
     for (const std::string& value : node) {
       for (char c : value) Check(!zvldata::IsStoredControl(static_cast<unsigned char>(c)));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <memory>
 
 #include "core/door.h"
 #include "core/error_route.h"
@@ -10,84 +10,132 @@
 #include "core/record_order.h"
 #include "data/record_files.h"
 #include "data/records.h"
+#include "kit/letter_case.h"
 
 namespace zvl {
 namespace {
 
-// Records read per system call during a scan: about 128 KB of STATE.DAT.
+// Records read per system call during a scan: about 128 KB of STATE.DAT,
+// small enough to stay in the processor's cache while it is tested.
 constexpr int kRecordsPerRead = 1024;
 
-// The widest field a search tests.
-constexpr size_t kWidestField = 30;
+using Fold = std::array<unsigned char, 256>;
 
-// Keys are a few bytes long: a plain loop beats a call to memcmp here.
-bool SameBytes(std::string_view text, size_t from, std::string_view key) {
-  if (text.size() < from + key.size()) return false;
-  for (size_t i = 0; i < key.size(); ++i) {
-    if (text[from + i] != key[i]) return false;
+constexpr Fold kAsStored = [] {
+  Fold table{};
+  for (int b = 0; b < 256; ++b) table[static_cast<size_t>(b)] = static_cast<unsigned char>(b);
+  return table;
+}();
+
+// Whether the `n` bytes at `text`, folded, equal `key` (already folded).
+inline bool SameBytes(const unsigned char* text, const unsigned char* key, size_t n,
+                      const Fold& fold) {
+  for (size_t i = 0; i < n; ++i) {
+    if (fold[text[i]] != key[i]) return false;
   }
   return true;
 }
 
-inline bool Matches(std::string_view field, std::string_view compareKey, MatchRule rule) {
-  if (compareKey.empty()) return true;
-  if (rule == MatchRule::PhonePrefix) {
-    const bool fieldParen = !field.empty() && field.front() == '(';
-    const bool keyParen = compareKey.front() == '(';
-    if (fieldParen && !keyParen && SameBytes(field, 1, compareKey)) return true;
-    if (!fieldParen && keyParen && SameBytes(field, 0, compareKey.substr(1))) return true;
+// The field of `width` bytes at `field` against the folded key. The
+// parenthesis tests compare the bytes as they are: no fold changes "(".
+template <MatchRule kRule>
+inline bool FieldMatches(const unsigned char* field, size_t width, const unsigned char* key,
+                         size_t len, const Fold& fold) {
+  if (len == 0) return true;
+  if constexpr (kRule == MatchRule::PhonePrefix) {
+    const bool fieldParen = width > 0 && field[0] == '(';
+    const bool keyParen = key[0] == '(';
+    if (fieldParen && !keyParen && len + 1 <= width && SameBytes(field + 1, key, len, fold)) {
+      return true;
+    }
+    if (!fieldParen && keyParen && len - 1 <= width && SameBytes(field, key + 1, len - 1, fold)) {
+      return true;
+    }
   }
-  return SameBytes(field, 0, compareKey);
+  return len <= width && SameBytes(field, key, len, fold);
+}
+
+const unsigned char* Bytes(std::string_view text) {
+  return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+// What one scan compares, fixed before the first record is read.
+struct Scan {
+  size_t length = 0;  // of a record
+  FieldPlace place;
+  const unsigned char* key = nullptr;
+  size_t keyLength = 0;
+  const Fold* fold = &kAsStored;
+  int16_t* entries = nullptr;  // the order, entry 1 first
+  int found = 0;
+};
+
+// Tests `records` records lying one after another at `bytes`, numbered
+// from `first`, and notes each match while the order has room.
+template <MatchRule kRule>
+void TestRecords(Scan& scan, const unsigned char* bytes, int first, int records) {
+  // Locals, so that nothing is reloaded after each store into the order.
+  const size_t length = scan.length;
+  const size_t width = scan.place.width;
+  const unsigned char* const key = scan.key;
+  const size_t keyLength = scan.keyLength;
+  const Fold& fold = *scan.fold;
+  int16_t* const entries = scan.entries;
+  int found = scan.found;
+  const unsigned char* field = bytes + scan.place.offset;
+  for (int i = 0; i < records; ++i, field += length) {
+    if (FieldMatches<kRule>(field, width, key, keyLength, fold) && found < kOrderSize) {
+      entries[++found] = static_cast<int16_t>(first + i);
+    }
+  }
+  scan.found = found;
 }
 
 // Reads the open record file in ascending record order, `kRecordsPerRead`
-// records at a time, and hands each record's bytes to `visit`.
-template <class Visit>
-void ScanRecordFile(Door& door, int count, int length, int location, Visit&& visit) {
-  const auto len = static_cast<size_t>(length);
-  std::string buffer;
+// records at a time into the door's scan buffer, and tests each record.
+template <MatchRule kRule>
+void ScanRecordFile(Door& door, Scan& scan, int count, int location) {
+  // Room for either list's records, so the buffer is made only once.
+  constexpr size_t kChunk =
+      static_cast<size_t>(kRecordsPerRead) * std::max(kStateRecordLength, kHubRecordLength);
+  if (!door.scanBuffer) door.scanBuffer = std::make_unique<char[]>(kChunk);
+  char* const buffer = door.scanBuffer.get();
   for (int first = 1; first <= count; first += kRecordsPerRead) {
     const int records = std::min(kRecordsPerRead, count - first + 1);
-    const size_t want = static_cast<size_t>(records) * len;
-    buffer.resize(want);
+    const size_t want = static_cast<size_t>(records) * scan.length;
     RunStep(door, location, {door.dataName, "read of records from", first}, [&] {
       size_t got = 0;
       const FileStatus status =
-          door.dataChannel ? door.dataChannel->ReadAt(static_cast<int64_t>(first - 1) * length,
-                                                      buffer.data(), want, got)
+          door.dataChannel ? door.dataChannel->ReadAt(static_cast<int64_t>(first - 1) *
+                                                          static_cast<int64_t>(scan.length),
+                                                      buffer, want, got)
                            : FileStatus(err::kBadFileNumber);
       // A partial last record reads its missing bytes as blanks; a failed
       // read leaves no stale bytes of the chunk before.
-      std::fill(buffer.begin() + static_cast<long>(status.code == 0 ? std::min(got, want) : 0),
-                buffer.end(), ' ');
+      const size_t kept = status.code == 0 ? std::min(got, want) : 0;
+      std::fill(buffer + kept, buffer + want, ' ');
       return status;
     });
-    for (int i = 0; i < records; ++i) {
-      visit(first + i, std::string_view(buffer).substr(static_cast<size_t>(i) * len, len));
-    }
+    TestRecords<kRule>(scan, reinterpret_cast<const unsigned char*>(buffer), first, records);
   }
 }
 
 }  // namespace
 
-std::string UpperCaseAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 bool MatchesKey(std::string_view field, std::string_view compareKey, MatchRule rule) {
-  return Matches(field, compareKey, rule);
+  if (rule == MatchRule::PhonePrefix) {
+    return FieldMatches<MatchRule::PhonePrefix>(Bytes(field), field.size(), Bytes(compareKey),
+                                                compareKey.size(), kAsStored);
+  }
+  return FieldMatches<MatchRule::Prefix>(Bytes(field), field.size(), Bytes(compareKey),
+                                         compareKey.size(), kAsStored);
 }
 
 int16_t SearchRecords(Door& door, const ListOption& option, std::string_view searchText) {
   door.searchKey =
-      option.keyCase == KeyCase::UpperKey ? UpperCaseAscii(searchText) : std::string(searchText);
+      option.keyCase == KeyCase::UpperKey ? UpperCaseCp437(searchText) : std::string(searchText);
   door.compareKey =
-      option.keyCase == KeyCase::AsTyped ? door.searchKey : UpperCaseAscii(searchText);
-  const bool upperFields = option.keyCase != KeyCase::AsTyped;
+      option.keyCase == KeyCase::AsTyped ? door.searchKey : UpperCaseCp437(searchText);
   const bool state = option.list == ListKind::State;
   RecordOrder& order = state ? *door.stateOrder : *door.hubOrder;
   // The order about to be filled comes from the records, not an index.
@@ -98,41 +146,24 @@ int16_t SearchRecords(Door& door, const ListOption& option, std::string_view sea
   } else {
     OpenHubFile(door);
   }
-  const FieldPlace place = state ? StateFieldPlace(option.field) : HubFieldPlace(option.field);
-  int n = 0;
-  // Each record's field is tested where it lies in the buffer, upper-cased
-  // into a fixed array when the key case asks for it: nothing is decoded or
-  // allocated per record.
-  std::array<char, kWidestField> upper{};
-  // Copies, so that the compiler need not reload them after every store.
-  const std::string_view key = door.compareKey;
-  const MatchRule rule = option.matchRule;
-  // A match looks at no byte past the key's length plus one (a phone
-  // number's bracket), so only those are upper-cased; the view keeps the
-  // field's full length for the length tests.
-  const size_t looked = std::min(place.width, key.size() + 1);
-  int16_t* const entries = order.data();
-  auto test = [&n, &upper, entries, key, rule, place, looked, upperFields](int number,
-                                                                           std::string_view bytes) {
-    // The order holds kOrderSize entries: later matches are not kept.
-    if (n >= kOrderSize) return;
-    std::string_view field = bytes.substr(place.offset, place.width);
-    if (upperFields) {
-      for (size_t i = 0; i < looked; ++i) {
-        const char c = field[i];
-        upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-      }
-      field = std::string_view(upper.data(), field.size());
-    }
-    if (Matches(field, key, rule)) entries[++n] = static_cast<int16_t>(number);
-  };
-  if (state) {
-    ScanRecordFile(door, door.stateCount, kStateRecordLength, loc::kSearchReadState, test);
+  // The key is folded once; each field is folded byte by byte through the
+  // same table as it is compared where it lies in the buffer.
+  Scan scan;
+  scan.length = static_cast<size_t>(state ? kStateRecordLength : kHubRecordLength);
+  scan.place = state ? StateFieldPlace(option.field) : HubFieldPlace(option.field);
+  scan.key = Bytes(door.compareKey);
+  scan.keyLength = door.compareKey.size();
+  scan.fold = option.keyCase == KeyCase::AsTyped ? &kAsStored : &kCp437Upper;
+  scan.entries = order.data();
+  const int count = state ? door.stateCount : door.hubCount;
+  const int location = state ? loc::kSearchReadState : loc::kSearchReadHub;
+  if (option.matchRule == MatchRule::PhonePrefix) {
+    ScanRecordFile<MatchRule::PhonePrefix>(door, scan, count, location);
   } else {
-    ScanRecordFile(door, door.hubCount, kHubRecordLength, loc::kSearchReadHub, test);
+    ScanRecordFile<MatchRule::Prefix>(door, scan, count, location);
   }
   CloseDataChannel(door);
-  return static_cast<int16_t>(n);
+  return static_cast<int16_t>(scan.found);
 }
 
 }  // namespace zvl

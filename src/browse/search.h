@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "browse/list_options.h"
@@ -9,9 +8,6 @@
 namespace zvl {
 
 struct Door;
-
-// Changes a to z into A to Z and leaves every other byte alone.
-std::string UpperCaseAscii(std::string_view text);
 
 // Whether `field` matches `compareKey` under `rule`.
 bool MatchesKey(std::string_view field, std::string_view compareKey, MatchRule rule);

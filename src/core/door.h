@@ -69,6 +69,9 @@ struct Door {
   int optionNumber = 0;
   std::string searchKey;
   std::string compareKey;
+  // What a search reads the record file into: made at the first search
+  // and kept, so no search allocates or clears it again.
+  std::unique_ptr<char[]> scanBuffer;
 
   // Where the help menu goes back to.
   ScreenId helpReturn = ScreenId::MainMenu;

@@ -24,12 +24,21 @@ bool IsNullDevice(int fd) {
 
 std::vector<int> CallerFds(const LaunchOptions& options) {
   std::vector<int> fds;
-  if (options.socketFd >= 0) {
-    fds.push_back(options.socketFd);
-  } else if (options.connect.empty() && !IsNullDevice(STDIN_FILENO)) {
-    // As for a session: nobody is behind a standard input on /dev/null, so a
-    // standard output beside it is the BBS's, not the caller's.
-    fds = {STDIN_FILENO, STDOUT_FILENO};
+  IoFacts facts;
+  facts.option = IoOptionOf(options);
+  facts.drop = options.local ? IoDrop::Local : IoDrop::NotRead;
+  switch (ChooseIo(facts).way) {
+    case IoWay::OptionSocket:
+      fds.push_back(options.socketFd);
+      break;
+    case IoWay::Connect:     // not made yet
+    case IoWay::DropSocket:  // the drop file is not read yet
+      break;
+    case IoWay::Stdio:
+      // As for a session: nobody is behind a standard input on /dev/null, so
+      // a standard output beside it is the BBS's, not the caller's.
+      if (!IsNullDevice(STDIN_FILENO)) fds = {STDIN_FILENO, STDOUT_FILENO};
+      break;
   }
   AddTerminals(fds);
   return fds;

@@ -27,6 +27,11 @@ bool ParsePositive(std::string_view text, long limit, long& value) {
   return true;
 }
 
+std::string_view BaseName(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 // What a row of the option table sees while the line is read: the options
 // so far, and which of them the sysop gave, for the rules between them.
 struct Parsing {
@@ -224,6 +229,12 @@ bool ReadArguments(const std::vector<std::string_view>& args, Parsing& p, std::s
 
 }  // namespace
 
+IoOption IoOptionOf(const LaunchOptions& options) {
+  if (!options.connect.empty()) return IoOption::Connect;
+  if (options.socketFd >= 0) return IoOption::Socket;
+  return options.stdio ? IoOption::Stdio : IoOption::None;
+}
+
 bool ParseCommandLine(const std::vector<std::string_view>& args, LaunchOptions& options,
                       std::string& err) {
   options = LaunchOptions{};
@@ -347,6 +358,7 @@ bool PrepareSession(const LaunchOptions& options, Session& session, std::string&
   bool hasSysop = false;
   int commType = 0;
   int handle = -1;
+  DropKind kind = DropKind::Door32;
   if (options.local) {
     CallerInfo& c = session.caller;
     c.userName = options.name.empty() ? LoginName() : options.name;
@@ -357,6 +369,7 @@ bool PrepareSession(const LaunchOptions& options, Session& session, std::string&
     DropFile drop;
     if (!LoadDropFile(options.dropPath, drop, err)) return false;
     session.caller = drop.caller;
+    if (!DropKindOf(BaseName(drop.caller.dropFile), kind)) kind = DropKind::Door32;
     hasSysop = drop.hasSysop;
     commType = drop.commType;
     handle = drop.handle;
@@ -373,27 +386,40 @@ bool PrepareSession(const LaunchOptions& options, Session& session, std::string&
       session.caller.sysopLastName = std::string(kNoSysopLast);
     }
   }
-  if (!options.connect.empty()) {
-    const ConnectTarget& to = options.connectTarget;
-    if (!(to.path.empty() ? ConnectTcp(to, kConnectTimeout, session.ownConnection, err)
-                          : ConnectUnix(to.path, kConnectTimeout, session.ownConnection, err))) {
-      return false;
+  IoFacts facts;
+  facts.option = IoOptionOf(options);
+  facts.drop = options.local              ? IoDrop::Local
+               : kind == DropKind::Door32 ? IoDrop::Door32
+                                          : IoDrop::Other;
+  facts.commType = commType;
+  facts.socketOpen = IsOpenSocket(handle);
+  const IoChoiceRow& choice = ChooseIo(facts);
+  switch (choice.way) {
+    case IoWay::Connect: {
+      const ConnectTarget& to = options.connectTarget;
+      if (!(to.path.empty() ? ConnectTcp(to, kConnectTimeout, session.ownConnection, err)
+                            : ConnectUnix(to.path, kConnectTimeout, session.ownConnection, err))) {
+        return false;
+      }
+      session.inFd = session.outFd = session.ownConnection.get();
+      break;
     }
-    session.inFd = session.outFd = session.ownConnection.get();
-    session.telnet = false;
-  } else if (options.socketFd >= 0) {
-    if (!IsOpenSocket(options.socketFd)) {
-      err = "--socket " + std::to_string(options.socketFd) + ": descriptor " +
-            std::to_string(options.socketFd) + " is not an open socket";
-      return false;
-    }
-    session.inFd = session.outFd = options.socketFd;
-    session.telnet = true;
-  } else if (!options.stdio && commType == 2 && IsOpenSocket(handle)) {
-    session.inFd = session.outFd = handle;
-    session.telnet = true;
+    case IoWay::OptionSocket:
+      if (!IsOpenSocket(options.socketFd)) {
+        err = "--socket " + std::to_string(options.socketFd) + ": descriptor " +
+              std::to_string(options.socketFd) + " is not an open socket";
+        return false;
+      }
+      session.inFd = session.outFd = options.socketFd;
+      break;
+    case IoWay::DropSocket:
+      session.inFd = session.outFd = handle;
+      break;
+    case IoWay::Stdio:
+      break;
   }
-  if (IsOpenSocket(handle) && session.inFd != handle) session.spareSocket = handle;
+  session.telnet = choice.telnet;
+  if (facts.socketOpen && session.inFd != handle) session.spareSocket = handle;
   if (options.raw) session.telnet = false;
   if (options.telnet) session.telnet = true;
   return true;

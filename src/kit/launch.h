@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/caller_info.h"
+#include "kit/io_choice.h"
 #include "kit/tcp_connect.h"
 #include "kit/unique_fd.h"
 
@@ -48,6 +49,10 @@ LaunchOptions SysopFlags(const std::vector<std::string_view>& args);
 // Every option the door takes, short aliases included, as written.
 std::vector<std::string_view> OptionNames();
 
+// The option that picks what the door talks over, if any (the parser lets
+// only one of --connect, --socket and --stdio through).
+IoOption IoOptionOf(const LaunchOptions& options);
+
 // The --help text, exit statuses included.
 std::string UsageText();
 
@@ -65,10 +70,11 @@ struct Session {
 inline constexpr double kConnectTimeout = 5;
 
 // Reads the drop file (or takes the local run's values), settles the sysop
-// name and picks the connection: --connect (plain bytes), --socket (telnet),
-// else --stdio, else a DOOR32.SYS comm type 2 whose handle is an open socket
-// of this process (telnet), else standard input/output. --raw or --telnet
-// then overrides how the connection is read and written. On a fault returns
+// name and picks the connection by the table of ChooseIo (kit/io_choice.h):
+// --connect (plain bytes), --socket (telnet), --stdio, else a DOOR32.SYS
+// comm type 2 whose handle is an open socket of this process (telnet), else
+// standard input/output. --raw or --telnet then overrides how the connection
+// is read and written. On a fault returns
 // false with one line in `err` that names the file and line, or the target.
 bool PrepareSession(const LaunchOptions& options, Session& session, std::string& err);
 

@@ -318,5 +318,45 @@ TEST_F(ListOptionsTest, AnIndexEntryOfZeroEndsInTheDatabaseError) {
   EXPECT_GT(Row("Error in  63in line  220"), 0) << h.screen.Dump();
 }
 
+// Östenby under List By City, typed in any case on a UTF-8 terminal or as
+// CP437 bytes; an ASCII o stays an o. Under List By State the key the
+// no-match message shows is upper-cased the same way.
+TEST(ListOptionsLetterCaseTest, AccentedLettersFoldForUtf8AndCp437Callers) {
+  struct Case {
+    const char* what;
+    bool utf8;
+    int number;
+    std::string_view typed;
+    const char* shown;  // the matching record's city, or the no-match line
+  };
+  const Case cases[] = {
+      {"\u00f6stenby", true, 2, "\xC3\xB6stenby", "\u00d6stenby"},
+      {"\u00d6STENBY", true, 2, "\xC3\x96STENBY", "\u00d6stenby"},
+      {"\u00f6STENBY", true, 2, "\xC3\xB6STENBY", "\u00d6stenby"},
+      {"CP437 0x94", false, 2, "\x94stenby", "\u00d6stenby"},
+      {"CP437 0x99", false, 2, "\x99ST", "\u00d6stenby"},
+      {"ASCII", true, 2, "ostenby", "There are no matches for ostenby"},
+      {"state", true, 1, "\xC3\xB6z", "There are no matches for \u00d6Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CallerInfo caller = DoorHarness::DefaultCaller();
+    caller.utf8 = c.utf8;
+    DoorRig t(caller);
+    t.Write("STATE.DAT",
+            StateBytes({"SE", "Malm\x94", "HUB1", "NODE1", "Sundet", "", "Ann"}) +
+                StateBytes({"SE", "\x99stenby", "HUB1", "NODE2", "Fj\x84rden", "", "Per"}));
+    t.h.Keys("2");
+    t.h.Keys(c.typed);
+    t.h.Keys("\r");
+    t.RunOption(ListKind::State, c.number);
+    EXPECT_GT(t.h.screen.FindRow(c.shown), 0) << t.h.screen.Dump();
+    if (c.number == 2 && std::string_view(c.shown) == "\u00d6stenby") {
+      EXPECT_EQ(t.door.orderCount, 1);
+      EXPECT_EQ(t.door.stateOrder->at(1), 2);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zvl::testing

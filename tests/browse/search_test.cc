@@ -5,15 +5,11 @@
 #include <algorithm>
 
 #include "core/errors.h"
+#include "kit/cp437.h"
 #include "tests/data/door_fixture.h"
 
 namespace zvl::testing {
 namespace {
-
-TEST(UpperCaseAsciiTest, OnlyAToZChange) {
-  EXPECT_EQ(UpperCaseAscii("az{`@[AZ09 \xe9\x80-"), "AZ{`@[AZ09 \xe9\x80-");
-  EXPECT_EQ(UpperCaseAscii("Turn Key"), "TURN KEY");
-}
 
 TEST(MatchesKeyTest, PhonePrefixIgnoresAParenthesisOnlyOneSideHas) {
   const std::string bracketed = Pad("(555) 010-200", 14);
@@ -117,6 +113,38 @@ TEST_F(SearchTest, FindsMatchesInAscendingRecordOrderAcrossRows) {
     EXPECT_EQ(Found(c.list, c.number, c.text), c.records);
     EXPECT_EQ(door.searchKey, c.searchKey);
     EXPECT_EQ(door.dataChannel, nullptr);
+  }
+}
+
+// The case-blind rows fold the CP437 letters that have both cases, in the
+// key and in the field; the as-typed rows compare the bytes as stored.
+TEST_F(SearchTest, CaseBlindRowsFoldCp437LettersAsTheyFoldAToZ) {
+  Write("STATE.DAT", StateBytes({"\x99st", "\x99stenby", "", "", "\x83ngel \x87ir\x82", "\x94"}) +
+                         StateBytes({"ost", "\x94STENBY", "", "", "\x83NGEL \x80IR\x90", "\x99"}) +
+                         StateBytes({"OST", "Ostenby", "", "", "angel cire", "O"}));
+  struct Case {
+    int number;
+    std::string_view text;
+    std::vector<int> records;
+    std::string_view searchKey;
+  };
+  const Case cases[] = {
+      {2, "\x94stenby", {1, 2}, "\x94stenby"},  // as typed in the message
+      {2, "\x99STENBY", {1, 2}, "\x99STENBY"},
+      {2, "\x94ST", {1, 2}, "\x94ST"},
+      {2, "ostenby", {3}, "ostenby"},  // an ASCII o is no \u00d6
+      {1, "\x94st", {1}, "\x99ST"},    // upper-cased for the message too
+      {1, "ost", {2, 3}, "OST"},
+      // \u00e2 has no capital in CP437: it stays, and is no A.
+      {5, "\x83ngel \x87ir\x82", {1, 2}, "\x83ngel \x87ir\x82"},
+      {5, "\x83NGEL \x80", {1, 2}, "\x83NGEL \x80"},
+      {5, "ANGEL C", {3}, "ANGEL C"},
+      {6, "\x94", {1}, "\x94"},  // phone numbers: as stored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("State option " + std::to_string(c.number) + " \"" + Cp437ToUtf8(c.text) + "\"");
+    EXPECT_EQ(Found(ListKind::State, c.number, c.text), c.records);
+    EXPECT_EQ(door.searchKey, c.searchKey);
   }
 }
 

@@ -25,7 +25,7 @@ struct DoorRig {
   DoorKit& kit = *h.kit;
   Door door{kit, files};
 
-  DoorRig() {
+  explicit DoorRig(CallerInfo caller = DoorHarness::DefaultCaller()) : h(std::move(caller)) {
     door.goodByeScreen = ShowGoodBye;
     kit.KitOpenDoor();
     door.stateOrder = std::make_unique<RecordOrder>();

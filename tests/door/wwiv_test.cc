@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/drop_lines.h"
 #include "tests/support/host_stand_in.h"
 #include "tests/support/pty_door.h"
 #include "tests/support/syslog_capture.h"
@@ -44,18 +45,15 @@ std::string Door32(std::string_view bbs, std::string_view alias, std::string_vie
 // WWIV's door.sys: LF, 52 lines, seconds (18) and minutes (19) agreeing,
 // the real name in line 13, the sysop in 35.
 std::string DoorSys() {
-  std::vector<std::string> l(52, "0");
-  l[0] = "COM0:";
-  l[9] = "Scout Caller";
-  l[12] = "Scout Caller";
-  l[17] = "1680";
-  l[18] = "27";
-  l[19] = "GR";
-  l[34] = "Sam Sysop";
-  l[35] = "SCOUT";
-  std::string s;
-  for (const std::string& line : l) s += line + "\n";
-  return s;
+  return testing::DoorSys52({{1, "COM0:"},
+                             {10, "Scout Caller"},
+                             {13, "Scout Caller"},
+                             {18, "1680"},
+                             {19, "27"},
+                             {20, "GR"},
+                             {35, "Sam Sysop"},
+                             {36, "SCOUT"}},
+                            "\n");
 }
 
 enum class Wiring {
@@ -64,45 +62,18 @@ enum class Wiring {
   ConnectBack,  // SOCK_UNIX: as Socket, but the door connects to e/1/scratch/wwivexec.sock
 };
 
-// The door started as the BBS does for the socket styles, in `cwd`.
+// The door started as the BBS does for the socket styles, in `cwd`: standard
+// input on /dev/null, the socket (if any) as descriptor 7.
 pid_t StartPlain(const std::vector<std::string>& args, const std::string& cwd, int stdoutErr,
                  int stderrFd, int socketFd) {
-  const std::string binary = testing::DoorBinary();
-  std::vector<std::string> all{binary};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  signal(SIGPIPE, SIG_DFL);
-  const int null = open("/dev/null", O_RDONLY);
-  dup2(null, 0);
-  dup2(stdoutErr, 1);
-  dup2(stderrFd, 2);
-  // dup2 onto itself would leave close-on-exec set.
-  if (socketFd == kSocketFd) fcntl(socketFd, F_SETFD, 0);
-  if (socketFd >= 0 && socketFd != kSocketFd) dup2(socketFd, kSocketFd);
-  if (chdir(cwd.c_str()) != 0) _exit(127);
-  execv(binary.c_str(), argv.data());
-  _exit(127);
-}
-
-// Its exit status, or -1 when it did not end in time.
-int WaitExit(pid_t pid, double timeout) {
-  const double end = MonotonicNow() + timeout;
-  for (;;) {
-    int status = 0;
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (MonotonicNow() >= end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      return -1;
-    }
-    const timespec pause{0, 10 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-  }
+  std::vector<std::string> argv{testing::DoorBinary()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  std::vector<std::pair<int, int>> inherit;
+  if (socketFd >= 0) inherit = {{socketFd, kSocketFd}};
+  const pid_t pid = testing::SpawnPlain(argv, null, stdoutErr, stderrFd, inherit, {}, cwd);
+  close(null);
+  return pid;
 }
 
 struct Case {
@@ -155,7 +126,7 @@ TEST(Wwiv, EachStyleAsTheBbsRunsIt) {
        3,
        hungUp + "{bbs}/door32.sys",
        ""},
-      {"WWIV's door.sys, as the README passes it",
+      {"WWIV's door.sys, as the guide passes it",
        Wiring::Pty,
        "door.sys",
        DoorSys(),
@@ -288,7 +259,7 @@ TEST(Wwiv, EachStyleAsTheBbsRunsIt) {
         EXPECT_TRUE(caller->WaitFor(kMainMenu)) << caller->screen.Dump();
         caller->HangUp();
       }
-      status = WaitExit(pid, 3);
+      status = testing::WaitChildExit(pid, 3);
       if (c.screen.empty()) {
         caller->Drain(0.1);
         EXPECT_EQ(caller->output, "");  // not a byte for the caller

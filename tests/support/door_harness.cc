@@ -15,7 +15,7 @@ CallerInfo DoorHarness::DefaultCaller() {
   return c;
 }
 
-DoorHarness::DoorHarness(CallerInfo caller) {
+DoorHarness::DoorHarness(CallerInfo caller) : screen(/*cp437Terminal=*/!caller.utf8) {
   channel.onWrite = [this](std::string_view b) { screen.Feed(b); };
   kit = std::make_unique<DoorKit>(channel, clock, std::move(caller));
   kit->sysopLog().SetSink(&log);

@@ -16,7 +16,8 @@
 namespace zvl::testing {
 
 // A whole door on a fake clock and a scripted caller, its screen read
-// through the terminal emulator, its data files in a temporary folder.
+// through the terminal emulator (a UTF-8 one for a UTF-8 caller), its data
+// files in a temporary folder.
 struct DoorHarness {
   explicit DoorHarness(CallerInfo caller = DefaultCaller());
   static CallerInfo DefaultCaller();

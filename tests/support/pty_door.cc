@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -23,7 +24,7 @@ PtyDoor::~PtyDoor() {
 }
 
 bool PtyDoor::Start(const std::vector<std::string>& args, const std::string& program) {
-  pid_ = SpawnInPty(program, args, master_, stderrFd, env, cwd);
+  pid_ = SpawnInPty(program, args, master_, stderrFd, env, cwd, inherit, modes ? &*modes : nullptr);
   return pid_ > 0;
 }
 
@@ -87,6 +88,10 @@ int PtyDoor::WaitExit(double timeout) {
 void PtyDoor::HangUp() {
   if (master_ >= 0) close(master_);
   master_ = -1;
+}
+
+bool PtyDoor::Modes(termios& modes) const {
+  return master_ >= 0 && tcgetattr(master_, &modes) == 0;
 }
 
 double PtyDoor::CpuSeconds() const {

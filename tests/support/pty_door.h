@@ -2,8 +2,10 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tests/support/pty_spawn.h"
@@ -44,6 +46,8 @@ class PtyDoor {
   // Closes our side of the terminal: the caller hangs up.
   void HangUp();
   pid_t pid() const { return pid_; }
+  // The terminal's settings as they are now; false once hung up.
+  bool Modes(termios& modes) const;
   // Seconds of CPU the door used so far (user + system).
   double CpuSeconds() const;
 
@@ -53,6 +57,9 @@ class PtyDoor {
   int stderrFd = -1;             // set before Start: the door's standard error, not the terminal
   std::vector<std::string> env;  // set before Start: NAME=VALUE added to the door's environment
   std::string cwd;               // set before Start: the door's working directory
+  // Set before Start: {fd, n} keeps our fd open in the door as descriptor n.
+  std::vector<std::pair<int, int>> inherit;
+  std::optional<termios> modes;  // set before Start: the terminal's settings from the start
 
  private:
   bool ReadSome(int timeoutMs);

@@ -93,6 +93,28 @@ TEST_F(BuiltFixture, IndexesInTheirOrderTiesByRecordNumber) {
   for (const auto& c : cases) EXPECT_EQ(files[c.file], Entries(c.order)) << c.file;
 }
 
+// The CP437 letters that have both cases sort as their capitals, as the
+// door's search folds them; the letters without a capital keep their byte.
+TEST(IndexOrder, Cp437LettersSortAsTheirCapitalsTiesByRecordNumber) {
+  const std::string cities[] = {
+      Pad("\x94stenby", 15),  // 1 \u00f6stenby
+      Pad("Zeta", 15),        // 2
+      Pad("\x99ST", 15),      // 3 \u00d6ST
+      Pad("\x82t\x82", 15),   // 4 \u00e9t\u00e9
+      Pad("\x90TE", 15),      // 5 \u00c9TE
+      Pad("\x8Eland", 15),    // 6 \u00c4land
+      Pad("\x83rm", 15),      // 7 \u00e2rm: no capital in CP437
+      Pad("\x84", 15),        // 8 \u00e4
+      Pad("\x99STENBY", 15),  // 9 the same as 1, folded
+  };
+  const std::vector<std::string_view> values(std::begin(cities), std::end(cities));
+  EXPECT_EQ(SortedRecordNumbers(values, Field::City),
+            (std::vector<int>{2, 7, 8, 6, 5, 4, 3, 1, 9}));
+  EXPECT_EQ(CompareValues(Field::City, cities[0], cities[8]), 0);
+  EXPECT_LT(CompareValues(Field::City, cities[5], cities[3]), 0);  // \u00c4 (8E) before \u00e9 (90)
+  EXPECT_GT(CompareValuesAToZ(Field::City, cities[5], cities[3]), 0);  // 8E after 82
+}
+
 TEST(IndexEntryText, WrittenRightAlignedReadAsTheDoorReadsIt) {
   EXPECT_EQ(IndexEntry(17), "  17");
   EXPECT_EQ(IndexEntry(5000), "5000");

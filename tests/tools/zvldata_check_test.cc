@@ -43,6 +43,30 @@ TEST(ZvldataCheck, TiesInAnotherOrderAreStillSound) {
   EXPECT_TRUE(CheckDirectory(d.dir).findings.empty());
 }
 
+// Directories sorted before the CP437 letters folded, a to z only, stay
+// in order; an order that neither way gives is still reported.
+TEST(ZvldataCheck, EitherWayOfFoldingLetterCaseIsInOrder) {
+  TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  ASSERT_EQ(BuildFrom(scratch,
+                      "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n"
+                      // \u00e9t\u00e9: byte 82, folded 90; \u00c4land: byte 8E
+                      "TX,\xC3\xA9t\xC3\xA9,1,1/1,A,1,300,A\n"
+                      "TX,\xC3\x84land,1,1/2,A,1,300,A\n"
+                      "TX,Alpha,1,1/3,A,1,300,A\n",
+                      dir),
+            0);
+  EXPECT_EQ(zvl::testing::ReadFileBytes(dir + "/CITY.SDX"), "   3   2   1");
+  const auto cityFindings = [&](const std::string& order) {
+    std::ofstream(dir + "/CITY.SDX", std::ios::binary) << order;
+    int n = 0;
+    for (const auto& f : CheckDirectory(dir).findings) n += f.file == "CITY.SDX";
+    return n;
+  };
+  EXPECT_EQ(cityFindings("   3   1   2"), 0);  // a to z only
+  EXPECT_EQ(cityFindings("   1   2   3"), 1);
+}
+
 TEST(ZvldataCheck, ReportsEachProblem) {
   const struct {
     const char* what;

@@ -119,12 +119,15 @@ TEST(ZvldataDoor, ImportedUtf8CitiesAreFoundByTheirCp437Letters) {
     std::ostringstream out, err;
     EXPECT_EQ(RunZvldata({"import", scratch.path() + "/NODELIST", dir}, out, err), 0) << err.str();
   };
-  // u-umlaut is byte 81, e-acute 82: both after every ASCII letter, so
-  // Muncie comes first.
+  // u-umlaut is byte 81, e-acute 82; the index sorts them as their capitals,
+  // 9A and 90, as the search folds them: both after every ASCII letter, so
+  // Muncie comes first, and M\u00e9nchen before M\u00fcnchen.
   EXPECT_EQ(NamesShown(ListKind::State, 2, {"2", "m", "\x81", "\r", "m"}, import),
             std::vector<std::string>{"Munich Den"});
+  EXPECT_EQ(NamesShown(ListKind::State, 2, {"2", "M", "\x9a", "\r", "m"}, import),
+            std::vector<std::string>{"Munich Den"});
   EXPECT_EQ(NamesShown(ListKind::State, 2, {"1", "n", "n", "n", "m"}, import),
-            (std::vector<std::string>{"Muncie Den", "Munich Den", "Cafe Den", "Z"}));
+            (std::vector<std::string>{"Muncie Den", "Cafe Den", "Munich Den", "Z"}));
 }
 
 }  // namespace

@@ -181,6 +181,7 @@ TEST_F(HtmlBrowserTest, EachSearchFindsWhatTheDoorFindsSortedByItsField) {
       {"state", "city", "tur"},       {"state", "city", "TUR"},
       {"state", "city", "z"},         {"state", "city", " "},
       {"state", "city", "\xC3\xB6"},  {"state", "city", "\xC3\x96st"},
+      {"state", "city", "\xC3\xA9"},  {"state", "city", "\xC3\xA0"},
       {"state", "city", "<i>"},       {"state", "hubid", "hub"},
       {"state", "nodeid", "200"},     {"state", "bbsname", "copper"},
       {"state", "bbsname", "</"},     {"state", "phone", "555"},

@@ -29,13 +29,16 @@ int InAnotherUsersRun(const std::string& folder) {
       ::_exit(kNoUser);
     }
     ::umask(077);
+    Folder opened;
+    if (!opened.Open(folder)) ::_exit(kNotTaken);
+    using Outcome = ReplaceLock::Outcome;
     {
       ReplaceLock lock;
-      if (!lock.Take(folder, "data", nullptr)) ::_exit(kNotTaken);
+      if (lock.Take(opened, "data", 0, nullptr) != Outcome::kTaken) ::_exit(kNotTaken);
     }
     if (::access((folder + "/.data.zvldata-lock").c_str(), F_OK) == 0) ::_exit(kLeft);
     ReplaceLock fresh;
-    if (!fresh.Take(folder, "fresh", nullptr)) ::_exit(kNotTaken);
+    if (fresh.Take(opened, "fresh", 0, nullptr) != Outcome::kTaken) ::_exit(kNotTaken);
     struct stat st {};
     if (::stat((folder + "/.fresh.zvldata-lock").c_str(), &st) != 0 ||
         (st.st_mode & 0777) != 0444) {

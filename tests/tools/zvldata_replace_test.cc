@@ -7,14 +7,17 @@
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -372,7 +375,11 @@ TEST_F(ZvldataReplace, ASecondRunWaitsForTheLockHolder) {
   ::close(lock);
   run.join();
   EXPECT_EQ(waiting->status, 0) << waiting->err;
-  EXPECT_EQ(waiting->out.rfind("zvldata: waiting for another zvldata writing " + dir + "\n", 0), 0u)
+  // The holder is named: this test's own process.
+  EXPECT_EQ(waiting->out.rfind("zvldata: waiting for another zvldata writing " + dir +
+                                   " (process " + std::to_string(::getpid()) + ")\n",
+                               0),
+            0u)
       << waiting->out;
   EXPECT_EQ(Snapshot(dir), With(newData, true));
   EXPECT_EQ(Snapshot(bbs).count(".data.zvldata-lock"), 0u);
@@ -462,18 +469,19 @@ TEST_F(ZvldataReplace, OtherEntriesStayAndOldTemporaryFilesGo) {
 TEST_F(ZvldataReplace, ASysopsFolderLeftInTheOldDirectoryIsSaidEachRunTillItIsBack) {
   dir = bbs + "/data";
   Prepare(true);
-  // The move of the sysop's folder "keep" after the swap fails: a warning.
+  // The move of the sysop's folder "keep" after the swap (the exchange and
+  // the old generation's renaming come first) fails: a warning.
   const Ran first =
-      RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"rename", 1, false, false, ""}));
+      RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"renameat2", 3, false, false, ""}));
   ASSERT_EQ(first.status, 0) << first.err;
   ASSERT_NE(first.err.find("keep stayed in the old one at "), std::string::npos) << first.err;
   // Each later run that cannot move it back says so again: the folder is
-  // missing from DIR till then.
+  // missing from DIR till then. The folder is named for what it holds.
   const std::string still = "zvldata: warning: " + dir +
                             ": keep is still in the old directory an earlier run left at " + bbs +
-                            "/.data.zvldata-new-";
+                            "/.data.zvldata-old-";
   const Ran second =
-      RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"rename", 1, false, false, ""}));
+      RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"renameat2", 1, false, false, ""}));
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(second.err.rfind(still, 0), 0u) << second.err;
   EXPECT_FALSE(fs::exists(dir + "/keep"));
@@ -519,6 +527,178 @@ TEST_F(ZvldataReplace, AMountPointIsRefusedWithNothingChanged) {
     EXPECT_EQ(Snapshot(bbs),
               (Tree{{"data", "<dir>"}, {"data/notes.txt", Digest("the sysop's\n")}}));
   }
+}
+
+// The shim's settings that run `command` at the first `call` under `under`.
+std::vector<std::string> RunAt(const std::string& under, const std::string& call,
+                               const std::string& command) {
+  std::vector<std::string> env = ShimEnv(under, {call, 1, false, false, ""});
+  env.push_back("ZVL_FAULT_RUN=" + command);
+  return env;
+}
+
+// Root's own folder, that no run beside DIR may touch.
+struct RootsFolder {
+  explicit RootsFolder(const std::string& at) : path(at) {
+    fs::create_directory(path);
+    ::chmod(path.c_str(), 0700);
+    std::ofstream(path + "/precious") << "root's\n";
+    ::chmod((path + "/precious").c_str(), 0600);
+  }
+  mode_t Mode(const std::string& name = "") const {
+    struct stat st {};
+    ::lstat((name.empty() ? path : path + "/" + name).c_str(), &st);
+    return st.st_mode & 07777;
+  }
+  std::string path;
+};
+
+TEST_F(ZvldataReplace, ALeftoverWhoseFolderTurnsIntoALinkMidwayKeepsWhatTheLinkLeadsTo) {
+  dir = bbs + "/data";
+  Prepare(true);
+  const RootsFolder roots(root + "/roots");
+  // A stopped run's old generation, holding a folder of two files; as the
+  // first of them goes, the folder is swapped for a link to root's folder.
+  const std::string left = bbs + "/.data.zvldata-old-1";
+  fs::create_directories(left + "/STATE.DAT");
+  for (const char* name : {"a", "precious"}) std::ofstream(left + "/STATE.DAT/" + name) << name;
+  const Ran ran = RunProgram({"build", newCsv, dir},
+                             RunAt(left, "unlink",
+                                   "mv " + left + "/STATE.DAT " + left + "/moved && ln -s " +
+                                       roots.path + " " + left + "/STATE.DAT"));
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_TRUE(fs::exists(roots.path + "/precious"));
+  EXPECT_EQ(ReadFileBytes(roots.path + "/precious"), "root's\n");
+  EXPECT_EQ(Snapshot(dir), With(newData, true));
+  // The link itself goes, at the latest by the next run, and so does the rest.
+  const Ran next = RunProgram({"build", newCsv, dir});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(Snapshot(bbs).size(), Snapshot(dir).size() + 1) << next.err;
+  EXPECT_TRUE(fs::exists(roots.path + "/precious"));
+}
+
+TEST_F(ZvldataReplace, ANewFolderSwappedForALinkNeverChangesWhatTheLinkLeadsTo) {
+  dir = bbs + "/data";
+  Prepare(true);
+  ::chmod(dir.c_str(), 0755);
+  const RootsFolder roots(root + "/roots");
+  // As the new folder is given DIR's mode, it is moved away and a link to
+  // root's folder takes its name.
+  const std::string swap = "for f in " + bbs + "/.data.zvldata-new-*; do mv \"$f\" " + root +
+                           "/away && ln -s " + roots.path + " \"$f\"; done";
+  for (const char* call : {"chmod", "chown", "fsync"}) {
+    SCOPED_TRACE(call);
+    fs::remove_all(root + "/away");
+    const Ran ran =
+        RunProgram({"build", newCsv, dir}, RunAt(bbs + "/.data.zvldata-new-", call, swap));
+    EXPECT_EQ(roots.Mode(), 0700u);
+    EXPECT_EQ(roots.Mode("precious"), 0600u);
+    EXPECT_EQ(Snapshot(roots.path).size(), 1u);
+    EXPECT_FALSE(fs::is_symlink(dir));
+    EXPECT_EQ(ran.status, 1) << ran.err;
+    EXPECT_NE(
+        ran.err.find(dir + ": its new directory in " + bbs + " was moved while it was written"),
+        std::string::npos)
+        << ran.err;
+    EXPECT_EQ(Snapshot(dir), With(oldData, true));
+  }
+}
+
+TEST_F(ZvldataReplace, RootRefusesAFolderOthersMayWriteUnlessTheSysopAcceptsIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's runs refuse";
+  dir = bbs + "/data";
+  struct Case {
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+    const char* why;  // empty: accepted as it is
+  };
+  const Case cases[] = {
+      {0777, 0, 0, " is writable by every user"},
+      {0775, 0, 65534, " is writable by the group "},
+      {0755, 65534, 0, " belongs to user "},
+      {0775, 0, 0, ""},   // root's own group
+      {01777, 0, 0, ""},  // sticky, as /tmp: others cannot move root's entries
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.owner));
+    Prepare(true);
+    ASSERT_EQ(::chown(bbs.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(bbs.c_str(), c.mode), 0);
+    const Ran ran = RunProgram({"build", newCsv, dir});
+    if (*c.why == '\0') {
+      EXPECT_EQ(ran.status, 0) << ran.err;
+      continue;
+    }
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err.rfind("zvldata: " + bbs + c.why, 0), 0u) << ran.err;
+    EXPECT_NE(ran.err.find("run zvldata as that folder's owner"), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("--allow-shared-folder"), std::string::npos) << ran.err;
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+    EXPECT_EQ(Snapshot(dir), With(oldData, true));
+    const Ran accepted = RunProgram({"build", "--allow-shared-folder", newCsv, dir});
+    EXPECT_EQ(accepted.status, 0) << accepted.err;
+    EXPECT_EQ(Snapshot(dir), With(newData, true));
+  }
+}
+
+TEST_F(ZvldataReplace, ALeftoverOfAnotherUsersRunIsNamedAndLeftAlone) {
+  dir = bbs + "/data";
+  Prepare(true);
+  const std::string left = bbs + "/.data.zvldata-old-7";
+  fs::create_directories(left + "/STATE.DAT");
+  std::ofstream(left + "/notes.txt") << "planted\n";
+  ASSERT_EQ(::chown(left.c_str(), 65534, 65534), 0);
+  for (int run = 0; run < 2; ++run) {
+    const Ran ran = RunProgram({"build", newCsv, dir});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(ran.err.find("warning: " + dir + ": " + left +
+                           " was left by a run of another user (uid 65534)"),
+              std::string::npos)
+        << ran.err;
+    EXPECT_TRUE(fs::exists(left + "/STATE.DAT"));
+    EXPECT_EQ(ReadFileBytes(dir + "/notes.txt"), "the sysop's\n");
+  }
+}
+
+TEST_F(ZvldataReplace, AFifoOrAHeldLockEndsTheRunInTime) {
+  dir = bbs + "/data";
+  Prepare(true);
+  const std::string lockPath = bbs + "/.data.zvldata-lock";
+  using Clock = std::chrono::steady_clock;
+  ASSERT_EQ(::mkfifo(lockPath.c_str(), 0600), 0);
+  auto start = Clock::now();
+  const Ran fifo = RunProgram({"build", newCsv, dir});
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(fifo.status, 1);
+  EXPECT_EQ(fifo.err, "zvldata: " + dir + ": its lock " + lockPath +
+                          " is not a regular file; remove it when no zvldata is running; nothing "
+                          "changed in " +
+                          dir + "\n");
+  fs::remove(lockPath);
+
+  // Held by this process: the run waits its --wait and names the holder.
+  const int lock = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0444);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const std::string holder = "(process " + std::to_string(::getpid()) + ")";
+  for (const char* wait : {"0", "1"}) {
+    SCOPED_TRACE(wait);
+    start = Clock::now();
+    const Ran held = RunProgram({"build", "--wait", wait, newCsv, dir});
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, std::chrono::seconds(std::stoi(wait)));
+    EXPECT_LT(took, std::chrono::seconds(std::stoi(wait) + 3));
+    EXPECT_EQ(held.status, 75) << held.err;
+    EXPECT_NE(held.err.find("zvldata: " + dir + ": another zvldata " + holder +
+                            " still holds its lock " + lockPath + " after " + wait + " seconds"),
+              std::string::npos)
+        << held.err;
+    EXPECT_EQ(Snapshot(dir), With(oldData, true));
+  }
+  ::close(lock);
+  const Ran bad = RunProgram({"build", "--wait", "soon", newCsv, dir});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("--wait takes a number of seconds"), std::string::npos) << bad.err;
 }
 
 }  // namespace

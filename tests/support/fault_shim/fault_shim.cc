@@ -5,7 +5,12 @@
 // stands. ZVL_FAULT_COUNT names a file that gets the count at exit, and
 // ZVL_FAULT_NO_EXCHANGE makes renameat2 refuse RENAME_EXCHANGE as some file
 // systems do. ZVL_FAULT_NO_SYNC makes fsync succeed without syncing, to
-// keep hundreds of runs quick.
+// keep hundreds of runs quick. The *at calls count by the path their
+// folder descriptor was opened by: mkdirat as mkdir, unlinkat as unlink or
+// rmdir, linkat as link, renameat (and renameat2 without flags) as rename,
+// fchmod and fchown as chmod and chown. ZVL_FAULT_RUN, when set, is run by
+// /bin/sh at that call instead (the call then goes ahead), for a test that
+// must change a folder at one exact step.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -14,10 +19,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -31,6 +38,7 @@ struct Settings {
   bool noExchange = false;
   bool noSync = false;
   const char* countFile = nullptr;
+  const char* run = nullptr;
 };
 
 std::string_view Env(const char* name) {
@@ -50,6 +58,7 @@ const Settings& Config() {
     s.noExchange = !Env("ZVL_FAULT_NO_EXCHANGE").empty();
     s.noSync = !Env("ZVL_FAULT_NO_SYNC").empty();
     s.countFile = ::getenv("ZVL_FAULT_COUNT");
+    s.run = ::getenv("ZVL_FAULT_RUN");
     return s;
   }();
   return settings;
@@ -62,6 +71,36 @@ bool Under(const char* path) {
   const Settings& s = Config();
   return !s.under.empty() && path != nullptr &&
          std::string_view(path).substr(0, s.under.size()) == s.under;
+}
+
+// `path` as seen from the folder open as `dirfd`.
+bool UnderAt(int dirfd, const char* path) {
+  if (path == nullptr) return false;
+  if (path[0] == '/' || dirfd == AT_FDCWD) return Under(path);
+  char link[64];
+  ::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+  char folder[4096];
+  const ssize_t n = ::readlink(link, folder, sizeof folder - 1);
+  if (n <= 0) return false;
+  std::string full(folder, static_cast<size_t>(n));
+  full += '/';
+  full += path;
+  return Under(full.c_str());
+}
+
+// The test's command, without the shim or its settings.
+void RunCommand(const char* command) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    for (const char* name : {"LD_PRELOAD", "ZVL_FAULT_UNDER", "ZVL_FAULT_CALL", "ZVL_FAULT_AT",
+                             "ZVL_FAULT_RUN", "ZVL_FAULT_COUNT", "ZVL_FAULT_KILL"}) {
+      ::unsetenv(name);
+    }
+    ::execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child > 0) ::waitpid(child, &status, 0);
 }
 
 bool Tracked(int fd) {
@@ -77,6 +116,10 @@ bool Strike(std::string_view name, bool counted) {
   const Settings& s = Config();
   if (!counted || name != s.call) return false;
   if (++g_count != s.at) return false;
+  if (s.run != nullptr) {
+    RunCommand(s.run);
+    return false;
+  }
   if (s.kill) ::kill(::getpid(), SIGKILL);
   errno = s.error;
   return true;
@@ -99,7 +142,8 @@ struct CountAtExit {
 } g_countAtExit;
 
 int OpenCommon(const char* name, int dirfd, const char* path, int flags, mode_t mode) {
-  const bool counted = Under(path) || (path != nullptr && path[0] != '/' && Tracked(dirfd));
+  const bool counted =
+      UnderAt(dirfd, path) || (path != nullptr && path[0] != '/' && Tracked(dirfd));
   if (Strike("open", counted)) return -1;
   int fd;
   if (dirfd == AT_FDCWD && std::string_view(name) != "openat") {
@@ -203,12 +247,45 @@ int rename(const char* from, const char* to) {
   return Real<int (*)(const char*, const char*)>("rename")(from, to);
 }
 
+int mkdirat(int dirfd, const char* path, mode_t mode) {
+  if (Strike("mkdir", UnderAt(dirfd, path))) return -1;
+  return Real<int (*)(int, const char*, mode_t)>("mkdirat")(dirfd, path, mode);
+}
+
+int unlinkat(int dirfd, const char* path, int flags) {
+  if (Strike((flags & AT_REMOVEDIR) != 0 ? "rmdir" : "unlink", UnderAt(dirfd, path))) return -1;
+  return Real<int (*)(int, const char*, int)>("unlinkat")(dirfd, path, flags);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  if (Strike("link", UnderAt(fromDir, from) || UnderAt(toDir, to))) return -1;
+  return Real<int (*)(int, const char*, int, const char*, int)>("linkat")(fromDir, from, toDir, to,
+                                                                          flags);
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+  if (Strike("rename", UnderAt(fromDir, from) || UnderAt(toDir, to))) return -1;
+  return Real<int (*)(int, const char*, int, const char*)>("renameat")(fromDir, from, toDir, to);
+}
+
+int fchmod(int fd, mode_t mode) {
+  if (Strike("chmod", Tracked(fd))) return -1;
+  return Real<int (*)(int, mode_t)>("fchmod")(fd, mode);
+}
+
+int fchown(int fd, uid_t owner, gid_t group) {
+  if (Strike("chown", Tracked(fd))) return -1;
+  return Real<int (*)(int, uid_t, gid_t)>("fchown")(fd, owner, group);
+}
+
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
   if (Config().noExchange && (flags & RENAME_EXCHANGE) != 0) {
     errno = EINVAL;
     return -1;
   }
-  if (Strike("renameat2", Under(from) || Under(to))) return -1;
+  if (Strike(flags == 0 ? "rename" : "renameat2", UnderAt(fromDir, from) || UnderAt(toDir, to))) {
+    return -1;
+  }
   return Real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(
       fromDir, from, toDir, to, flags);
 }

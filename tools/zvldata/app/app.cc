@@ -8,6 +8,7 @@
 #include "zvldata/commands/dump_command.h"
 #include "zvldata/commands/html_command.h"
 #include "zvldata/commands/import_command.h"
+#include "zvldata/commands/store_options.h"
 #include "zvldata/commands/update_command.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_html_view.h"
@@ -15,19 +16,20 @@
 namespace zvldata {
 
 const char* const kUsage =
-    "Usage: zvldata build [--allow-empty] [--html OUT] NODES.csv DIR\n"
+    "Usage: zvldata build [--allow-empty] [--wait S] [--allow-shared-folder]\n"
+    "                     [--html OUT] NODES.csv DIR\n"
     "       zvldata check DIR\n"
     "       zvldata dump DIR [--list state|hub]\n"
     "       zvldata import [--zone Z]... [--net N]... [--include-down] [--no-crc]\n"
     "                      [--charset cp437|utf8|latin1] [--na-zone Z]...\n"
-    "                      [--html OUT] NODELIST DIR\n"
+    "                      [--wait S] [--allow-shared-folder] [--html OUT] NODELIST DIR\n"
     "       zvldata import --csv [options] NODELIST\n"
     "       zvldata apply-diff NODELIST NODEDIFF OUT\n"
     "       zvldata update [import's --zone, --net, --include-down, --no-crc,\n"
-    "                      --charset, --na-zone]\n"
+    "                      --charset, --na-zone, --wait, --allow-shared-folder]\n"
     "                      [--quiet] [--list-name NAME] [--diff-name NAME]\n"
     "                      [--html OUT] NLDIR DIR\n"
-    "       zvldata html [--title TEXT] DIR OUT\n"
+    "       zvldata html [--title TEXT] [--wait S] [--allow-shared-folder] DIR OUT\n"
     "       zvldata --help | --version\n"
     "\n"
     "Makes and checks the node directory that Zolvane List Door reads.\n"
@@ -86,7 +88,8 @@ const char* const kUsage =
     "phone 14, baud 10, sysop 29.\n"
     "\n"
     "Exit status: 0 success; 1 refused input, an unsound directory, a failed\n"
-    "read or write, or a command line zvldata does not understand.\n";
+    "read or write, or a command line zvldata does not understand; 75 another\n"
+    "zvldata kept DIR's lock for all of --wait SECONDS (default 600).\n";
 
 std::string VersionText(bool archives) {
   std::string text = "Zolvane List Door (zvldata) 2.00\n";
@@ -141,7 +144,8 @@ int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ost
       std::string why;
       if (args[i] == "--allow-empty") {
         options.allowEmpty = true;
-      } else if (ParseHtmlOption(args, i, options.html, why)) {
+      } else if (ParseStoreOption(args, i, options.store, why) ||
+                 ParseHtmlOption(args, i, options.html, why)) {
         if (!why.empty()) return usage(why);
       } else if (args[i].rfind("--", 0) == 0) {
         return usage("unknown option " + args[i]);

@@ -66,10 +66,16 @@ int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& o
         << " dropped (this is the first); quote a value to keep its blanks\n";
   }
   print(notes.duplicateIds, "warning: ");
-  if (!WriteDirectory(MakeDataFiles(nodes), dir, out, err)) return kExitRefused;
+  if (const int status = WriteDirectory(MakeDataFiles(nodes), dir, options.store, out, err);
+      status != kExitOk) {
+    return status;
+  }
   out << "zvldata: " << nodes.size() << (nodes.size() == 1 ? " BBS" : " BBSes") << " written to "
       << dir << "\n";
-  if (!WriteHtmlAfter(dir, options.html, out, err)) return kExitRefused;
+  if (const int status = WriteHtmlAfter(dir, options.html, options.store, out, err);
+      status != kExitOk) {
+    return status;
+  }
   return kExitOk;
 }
 

@@ -3,11 +3,14 @@
 #include <ostream>
 #include <string>
 
+#include "zvldata/store/generation.h"
+
 namespace zvldata {
 
 struct BuildOptions {
   bool allowEmpty = false;  // a header and no rows makes empty lists
-  std::string html;         // --html: the web view's folder, after DIR
+  StoreRules store;
+  std::string html;  // --html: the web view's folder, after DIR
 };
 
 // zvldata build: NODES.csv into the door's directory. A CSV path of "-"

@@ -1,5 +1,6 @@
 #include "zvldata/commands/html_command.h"
 
+#include "zvldata/commands/store_options.h"
 #include "zvldata/format/html_view.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_html_view.h"
@@ -10,7 +11,9 @@ bool ParseHtmlArgs(const std::vector<std::string>& args, HtmlOptions& options, s
   options.title = std::string(kDefaultHtmlTitle);
   std::vector<std::string> operands;
   for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--title") {
+    if (ParseStoreOption(args, i, options.store, why)) {
+      if (!why.empty()) return false;
+    } else if (args[i] == "--title") {
       if (i + 1 >= args.size()) {
         why = "--title takes a text";
         return false;
@@ -33,7 +36,11 @@ bool ParseHtmlArgs(const std::vector<std::string>& args, HtmlOptions& options, s
 }
 
 int RunHtml(const HtmlOptions& options, std::ostream& out, std::ostream& err) {
-  if (!WriteHtmlView(options.dir, options.out, options.title, out, err)) return kExitRefused;
+  if (const int status =
+          WriteHtmlView(options.dir, options.out, options.title, options.store, out, err);
+      status != kExitOk) {
+    return status;
+  }
   return CheckedOutput(kExitOk, out, err);
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "zvldata/commands/list_options.h"
+#include "zvldata/commands/store_options.h"
 #include "zvldata/format/records.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/steps/exit_status.h"
@@ -16,7 +17,8 @@ bool ParseImportArgs(const std::vector<std::string>& args, ImportOptions& option
   std::vector<std::string> files;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (ParseListOption(args, i, options, why) || ParseHtmlOption(args, i, options.html, why)) {
+    if (ParseListOption(args, i, options, why) || ParseStoreOption(args, i, options.store, why) ||
+        ParseHtmlOption(args, i, options.html, why)) {
       if (!why.empty()) return false;
     } else if (a == "--csv") {
       options.csv = true;
@@ -62,9 +64,15 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
   }
   std::vector<Node> nodes;
   if (!NodesOfImport(result, nothing, nodes, err)) return kExitRefused;
-  if (!WriteDirectory(MakeDataFiles(nodes), options.dir, out, err)) return kExitRefused;
+  if (const int status = WriteDirectory(MakeDataFiles(nodes), options.dir, options.store, out, err);
+      status != kExitOk) {
+    return status;
+  }
   out << ImportSummary(result, options.dir);
-  if (!WriteHtmlAfter(options.dir, options.html, out, err)) return kExitRefused;
+  if (const int status = WriteHtmlAfter(options.dir, options.html, options.store, out, err);
+      status != kExitOk) {
+    return status;
+  }
   return kExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zvldata/steps/import_list.h"
+#include "zvldata/store/generation.h"
 
 namespace zvldata {
 
@@ -13,6 +14,7 @@ struct ImportOptions : ListImportOptions {
   std::string nodelist;
   std::string dir;   // empty with csv
   bool csv = false;  // NODES.csv to `out` instead of writing a directory
+  StoreRules store;
   std::string html;  // --html: the web view's folder, after DIR
 };
 

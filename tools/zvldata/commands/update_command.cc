@@ -10,6 +10,7 @@
 #include "zvldata/base/read_file.h"
 #include "zvldata/base/text.h"
 #include "zvldata/commands/list_options.h"
+#include "zvldata/commands/store_options.h"
 #include "zvldata/format/records.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/diff_chain.h"
@@ -19,6 +20,7 @@
 #include "zvldata/steps/write_directory.h"
 #include "zvldata/steps/write_html_view.h"
 #include "zvldata/store/generation.h"
+#include "zvldata/store/shared_folder.h"
 #include "zvldata/store/write_new_file.h"
 
 namespace zvldata {
@@ -77,7 +79,8 @@ bool ParseUpdateArgs(const std::vector<std::string>& args, UpdateOptions& option
   std::vector<std::string> folders;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (ParseListOption(args, i, options, why) || ParseHtmlOption(args, i, options.html, why)) {
+    if (ParseListOption(args, i, options, why) || ParseStoreOption(args, i, options.store, why) ||
+        ParseHtmlOption(args, i, options.html, why)) {
       if (!why.empty()) return false;
     } else if (a == "--quiet" || a == "-q") {
       options.quiet = true;
@@ -122,6 +125,12 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     return kExitRefused;
   };
 
+  // Root reads and writes NLDIR by name: not where another user may write.
+  if (const std::string shared =
+          SharedFolderRefusal(options.nlDir, -1, FolderUse::kRead, options.store.allowSharedFolder);
+      !shared.empty()) {
+    return refuse(shared);
+  }
   std::vector<ListFileName> names;
   std::string error;
   if (!ScanListFolder(options.nlDir, options.listBase, options.diffBase, names, error)) {
@@ -213,17 +222,32 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   const DataFiles data = MakeDataFiles(nodes);
   if (DirectoryHolds(options.dir, data)) {
     // A run killed after its swap left the old generation beside DIR.
-    for (const std::string& warning : ClearStoppedRuns(
-             options.dir, data, [&](const std::string& line) { said << line << std::endl; })) {
+    GenerationReport cleared;
+    ClearStoppedRuns(options.dir, data, options.store, cleared,
+                     [&](const std::string& line) { said << line << std::endl; });
+    if (!cleared.error.empty()) {
+      refuse(cleared.error);
+      return cleared.busy ? kExitBusy : kExitRefused;
+    }
+    for (const std::string& warning : cleared.warnings) {
       err << "zvldata: warning: " << warning << "\n";
     }
     said << "zvldata: " << options.dir << " is current with " << listPath << "; nothing written\n";
-    if (!WriteHtmlAfter(options.dir, options.html, said, err)) return kExitRefused;
+    if (const int status = WriteHtmlAfter(options.dir, options.html, options.store, said, err);
+        status != kExitOk) {
+      return status;
+    }
     return options.quiet ? kExitOk : CheckedOutput(kExitOk, out, err);
   }
-  if (!WriteDirectory(data, options.dir, said, err)) return kExitRefused;
+  if (const int status = WriteDirectory(data, options.dir, options.store, said, err);
+      status != kExitOk) {
+    return status;
+  }
   said << ImportSummary(result, options.dir);
-  if (!WriteHtmlAfter(options.dir, options.html, said, err)) return kExitRefused;
+  if (const int status = WriteHtmlAfter(options.dir, options.html, options.store, said, err);
+      status != kExitOk) {
+    return status;
+  }
   return options.quiet ? kExitOk : CheckedOutput(kExitOk, out, err);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zvldata/steps/import_list.h"
+#include "zvldata/store/generation.h"
 #include "zvldata/store/write_new_file.h"
 
 namespace zvldata {
@@ -18,6 +19,7 @@ struct UpdateOptions : ListImportOptions {
   std::string listBase = "NODELIST";
   std::string diffBase = "NODEDIFF";
   NewFileCalls* newFileCalls = nullptr;  // tests: the calls that keep the made list
+  StoreRules store;
 };
 
 // The arguments of `update` (args[0] is "update"). False with `why` when

@@ -167,7 +167,10 @@ void CheckIndex(const OpenFolder& dir, const IndexInfo& index, const RecordFile&
                                    static_cast<size_t>(layout.length)),
                        layout, index.field);
       };
-      if (CompareValues(index.field, value(previous), value(entry.number)) > 0) {
+      // Either way of folding letter case is in order: today's, or a to z
+      // only, as directories written before were sorted.
+      if (CompareValues(index.field, value(previous), value(entry.number)) > 0 &&
+          CompareValuesAToZ(index.field, value(previous), value(entry.number)) > 0) {
         if (outOfOrder++ == 0) {
           firstOutOfOrder = "entry " + std::to_string(i) + " (record " +
                             std::to_string(entry.number) + ", " + Quoted(value(entry.number)) +

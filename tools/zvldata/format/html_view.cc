@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/cp437.h"
+#include "kit/letter_case.h"
 #include "zvldata/base/open_folder.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/html_assets.h"
@@ -87,7 +88,7 @@ std::string FoldPairs() {
   std::string pairs;
   for (int b = 0; b < 256; ++b) {
     const std::string byte(1, static_cast<char>(b));
-    const std::string upper = UpperAscii(byte);
+    const std::string upper(1, zvl::UpperCp437(byte[0]));
     if (upper != byte) pairs += StoredText(byte) + StoredText(upper);
   }
   return pairs;

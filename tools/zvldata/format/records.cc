@@ -1,11 +1,14 @@
 #include "zvldata/format/records.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <optional>
 
-#include "zvldata/base/text.h"
+#include "kit/letter_case.h"
 
 namespace zvldata {
 namespace {
@@ -18,9 +21,111 @@ std::optional<int64_t> LeadingNumber(std::string_view value) {
   return n;
 }
 
-int CompareText(std::string_view a, std::string_view b) {
-  const int c = UpperAscii(a).compare(UpperAscii(b));
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+using Fold = std::array<unsigned char, 256>;
+
+// How directories were sorted before the CP437 letters folded: a to z only.
+constexpr Fold kAToZ = [] {
+  Fold table{};
+  for (int b = 0; b < 256; ++b) {
+    table[static_cast<size_t>(b)] =
+        static_cast<unsigned char>(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b);
+  }
+  return table;
+}();
+
+unsigned char Folded(char c) { return zvl::kCp437Upper[static_cast<unsigned char>(c)]; }
+
+// Byte by byte through `fold`, unsigned; where one text begins the other,
+// the shorter first.
+int CompareText(std::string_view a, std::string_view b, const Fold& fold) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    const unsigned char fa = fold[static_cast<unsigned char>(a[i])];
+    const unsigned char fb = fold[static_cast<unsigned char>(b[i])];
+    if (fa != fb) return fa < fb ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+int Compare(Field field, std::string_view a, std::string_view b, const Fold& fold) {
+  if (field == Field::Baud) {
+    const std::optional<int64_t> na = LeadingNumber(a);
+    const std::optional<int64_t> nb = LeadingNumber(b);
+    if (na && nb) return *na < *nb ? -1 : (*na > *nb ? 1 : 0);
+    if (na) return -1;
+    if (nb) return 1;
+  }
+  return CompareText(a, b, fold);
+}
+
+// What a record sorts by, worked out once before the sort: for baud rates
+// the number the value starts with (kNoNumber after every number, then by
+// text), otherwise the value folded; ties go by record number.
+constexpr int64_t kNoNumber = std::numeric_limits<int64_t>::max();
+
+struct SortKey {
+  int64_t number = 0;
+  uint32_t text = 0;  // offset of the folded value in the shared buffer
+  uint32_t length = 0;
+  int record = 0;
+};
+
+// The keys of `values`, record 1 first; their folded text goes to `folded`.
+void MakeKeys(const std::vector<std::string_view>& values, Field field, std::string& folded,
+              std::vector<SortKey>& keys) {
+  size_t total = 0;
+  for (std::string_view v : values) total += v.size();
+  folded.clear();
+  folded.reserve(total);
+  keys.clear();
+  keys.reserve(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    const std::string_view value = values[i];
+    SortKey key;
+    key.record = static_cast<int>(i) + 1;
+    key.text = static_cast<uint32_t>(folded.size());
+    if (field == Field::Baud) {
+      const std::optional<int64_t> number = LeadingNumber(value);
+      key.number = number ? *number : kNoNumber;
+      // Values with a number sort by it alone.
+      if (number) {
+        keys.push_back(key);
+        continue;
+      }
+    }
+    key.length = static_cast<uint32_t>(value.size());
+    for (char c : value) folded += static_cast<char>(Folded(c));
+    keys.push_back(key);
+  }
+}
+
+// Sorts the keys: one comparison is a few integer tests and a memcmp over
+// bytes folded before the sort.
+void SortKeys(const std::string& folded, std::vector<SortKey>& keys) {
+  const char* const text = folded.data();
+  std::sort(keys.begin(), keys.end(), [text](const SortKey& a, const SortKey& b) {
+    if (a.number != b.number) return a.number < b.number;
+    const int c = std::memcmp(text + a.text, text + b.text, std::min(a.length, b.length));
+    if (c != 0) return c < 0;
+    if (a.length != b.length) return a.length < b.length;
+    return a.record < b.record;
+  });
+}
+
+void AppendIndexEntry(int number, std::string& out) {
+  if (number < 0 || number > 9999) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%4d", number);
+    out.append(buf, kIndexEntryLength);
+    return;
+  }
+  char entry[kIndexEntryLength] = {' ', ' ', ' ', ' '};
+  int at = kIndexEntryLength;
+  do {
+    entry[--at] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  out.append(entry, kIndexEntryLength);
 }
 
 }  // namespace
@@ -46,30 +151,28 @@ std::string_view FieldOf(std::string_view record, const RecordLayout& layout, Fi
 }
 
 int CompareValues(Field field, std::string_view a, std::string_view b) {
-  if (field == Field::Baud) {
-    const std::optional<int64_t> na = LeadingNumber(a);
-    const std::optional<int64_t> nb = LeadingNumber(b);
-    if (na && nb) return *na < *nb ? -1 : (*na > *nb ? 1 : 0);
-    if (na) return -1;
-    if (nb) return 1;
-  }
-  return CompareText(a, b);
+  return Compare(field, a, b, zvl::kCp437Upper);
+}
+
+int CompareValuesAToZ(Field field, std::string_view a, std::string_view b) {
+  return Compare(field, a, b, kAToZ);
 }
 
 std::vector<int> SortedRecordNumbers(const std::vector<std::string_view>& values, Field field) {
-  std::vector<int> numbers(values.size());
-  for (size_t i = 0; i < numbers.size(); ++i) numbers[i] = static_cast<int>(i) + 1;
-  std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
-    return CompareValues(field, values[static_cast<size_t>(a - 1)],
-                         values[static_cast<size_t>(b - 1)]) < 0;
-  });
+  std::string folded;
+  std::vector<SortKey> keys;
+  MakeKeys(values, field, folded, keys);
+  SortKeys(folded, keys);
+  std::vector<int> numbers;
+  numbers.reserve(keys.size());
+  for (const SortKey& key : keys) numbers.push_back(key.record);
   return numbers;
 }
 
 std::string IndexEntry(int number) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%4d", number);
-  return std::string(buf, kIndexEntryLength);
+  std::string entry;
+  AppendIndexEntry(number, entry);
+  return entry;
 }
 
 EntryValue ReadEntry(std::string_view entry) {
@@ -96,23 +199,37 @@ EntryValue ReadEntry(std::string_view entry) {
 
 DataFiles MakeDataFiles(const std::vector<Node>& nodes) {
   DataFiles files;
-  std::vector<std::string> records[2];
+  // Room for all thirteen, so that the record files' bytes never move.
+  files.reserve(2 + kIndexes.size());
+  // Both record files first; every index reads its values in place there.
   for (const RecordLayout* layout : {&kStateLayout, &kHubLayout}) {
-    std::string bytes;
-    auto& list = records[layout->list == List::State ? 0 : 1];
-    for (const Node& node : nodes) {
-      list.push_back(MakeRecord(node, *layout));
-      bytes += list.back();
+    const auto length = static_cast<size_t>(layout->length);
+    std::string bytes(nodes.size() * length, ' ');
+    for (size_t k = 0; k < nodes.size(); ++k) {
+      for (int s = 0; s < layout->slotCount; ++s) {
+        const Slot& slot = layout->slots[s];
+        const std::string& value = nodes[k][static_cast<int>(slot.field)];
+        bytes.replace(k * length + static_cast<size_t>(slot.offset), value.size(), value);
+      }
     }
     files.emplace_back(std::string(layout->file), std::move(bytes));
   }
+  std::vector<std::string_view> values;
+  std::string folded;
+  std::vector<SortKey> keys;
   for (const IndexInfo& index : kIndexes) {
     const RecordLayout& layout = LayoutOf(index.list);
-    const auto& list = records[index.list == List::State ? 0 : 1];
-    std::vector<std::string_view> values;
-    for (const std::string& record : list) values.push_back(FieldOf(record, layout, index.field));
+    const std::string_view records = files[index.list == List::State ? 0 : 1].second;
+    const auto length = static_cast<size_t>(layout.length);
+    values.clear();
+    for (size_t k = 0; k < nodes.size(); ++k) {
+      values.push_back(FieldOf(records.substr(k * length, length), layout, index.field));
+    }
+    MakeKeys(values, index.field, folded, keys);
+    SortKeys(folded, keys);
     std::string bytes;
-    for (int number : SortedRecordNumbers(values, index.field)) bytes += IndexEntry(number);
+    bytes.reserve(keys.size() * kIndexEntryLength);
+    for (const SortKey& key : keys) AppendIndexEntry(key.record, bytes);
     files.emplace_back(std::string(index.file), std::move(bytes));
   }
   return files;

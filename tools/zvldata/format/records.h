@@ -18,10 +18,14 @@ std::string MakeRecord(const Node& node, const RecordLayout& layout);
 std::string_view FieldOf(std::string_view record, const RecordLayout& layout, Field field);
 
 // Orders two stored values the way their index promises: letter case
-// ignored (a to z only), bytes unsigned, the whole width; baud rates by the
+// ignored as the door's search ignores it (a to z and the CP437 letters
+// that have both cases), bytes unsigned, the whole width; baud rates by the
 // number they start with, values without a number after all numbers.
 // Negative, zero or positive.
 int CompareValues(Field field, std::string_view a, std::string_view b);
+// The same with only a to z folded: the order of directories written
+// before, which stay in order.
+int CompareValuesAToZ(Field field, std::string_view a, std::string_view b);
 
 // Record numbers 1..n in index order, ties by record number.
 std::vector<int> SortedRecordNumbers(const std::vector<std::string_view>& values, Field field);

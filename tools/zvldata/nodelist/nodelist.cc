@@ -7,6 +7,7 @@
 #include "zvldata/base/csv.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/layout.h"
+#include "zvldata/format/nodes.h"
 #include "zvldata/nodelist/location.h"
 
 namespace zvldata {
@@ -72,7 +73,7 @@ bool Contains(const std::vector<long>& list, long value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-// Builds the records, one CSV row each.
+// Builds the records, each as stored and as one CSV row.
 class Importer {
  public:
   Importer(NodelistImport& result, Charset charset) : result_(result), charset_(charset) {
@@ -106,6 +107,7 @@ class Importer {
       bytes = bytes.substr(0, static_cast<size_t>(width));
       while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
     }
+    node_[static_cast<int>(field)] = StoredValue(bytes, width);
     if (field != Field::State) row_ += ',';
     // A field of z over its whole width is what an empty value is stored as.
     if (static_cast<int>(bytes.size()) == width &&
@@ -128,6 +130,8 @@ class Importer {
     result_.csv += row_;
     result_.csv += '\n';
     row_.clear();
+    result_.nodes.push_back(std::move(node_));
+    node_ = {};
     ++result_.records;
   }
 
@@ -135,6 +139,7 @@ class Importer {
   NodelistImport& result_;
   Charset charset_;
   std::string row_;
+  Node node_;
 };
 
 std::string Blanks(std::string text) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zvldata/format/nodes.h"
 #include "zvldata/nodelist/charset.h"
 
 namespace zvldata {
@@ -46,7 +47,8 @@ struct LineNote {
 };
 
 struct NodelistImport {
-  std::string csv;  // NODES.csv text, as dump writes it
+  std::string csv;          // NODES.csv text, as dump writes it
+  std::vector<Node> nodes;  // the same records as stored, in the same order
   int records = 0;
   // Entries left out, by reason.
   int down = 0;

@@ -127,15 +127,17 @@ bool ReadListForImport(const std::string& path, const std::vector<std::string_vi
   return true;
 }
 
-bool NodesOfImport(const NodelistImport& result, const std::string& nothing,
-                   std::vector<Node>& nodes, std::ostream& err) {
-  std::vector<Problem> problems;
-  if (ReadNodes(result.csv, nodes, problems)) return true;
-  for (const Problem& p : problems) {
-    err << "zvldata: internal error: CSV line " << p.at.line << ": " << p.message << "\n";
+bool NodesOfImport(NodelistImport& result, const std::string& nothing, std::vector<Node>& nodes,
+                   std::ostream& err) {
+  if (static_cast<int>(result.nodes.size()) != result.records) {
+    err << "zvldata: internal error: " << result.nodes.size() << " records read for "
+        << result.records << " entries\n"
+        << nothing;
+    return false;
   }
-  err << nothing;
-  return false;
+  nodes = std::move(result.nodes);
+  result.nodes.clear();
+  return true;
 }
 
 }  // namespace zvldata

@@ -26,10 +26,10 @@ bool ReadListForImport(const std::string& path, const std::vector<std::string_vi
                        const ListImportOptions& options, const std::string& nothing,
                        NodelistImport& result, std::ostream& err);
 
-// The records of a list read for import, through build's own CSV reading,
-// so import writes exactly what build would from `import --csv`.
-bool NodesOfImport(const NodelistImport& result, const std::string& nothing,
-                   std::vector<Node>& nodes, std::ostream& err);
+// The records of a list read for import, moved out of `result`: the same
+// records build makes of what `import --csv` writes.
+bool NodesOfImport(NodelistImport& result, const std::string& nothing, std::vector<Node>& nodes,
+                   std::ostream& err);
 
 // The line that closes an import: records, what was left out, what was cut.
 std::string ImportSummary(const NodelistImport& result, const std::string& where);

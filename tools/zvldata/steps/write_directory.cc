@@ -1,13 +1,13 @@
 #include "zvldata/steps/write_directory.h"
 
-#include "zvldata/store/generation.h"
+#include "zvldata/steps/exit_status.h"
 
 namespace zvldata {
 
-bool WriteDirectory(const DataFiles& files, const std::string& dir, std::ostream& out,
-                    std::ostream& err) {
+int WriteDirectory(const DataFiles& files, const std::string& dir, const StoreRules& rules,
+                   std::ostream& out, std::ostream& err) {
   GenerationReport report;
-  const bool written = WriteGeneration(dir, files, report,
+  const bool written = WriteGeneration(dir, files, rules, report,
                                        [&](const std::string& line) { out << line << std::endl; });
   for (const std::string& folder : report.created) out << "zvldata: created " << folder << "\n";
   if (!written) {
@@ -19,7 +19,8 @@ bool WriteDirectory(const DataFiles& files, const std::string& dir, std::ostream
     }
   }
   for (const std::string& warning : report.warnings) err << "zvldata: warning: " << warning << "\n";
-  return written;
+  if (written) return kExitOk;
+  return report.busy ? kExitBusy : kExitRefused;
 }
 
 }  // namespace zvldata

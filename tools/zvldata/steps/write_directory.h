@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "zvldata/format/records.h"
+#include "zvldata/store/generation.h"
 
 namespace zvldata {
 
 // The last step of build, import and update: the thirteen files as a new
 // generation of `dir`, replacing the whole folder at once. Names on `out`
 // each folder it had to make; on failure says on `err` what failed,
-// whether `dir` changed, and returns false.
-bool WriteDirectory(const DataFiles& files, const std::string& dir, std::ostream& out,
-                    std::ostream& err);
+// whether `dir` changed, and returns its exit status (kExitBusy when
+// another run kept the lock past the wait).
+int WriteDirectory(const DataFiles& files, const std::string& dir, const StoreRules& rules,
+                   std::ostream& out, std::ostream& err);
 
 }  // namespace zvldata

@@ -4,6 +4,7 @@
 
 #include "zvldata/format/html_view.h"
 #include "zvldata/steps/directory_holds.h"
+#include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_directory.h"
 
 namespace zvldata {
@@ -18,26 +19,28 @@ bool SameFolder(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool WriteHtmlView(const std::string& dir, const std::string& out, std::string_view title,
-                   std::ostream& messages, std::ostream& err) {
+int WriteHtmlView(const std::string& dir, const std::string& out, std::string_view title,
+                  const StoreRules& rules, std::ostream& messages, std::ostream& err) {
   // A view swapped in for DIR would take the door's files out of its folder.
   if (SameFolder(dir, out)) {
     err << "zvldata: " << out << " is the directory itself; the web view needs a folder of its "
         << "own\n";
-    return false;
+    return kExitRefused;
   }
   const HtmlViewResult view = MakeHtmlView(dir, title);
   if (!view.ok) {
     err << "zvldata: " << view.error << "; nothing changed in " << out << "\n";
-    return false;
+    return kExitRefused;
   }
   if (DirectoryHolds(out, view.files)) {
     messages << "zvldata: the web view in " << out << " is current; nothing written\n";
-    return true;
+    return kExitOk;
   }
-  if (!WriteDirectory(view.files, out, messages, err)) return false;
+  if (const int status = WriteDirectory(view.files, out, rules, messages, err); status != kExitOk) {
+    return status;
+  }
   messages << "zvldata: web view of " << dir << " written to " << out << "\n";
-  return true;
+  return kExitOk;
 }
 
 bool ParseHtmlOption(const std::vector<std::string>& args, size_t& i, std::string& out,
@@ -51,9 +54,9 @@ bool ParseHtmlOption(const std::vector<std::string>& args, size_t& i, std::strin
   return true;
 }
 
-bool WriteHtmlAfter(const std::string& dir, const std::string& out, std::ostream& messages,
-                    std::ostream& err) {
-  return out.empty() || WriteHtmlView(dir, out, kDefaultHtmlTitle, messages, err);
+int WriteHtmlAfter(const std::string& dir, const std::string& out, const StoreRules& rules,
+                   std::ostream& messages, std::ostream& err) {
+  return out.empty() ? kExitOk : WriteHtmlView(dir, out, kDefaultHtmlTitle, rules, messages, err);
 }
 
 }  // namespace zvldata

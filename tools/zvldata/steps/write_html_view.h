@@ -5,13 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "zvldata/store/generation.h"
+
 namespace zvldata {
 
 // The web view of `dir` as a new generation of the folder `out`, replacing
-// it whole as a directory is replaced; nothing is written when `out`
-// already holds that view. Says on `err` what failed and returns false.
-bool WriteHtmlView(const std::string& dir, const std::string& out, std::string_view title,
-                   std::ostream& messages, std::ostream& err);
+// it whole as a directory is replaced, under the same `rules`; nothing is
+// written when `out` already holds that view. Says on `err` what failed;
+// returns an exit status.
+int WriteHtmlView(const std::string& dir, const std::string& out, std::string_view title,
+                  const StoreRules& rules, std::ostream& messages, std::ostream& err);
 
 // Takes `--html OUT` at args[i] for build, import and update: true when it
 // is that option (i then stands on OUT), with `why` set when OUT is missing.
@@ -19,7 +22,7 @@ bool ParseHtmlOption(const std::vector<std::string>& args, size_t& i, std::strin
                      std::string& why);
 
 // After DIR is written: its web view into `out`, when --html gave one.
-bool WriteHtmlAfter(const std::string& dir, const std::string& out, std::ostream& messages,
-                    std::ostream& err);
+int WriteHtmlAfter(const std::string& dir, const std::string& out, const StoreRules& rules,
+                   std::ostream& messages, std::ostream& err);
 
 }  // namespace zvldata

@@ -1,51 +1,58 @@
 #include "zvldata/store/generation.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "zvldata/base/path.h"
+#include "zvldata/store/beside_name.h"
 #include "zvldata/store/file_steps.h"
+#include "zvldata/store/folder.h"
 #include "zvldata/store/replace_lock.h"
+#include "zvldata/store/shared_folder.h"
 
 namespace zvldata {
 namespace {
+
+using Note = std::function<void(const std::string&)>;
 
 std::string Reason() { return std::strerror(errno); }
 
 // What zvldata writes or once wrote in DIR: the data files, and the
 // ".NAME.zvldata-PID" files an older zvldata left when it was killed.
 bool IsOurs(const DataFiles& files, const std::string& entry) {
+  const auto beside = ParseBesideName(entry);
   for (const auto& file : files) {
-    if (entry == file.first || IsBesideName(file.first, entry, "")) return true;
+    if (entry == file.first) return true;
+    if (beside && beside->name == file.first && beside->kind == BesideName::Kind::kTemp) {
+      return true;
+    }
   }
   return false;
 }
 
-// A folder of a run that was stopped: ".NAME.zvldata-new-PID" or "-old-PID".
-bool IsLeftover(const std::string& name, const std::string& entry, const std::string& kind) {
-  return IsBesideName(name, entry, kind + "-");
-}
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
+struct Target {
+  std::string given;  // as the user wrote it, for every message
+  std::string name;   // its name in `parent`
+  Folder parent;      // the real folder that holds it, opened once
+};
 
 // Moves the sysop's own entries of `from` that `to` lacks into `to`.
 // Returns false, naming the entry, at the first one that will not move.
-bool MoveOthers(const DataFiles& files, const std::string& from, const std::string& to,
-                std::string& stuck) {
-  for (const std::string& entry : Entries(from)) {
-    if (IsOurs(files, entry) || Exists(Join(to, entry))) continue;
-    if (::rename(Join(from, entry).c_str(), Join(to, entry).c_str()) != 0) {
+bool MoveOthers(const DataFiles& files, const Folder& from, const Folder& to, std::string& stuck) {
+  std::vector<std::string> names;
+  if (!from.Entries(names)) {
+    stuck = from.path();
+    return false;
+  }
+  for (const std::string& entry : names) {
+    if (IsOurs(files, entry) || to.Exists(entry)) continue;
+    if (!from.Move(entry, to, entry)) {
       stuck = entry;
       return false;
     }
@@ -53,57 +60,75 @@ bool MoveOthers(const DataFiles& files, const std::string& from, const std::stri
   return true;
 }
 
-int Exchange(const std::string& a, const std::string& b) {
-  return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
-}
-
-std::string RealPath(const std::string& path) {
-  char buffer[PATH_MAX];
-  return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
-}
-
-struct Target {
-  std::string given;   // as the user wrote it, for every message
-  std::string folder;  // the real folder that holds it
-  std::string name;    // its name there
-  std::string path;    // folder and name
-};
-
-// Removes what stopped runs left beside the target: a missing target gets
-// its old generation back, the sysop's entries go home, the rest is removed.
-void RemoveLeftovers(const Target& target, const DataFiles& files,
-                     const std::function<void(const std::string&)>& note,
-                     std::vector<std::string>& warnings) {
-  std::vector<std::string> leftovers;
-  for (const std::string& entry : Entries(target.folder)) {
-    if (IsLeftover(target.name, entry, "new") || IsLeftover(target.name, entry, "old")) {
-      leftovers.push_back(Join(target.folder, entry));
+// What stopped runs of this user left beside the target. One of another
+// user's is only named: it may be theirs to plant, and is theirs to remove.
+std::vector<BesideName> Leftovers(const Target& target, std::vector<std::string>& warnings) {
+  std::vector<BesideName> found;
+  std::vector<std::string> names;
+  target.parent.Entries(names);
+  for (const std::string& entry : names) {
+    const auto beside = ParseBesideName(entry);
+    if (!beside || beside->name != target.name) continue;
+    if (beside->kind != BesideName::Kind::kNew && beside->kind != BesideName::Kind::kOld) continue;
+    struct stat st {};
+    if (!target.parent.StatAt(entry, st)) continue;
+    if (st.st_uid != ::geteuid()) {
+      warnings.push_back(target.given + ": " + target.parent.PathOf(entry) +
+                         " was left by a run of another user (uid " + std::to_string(st.st_uid) +
+                         ") and is not this run's to use; remove it as that user");
+      continue;
     }
+    found.push_back(*beside);
   }
-  if (!Exists(target.path)) {
-    for (const std::string& leftover : leftovers) {
-      std::string folder, entry;
-      Split(leftover, folder, entry);
-      if (IsLeftover(target.name, entry, "old") &&
-          ::rename(leftover.c_str(), target.path.c_str()) == 0) {
+  return found;
+}
+
+// Under the lock, clears what stopped runs left beside the target: a
+// missing target gets its old generation back, the sysop's entries go
+// home, the rest is removed. Each one that stays is said, every run, till
+// it is gone.
+void Sweep(const Target& target, const DataFiles& files, const Note& note,
+           std::vector<std::string>& warnings) {
+  const std::vector<BesideName> leftovers = Leftovers(target, warnings);
+  const Folder& parent = target.parent;
+  if (!parent.Exists(target.name)) {
+    for (const BesideName& leftover : leftovers) {
+      struct stat st {};
+      if (leftover.kind == BesideName::Kind::kOld && parent.StatAt(Format(leftover), st) &&
+          S_ISDIR(st.st_mode) && parent.Move(Format(leftover), parent, target.name)) {
         note("zvldata: " + target.given +
              " was missing after a stopped run; its old directory is back");
         break;
       }
     }
   }
-  const bool present = Exists(target.path);
-  for (const std::string& leftover : leftovers) {
-    if (!Exists(leftover)) continue;
+  Folder dir;
+  const bool present = dir.OpenIn(parent, target.name);
+  for (const BesideName& leftover : leftovers) {
+    const std::string name = Format(leftover);
+    if (!parent.Exists(name)) continue;
+    const std::string shown = parent.PathOf(name);
+    // An old generation is only dropped once DIR stands again.
+    if (!present && leftover.kind == BesideName::Kind::kOld) {
+      warnings.push_back(target.given +
+                         " is missing and the old directory an earlier run left at " + shown +
+                         " could not be put back; move it to " + target.given);
+      continue;
+    }
+    Folder left;
     std::string stuck;
     // Never read as data, so one that will not go is tried again next run,
     // and said each time: the sysop's entry is missing from DIR till then.
-    if (!present || MoveOthers(files, leftover, target.path, stuck)) {
-      RemoveTree(leftover);
-    } else {
+    if (present && left.OpenIn(parent, name) && !MoveOthers(files, left, dir, stuck)) {
       warnings.push_back(target.given + ": " + stuck +
-                         " is still in the old directory an earlier run left at " + leftover +
-                         ": " + Reason() + "; move it back, or the next run tries again");
+                         " is still in the old directory an earlier run left at " + shown + ": " +
+                         Reason() + "; move it back, or the next run tries again");
+      continue;
+    }
+    if (!parent.RemoveTree(name, stuck)) {
+      warnings.push_back(target.given + ": what an earlier run left at " + shown +
+                         " will not go (" + stuck + ": " + Reason() +
+                         "); remove it, or the next run tries again");
     }
   }
 }
@@ -111,30 +136,95 @@ void RemoveLeftovers(const Target& target, const DataFiles& files,
 // A folder something is mounted on: no rename moves it (EBUSY).
 bool IsMountPoint(const Target& target, const struct stat& st) {
   struct stat above {};
-  if (::stat(target.folder.c_str(), &above) == 0 && above.st_dev != st.st_dev) return true;
+  if (target.parent.Stat(above) && above.st_dev != st.st_dev) return true;
   // A bind mount keeps the device; the kernel can still say.
   struct statx sx {};
-  return ::statx(AT_FDCWD, target.path.c_str(), AT_SYMLINK_NOFOLLOW, 0, &sx) == 0 &&
+  return ::statx(target.parent.fd(), target.name.c_str(), AT_SYMLINK_NOFOLLOW, 0, &sx) == 0 &&
          (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
          (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
 }
 
 // Gives the new folder the old one's owner, group and mode, as far as we
-// may: a sysop often gives the folder to the BBS's group.
-bool TakeOver(const std::string& folder, const struct stat& old) {
-  if (::chown(folder.c_str(), old.st_uid, old.st_gid) != 0 && errno == EPERM) {
-    (void)::chown(folder.c_str(), static_cast<uid_t>(-1), old.st_gid);
+// may: a sysop often gives the folder to the BBS's group. Through its
+// descriptor, so a link put in its place is never what changes.
+bool TakeOver(const Folder& folder, const struct stat& old) {
+  if (!folder.Chown(old.st_uid, old.st_gid) && errno == EPERM) {
+    // Not root: our own folder may still take one of our groups.
+    if (!folder.Chown(static_cast<uid_t>(-1), old.st_gid)) errno = EPERM;
   }
-  return ::chmod(folder.c_str(), old.st_mode & 07777) == 0;
+  return folder.Chmod(old.st_mode & 07777);
+}
+
+// Whether `name` in `parent` is still the folder open as `folder`: one
+// moved away and a link put in its place must not become DIR.
+bool StillNamed(const Folder& parent, const std::string& name, const Folder& folder) {
+  struct stat named {
+  }, opened{};
+  if (parent.StatAt(name, named) && folder.Stat(opened) && named.st_dev == opened.st_dev &&
+      named.st_ino == opened.st_ino) {
+    return true;
+  }
+  errno = EXDEV;
+  return false;
+}
+
+// Writes the new generation into a fresh folder `staged` beside the
+// target; on failure it is removed again and `report.error` says why.
+bool Stage(const Target& target, const DataFiles& files, const struct stat* old,
+           const std::string& staged, GenerationReport& report) {
+  const Folder& parent = target.parent;
+  if (!parent.MakeFolder(staged, old != nullptr ? 0700 : 0777)) {
+    report.error =
+        target.given + ": cannot make its new directory in " + parent.path() + ": " + Reason();
+    return false;
+  }
+  auto fail = [&](std::string error) {
+    report.error = std::move(error);
+    std::string stuck;
+    const int saved = errno;
+    parent.RemoveTree(staged, stuck);
+    errno = saved;
+    return false;
+  };
+  Folder folder;
+  if (!folder.OpenIn(parent, staged)) {
+    return fail(target.given + ": cannot open its new directory: " + Reason());
+  }
+  if (old != nullptr && !TakeOver(folder, *old)) {
+    return fail(target.given + ": cannot give its new directory its mode: " + Reason());
+  }
+  for (const auto& [name, bytes] : files) {
+    if (!folder.CreateFile(name, bytes)) {
+      return fail(target.given + ": cannot write " + name + ": " + Reason());
+    }
+  }
+  // The sysop's own files come along as links, so they never go missing;
+  // one that cannot be linked, and folders, are moved after the swap.
+  Folder dir;
+  std::vector<std::string> names;
+  if (old != nullptr && dir.OpenIn(parent, target.name) && dir.Entries(names)) {
+    for (const std::string& entry : names) {
+      struct stat st {};
+      if (IsOurs(files, entry) || !dir.StatAt(entry, st) || S_ISDIR(st.st_mode)) continue;
+      if (!dir.LinkTo(entry, folder, entry)) continue;  // moved after the swap instead
+    }
+  }
+  if (!folder.Sync()) return fail(target.given + ": cannot sync its new directory: " + Reason());
+  if (!StillNamed(parent, staged, folder)) {
+    return fail(target.given + ": its new directory in " + parent.path() +
+                " was moved while it was written");
+  }
+  return true;
 }
 
 // The replacement itself, under the lock.
 bool Replace(const Target& target, const DataFiles& files, GenerationReport& report,
-             const std::function<void(const std::string&)>& note, bool& madeIt) {
-  RemoveLeftovers(target, files, note, report.warnings);
+             const Note& note, bool& madeIt) {
+  Sweep(target, files, note, report.warnings);
+  const Folder& parent = target.parent;
   struct stat old {};
   bool exists = false;
-  if (::stat(target.path.c_str(), &old) == 0) {
+  if (parent.StatAt(target.name, old)) {
     if (!S_ISDIR(old.st_mode)) {
       report.error = target.given + ": not a directory";
       return false;
@@ -148,64 +238,41 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
     exists = true;
   }
 
-  const std::string staged =
-      Join(target.folder, BesideName(target.name, "new-" + std::to_string(::getpid())));
-  if (::mkdir(staged.c_str(), exists ? 0700 : 0777) != 0) {
-    report.error =
-        target.given + ": cannot make its new directory in " + target.folder + ": " + Reason();
-    return false;
-  }
+  const std::string staged = OwnBesideName(target.name, BesideName::Kind::kNew);
+  const std::string aside = OwnBesideName(target.name, BesideName::Kind::kOld);
+  if (!Stage(target, files, exists ? &old : nullptr, staged, report)) return false;
   auto fail = [&](std::string error) {
     report.error = std::move(error);
-    RemoveTree(staged);
+    std::string stuck;
+    parent.RemoveTree(staged, stuck);
     return false;
   };
-  if (exists && !TakeOver(staged, old)) {
-    return fail(target.given + ": cannot give its new directory its mode: " + Reason());
-  }
-  for (const auto& [name, bytes] : files) {
-    if (!WriteSyncedFile(Join(staged, name), bytes)) {
-      return fail(target.given + ": cannot write " + name + ": " + Reason());
-    }
-  }
-  // The sysop's own files come along as links, so they never go missing;
-  // one that cannot be linked, and folders, follow after the swap.
-  if (exists) {
-    for (const std::string& entry : Entries(target.path)) {
-      struct stat st {};
-      const std::string from = Join(target.path, entry);
-      if (IsOurs(files, entry) || ::lstat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
-      (void)::link(from.c_str(), Join(staged, entry).c_str());
-    }
-  }
-  if (!SyncFolder(staged)) {
-    return fail(target.given + ": cannot sync its new directory: " + Reason());
-  }
 
   std::string previous;  // where the old generation is after the swap
   if (!exists) {
-    if (::rename(staged.c_str(), target.path.c_str()) != 0) {
+    if (!parent.Move(staged, parent, target.name)) {
       return fail(target.given + ": cannot make it: " + Reason());
     }
     madeIt = true;
-  } else if (Exchange(staged, target.path) == 0) {
-    previous = staged;
+  } else if (parent.Exchange(staged, target.name)) {
+    // Named for what it now holds, so no later run takes it for new.
+    previous = parent.Move(staged, parent, aside) ? aside : staged;
   } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
-    note("zvldata: the file system of " + target.folder + " cannot swap folders at once; " +
+    note("zvldata: the file system of " + parent.path() + " cannot swap folders at once; " +
          target.given + " is missing for a moment");
-    const std::string aside =
-        Join(target.folder, BesideName(target.name, "old-" + std::to_string(::getpid())));
-    if (::rename(target.path.c_str(), aside.c_str()) != 0) {
+    // Plain renames: such a file system may refuse RENAME_NOREPLACE too,
+    // and under the lock, with the leftovers swept, nothing holds these names.
+    if (!parent.Rename(target.name, aside)) {
       return fail(target.given + ": cannot replace it: " + Reason());
     }
-    if (::rename(staged.c_str(), target.path.c_str()) != 0) {
+    if (!parent.Rename(staged, target.name)) {
       const std::string reason = Reason();
-      if (::rename(aside.c_str(), target.path.c_str()) == 0) {
+      if (parent.Rename(aside, target.name)) {
         return fail(target.given + ": cannot replace it: " + reason);
       }
       report.state = GenerationReport::State::kMissing;
       report.error = target.given + ": cannot replace it: " + reason + "; " + target.given +
-                     " is missing: its old directory is at " + aside +
+                     " is missing: its old directory is at " + parent.PathOf(aside) +
                      ", and the next run puts it back";
       return false;
     }
@@ -216,52 +283,119 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
   report.state = GenerationReport::State::kReplaced;
 
   const std::string holds = target.given + " holds the new directory, but ";
-  if (!SyncFolder(target.folder)) {
-    report.warnings.push_back(holds + target.folder + " could not be synced: " + Reason());
+  if (!parent.Sync()) {
+    report.warnings.push_back(holds + parent.path() + " could not be synced: " + Reason());
   }
   if (previous.empty()) return true;
   std::string stuck;
-  if (!MoveOthers(files, previous, target.path, stuck)) {
-    report.warnings.push_back(holds + stuck + " stayed in the old one at " + previous + ": " +
+  Folder from, to;
+  const std::string shown = parent.PathOf(previous);
+  if (!from.OpenIn(parent, previous) || !to.OpenIn(parent, target.name) ||
+      !MoveOthers(files, from, to, stuck)) {
+    report.warnings.push_back(holds + stuck + " stayed in the old one at " + shown + ": " +
                               Reason() + "; the next run moves it");
-  } else if (!RemoveTree(previous)) {
-    report.warnings.push_back(holds + "the old one is left at " + previous + ": " + Reason() +
+  } else if (!parent.RemoveTree(previous, stuck)) {
+    report.warnings.push_back(holds + "the old one is left at " + shown + ": " + Reason() +
                               "; the next run removes it");
   }
   return true;
 }
 
-}  // namespace
-
-std::vector<std::string> ClearStoppedRuns(const std::string& dir, const DataFiles& files,
-                                          const std::function<void(const std::string&)>& note) {
-  std::vector<std::string> warnings;
-  std::string path = dir;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return warnings;
-  Target target;
-  target.given = dir;
-  target.path = RealPath(path);
-  if (target.path.empty()) return warnings;
-  Split(target.path, target.folder, target.name);
-  if (target.name.empty()) return warnings;
-  ReplaceLock lock;
-  if (lock.Take(target.folder, target.name,
-                [&] { note("zvldata: waiting for another zvldata writing " + dir); })) {
-    RemoveLeftovers(target, files, note, warnings);
-  }
-  return warnings;
+std::string RealPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
 }
 
-bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationReport& report,
-                     const std::function<void(const std::string&)>& note) {
+// Opens the real folder holding `real` (a resolved path) and checks that
+// this run may work in it.
+bool OpenParent(const std::string& real, const StoreRules& rules, Target& target,
+                GenerationReport& report) {
+  std::string folder;
+  Split(real, folder, target.name);
+  if (target.name.empty()) {
+    report.error = target.given + ": the root folder cannot be replaced";
+    return false;
+  }
+  if (!target.parent.Open(folder)) {
+    report.error = target.given + ": cannot open " + folder + ": " + Reason();
+    return false;
+  }
+  report.error =
+      SharedFolderRefusal(folder, target.parent.fd(), FolderUse::kBeside, rules.allowSharedFolder);
+  return report.error.empty();
+}
+
+// Takes the lock beside the target, or says in `report` why not.
+ReplaceLock::Outcome Lock(ReplaceLock& lock, const Target& target, const StoreRules& rules,
+                          GenerationReport& report, const Note& note) {
+  const auto outcome = lock.Take(target.parent, target.name, rules.waitSeconds, [&](pid_t pid) {
+    note("zvldata: waiting for another zvldata writing " + target.given +
+         (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string()));
+  });
+  const std::string lockFile =
+      target.parent.PathOf(Format({target.name, BesideName::Kind::kLock, 0}));
+  switch (outcome) {
+    case ReplaceLock::Outcome::kTaken:
+      return outcome;
+    case ReplaceLock::Outcome::kBusy:
+      report.busy = true;
+      report.error =
+          target.given + ": another zvldata" +
+          (lock.holder() > 0 ? " (process " + std::to_string(lock.holder()) + ")" : std::string()) +
+          " still holds its lock " + lockFile + " after " + std::to_string(rules.waitSeconds) +
+          " seconds; try again later";
+      return outcome;
+    case ReplaceLock::Outcome::kNotAFile:
+      report.error = target.given + ": its lock " + lockFile +
+                     " is not a regular file; remove it when no zvldata is running";
+      return outcome;
+    case ReplaceLock::Outcome::kFailed:
+      break;
+  }
+  const std::string reason = Reason();
+  report.error = target.parent.Exists(lockFile.substr(lockFile.rfind('/') + 1))
+                     ? target.given + ": cannot open its lock file " + lockFile + ": " + reason +
+                           "; remove it when no zvldata is running"
+                     : target.given + ": cannot write in " + target.parent.path() + ": " + reason;
+  return outcome;
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+void ClearStoppedRuns(const std::string& dir, const DataFiles& files, const StoreRules& rules,
+                      GenerationReport& report, const Note& note) {
   report = GenerationReport{};
+  const std::string path = WithoutTrailingSlashes(dir);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  const std::string real = RealPath(path);
+  if (real.empty()) return;
   Target target;
   target.given = dir;
-  std::string path = dir;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (!OpenParent(real, rules, target, report)) {
+    // Not a refusal for what it is: nothing to clear where it cannot look.
+    if (!report.error.empty() && !target.parent.valid()) report.error.clear();
+    return;
+  }
+  ReplaceLock lock;
+  const auto outcome = Lock(lock, target, rules, report, note);
+  if (outcome == ReplaceLock::Outcome::kTaken) {
+    Sweep(target, files, note, report.warnings);
+  } else if (outcome == ReplaceLock::Outcome::kFailed) {
+    report.error.clear();  // DIR is current: a folder it may not write is no failure
+  }
+}
 
+bool WriteGeneration(const std::string& dir, const DataFiles& files, const StoreRules& rules,
+                     GenerationReport& report, const Note& note) {
+  report = GenerationReport{};
+  const std::string path = WithoutTrailingSlashes(dir);
+  std::string real;
   std::vector<std::string> made;
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
@@ -270,46 +404,37 @@ bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationR
       return false;
     }
     // A symbolic link, "." or "..": the folder it names is what is replaced.
-    target.path = RealPath(path);
+    real = RealPath(path);
   } else if (errno == ENOENT && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     // A link to a folder not made yet: rename would only meet the link.
-    std::string target(static_cast<size_t>(PATH_MAX), '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    target.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    report.error = dir + ": a symbolic link to " + target + ", which does not exist; make it first";
+    std::string to(static_cast<size_t>(PATH_MAX), '\0');
+    const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+    to.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    report.error = dir + ": a symbolic link to " + to + ", which does not exist; make it first";
     return false;
   } else if (errno == ENOENT || errno == ENOTDIR) {
     std::string folder, name;
     Split(path, folder, name);
     if (!MakeDirectories(folder, made, report.error)) return false;
-    const std::string real = RealPath(folder);
-    if (!real.empty()) target.path = Join(real, name);
+    const std::string realFolder = RealPath(folder);
+    if (!realFolder.empty()) real = Join(realFolder, name);
   } else {
     report.error = dir + ": " + Reason();
     return false;
   }
-  if (target.path.empty()) {
+  if (real.empty()) {
     report.error = dir + ": " + Reason();
-    return false;
-  }
-  Split(target.path, target.folder, target.name);
-  if (target.name.empty()) {
-    report.error = dir + ": the root folder cannot be replaced";
     return false;
   }
 
   bool ok = false;
   bool madeIt = false;
   {
+    Target target;
+    target.given = dir;
     ReplaceLock lock;
-    if (!lock.Take(target.folder, target.name,
-                   [&] { note("zvldata: waiting for another zvldata writing " + dir); })) {
-      const std::string reason = Reason();
-      const std::string lockFile = Join(target.folder, BesideName(target.name, "lock"));
-      report.error = Exists(lockFile) ? dir + ": cannot open its lock file " + lockFile + ": " +
-                                            reason + "; remove it when no zvldata is running"
-                                      : dir + ": cannot write in " + target.folder + ": " + reason;
-    } else {
+    if (OpenParent(real, rules, target, report) &&
+        Lock(lock, target, rules, report, note) == ReplaceLock::Outcome::kTaken) {
       ok = Replace(target, files, report, note, madeIt);
     }
   }

@@ -5,8 +5,15 @@
 #include <vector>
 
 #include "zvldata/format/records.h"
+#include "zvldata/store/replace_lock.h"
 
 namespace zvldata {
+
+// What the sysop allows a run that writes beside DIR.
+struct StoreRules {
+  bool allowSharedFolder = false;       // --allow-shared-folder: root may work where others write
+  long waitSeconds = kDefaultLockWait;  // --wait: for another run that holds the lock
+};
 
 // What became of a replacement of a directory, for the messages.
 struct GenerationReport {
@@ -16,6 +23,7 @@ struct GenerationReport {
   std::vector<std::string> created;   // folders it made that stay
   std::vector<std::string> removed;   // folders it made and removed again after failing
   std::vector<std::string> warnings;  // replaced, but something was left behind
+  bool busy = false;                  // another run held the lock past the wait
 };
 
 // Replaces the folder `dir` as a whole with one holding `files`, so a door
@@ -31,16 +39,18 @@ struct GenerationReport {
 // second run wait for the first, and each run first removes what a killed
 // run left beside `dir`. A missing `dir` is made, with the folders above
 // it, and a failed run removes the folders it made.
-bool WriteGeneration(const std::string& dir, const DataFiles& files, GenerationReport& report,
-                     const std::function<void(const std::string&)>& note);
+bool WriteGeneration(const std::string& dir, const DataFiles& files, const StoreRules& rules,
+                     GenerationReport& report, const std::function<void(const std::string&)>& note);
 
 // What WriteGeneration does first, for a run that finds `dir` current and
 // writes nothing: under the lock, removes what a killed run left beside
 // `dir` (`files` names the data files, as for WriteGeneration). A `dir`
 // that is not a folder, or a lock that cannot be taken, is left alone.
-// Returns a warning for each of the sysop's entries that stays out of
-// `dir`, in a stopped run's old directory.
-std::vector<std::string> ClearStoppedRuns(const std::string& dir, const DataFiles& files,
-                                          const std::function<void(const std::string&)>& note);
+// Gives a warning for each leftover that stays (and each of the sysop's
+// entries that stays out of `dir` in one); an error only when the folder
+// is refused as shared or the lock is busy or no file.
+void ClearStoppedRuns(const std::string& dir, const DataFiles& files, const StoreRules& rules,
+                      GenerationReport& report,
+                      const std::function<void(const std::string&)>& note);
 
 }  // namespace zvldata

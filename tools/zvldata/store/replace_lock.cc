@@ -1,13 +1,17 @@
 #include "zvldata/store/replace_lock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <sstream>
 
-#include "zvldata/store/file_steps.h"
+#include "zvldata/store/beside_name.h"
 
 namespace zvldata {
 
@@ -15,51 +19,125 @@ ReplaceLock::~ReplaceLock() {
   if (fd_ < 0) return;
   // Removed while still held: a run waiting on this file finds it gone from
   // the folder and makes a fresh one, so no two runs hold two files.
-  ::unlink(path_.c_str());
+  ::unlinkat(folder_->fd(), name_.c_str(), 0);
   ::close(fd_);
 }
 
-bool ReplaceLock::Take(const std::string& folder, const std::string& name,
-                       const std::function<void()>& waiting) {
-  path_ = Join(folder, BesideName(name, "lock"));
+namespace {
+
+volatile sig_atomic_t g_rang = 0;
+void Rang(int) { g_rang = 1; }
+
+// SIGALRM after `seconds`, interrupting a blocked flock (no SA_RESTART);
+// the old handler is back when it goes.
+class Alarm {
+ public:
+  explicit Alarm(long seconds) {
+    g_rang = 0;
+    struct sigaction ring {};
+    ring.sa_handler = Rang;
+    ::sigemptyset(&ring.sa_mask);
+    ::sigaction(SIGALRM, &ring, &old_);
+    ::alarm(static_cast<unsigned>(seconds));
+  }
+  ~Alarm() {
+    ::alarm(0);
+    ::sigaction(SIGALRM, &old_, nullptr);
+  }
+  Alarm(const Alarm&) = delete;
+  Alarm& operator=(const Alarm&) = delete;
+  bool rang() const { return g_rang != 0; }
+
+ private:
+  struct sigaction old_ {};
+};
+
+}  // namespace
+
+pid_t FlockHolder(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return 0;
+  // "1: FLOCK  ADVISORY  WRITE 1234 08:01:56789 0 EOF"; "-> " marks a waiter.
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, type, kind, mode, file;
+    long pid = 0;
+    fields >> number >> type;
+    if (type == "->") continue;
+    fields >> kind >> mode >> pid >> file;
+    const size_t colon = file.rfind(':');
+    if (type != "FLOCK" || colon == std::string::npos) continue;
+    if (std::strtoull(file.c_str() + colon + 1, nullptr, 10) == st.st_ino) {
+      return static_cast<pid_t>(pid);
+    }
+  }
+  return 0;
+}
+
+ReplaceLock::Outcome ReplaceLock::Take(const Folder& folder, const std::string& name,
+                                       long waitSeconds,
+                                       const std::function<void(pid_t)>& waiting) {
+  folder_ = &folder;
+  name_ = Format({name, BesideName::Kind::kLock, 0});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
   bool told = false;
+  using Clock = std::chrono::steady_clock;
   for (;;) {
     // Made here or found: one made here and never locked is removed again,
     // so a failed run leaves nothing behind.
     // flock needs no write access: read-only, so a lock file another user's
     // killed run left (root's sudo run, say) is taken as ours is.
+    // O_NONBLOCK|O_NOFOLLOW: a FIFO or a link in its place must not hold
+    // the run or lead it elsewhere.
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     bool made = true;
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+    int fd = ::openat(folder.fd(), name_.c_str(), kFlags | O_CREAT | O_EXCL, 0444);
     if (fd >= 0) {
       (void)::fchmod(fd, 0444);  // whatever the umask
     } else if (errno == EEXIST) {
       made = false;
-      fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+      fd = ::openat(folder.fd(), name_.c_str(), kFlags);
       if (fd < 0 && errno == ENOENT) continue;
+      if (fd < 0 && errno == ELOOP) return Outcome::kNotAFile;
     }
-    if (fd < 0) return false;
+    if (fd < 0) return Outcome::kFailed;
+    struct stat held {};
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+      ::close(fd);
+      return Outcome::kNotAFile;
+    }
     int locked = ::flock(fd, LOCK_EX | LOCK_NB);
     if (locked != 0 && errno == EWOULDBLOCK) {
-      if (!told && waiting) waiting();
+      holder_ = FlockHolder(fd);
+      if (!told && waiting) waiting(holder_);
       told = true;
-      while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+      // Blocked in the kernel till the holder lets go or the alarm rings.
+      const auto left = std::chrono::ceil<std::chrono::seconds>(deadline - Clock::now()).count();
+      if (left > 0) {
+        const Alarm alarm(left);
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR && !alarm.rang()) {
+        }
+      }
+      if (locked != 0 && (left <= 0 || errno == EINTR)) {
+        ::close(fd);
+        return Outcome::kBusy;
       }
     }
     if (locked != 0) {
       const int saved = errno;
-      if (made) ::unlink(path_.c_str());
+      if (made) ::unlinkat(folder.fd(), name_.c_str(), 0);
       ::close(fd);
       errno = saved;
-      return false;
+      return Outcome::kFailed;
     }
     // The holder before us removes the file as it lets go: ours only counts
     // when it is still the file at that name.
-    struct stat held {
-    }, named{};
-    if (::fstat(fd, &held) == 0 && ::stat(path_.c_str(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+    struct stat named {};
+    if (folder.StatAt(name_, named) && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
       fd_ = fd;
-      return true;
+      holder_ = 0;
+      return Outcome::kTaken;
     }
     ::close(fd);
   }

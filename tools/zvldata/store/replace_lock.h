@@ -1,9 +1,16 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
+#include "zvldata/store/folder.h"
+
 namespace zvldata {
+
+// How long a run waits for another that holds the lock, unless told.
+constexpr long kDefaultLockWait = 600;
 
 // An exclusive lock on replacing one name in one folder, held from Take()
 // to destruction, so two zvldata runs never mix their writes. The lock is a
@@ -11,19 +18,32 @@ namespace zvldata {
 // that is killed leaves it, and the next run takes it as usual.
 class ReplaceLock {
  public:
+  enum class Outcome { kTaken, kFailed, kNotAFile, kBusy };
+
   ReplaceLock() = default;
   ReplaceLock(const ReplaceLock&) = delete;
   ReplaceLock& operator=(const ReplaceLock&) = delete;
   ~ReplaceLock();
 
-  // Waits until no other run holds the lock; calls `waiting` first when one
-  // does. False with errno set when the lock file cannot be made.
-  bool Take(const std::string& folder, const std::string& name,
-            const std::function<void()>& waiting);
+  // Waits at most `waitSeconds` while another run holds the lock, calling
+  // `waiting` with the holder's pid (0 when unknown) first. kBusy when the
+  // holder kept it that long (holder() names it); kNotAFile when something
+  // other than a regular file has the lock's name (a FIFO would block the
+  // open for ever); kFailed with errno set when it cannot be made or opened.
+  Outcome Take(const Folder& folder, const std::string& name, long waitSeconds,
+               const std::function<void(pid_t)>& waiting);
+
+  pid_t holder() const { return holder_; }
 
  private:
-  std::string path_;
+  const Folder* folder_ = nullptr;
+  std::string name_;
   int fd_ = -1;
+  pid_t holder_ = 0;
 };
+
+// The process holding a flock on the file open as `fd`, from /proc/locks;
+// 0 when none is found.
+pid_t FlockHolder(int fd);
 
 }  // namespace zvldata

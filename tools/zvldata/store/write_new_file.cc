@@ -1,41 +1,18 @@
 #include "zvldata/store/write_new_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 #include "kit/unique_fd.h"
 #include "zvldata/base/path.h"
-#include "zvldata/store/file_steps.h"
+#include "zvldata/store/beside_name.h"
+#include "zvldata/store/folder.h"
+#include "zvldata/store/sweep.h"
 
 namespace zvldata {
-namespace {
-
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-
-bool WriteAll(NewFileCalls& calls, int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = calls.Write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
-
 int NewFileCalls::Open(const char* path, int flags, mode_t mode) {
   return ::open(path, flags, mode);
 }
@@ -48,26 +25,11 @@ int NewFileCalls::Unlink(const char* path) { return ::unlink(path); }
 
 void RemoveLeftovers(const std::string& folder, const std::function<bool(std::string_view)>& mine,
                      NewFileCalls& calls) {
-  const std::string dir = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-  const std::unique_ptr<DIR, DirCloser> listing(::opendir(dir.empty() ? "." : dir.c_str()));
-  if (!listing) return;
-  constexpr std::string_view kMark = ".zvldata-";
-  while (const dirent* entry = ::readdir(listing.get())) {
-    const std::string_view name = entry->d_name;
-    const size_t mark = name.rfind(kMark);
-    if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2) continue;
-    const std::string_view digits = name.substr(mark + kMark.size());
-    if (digits.empty() || digits.size() > 9 ||
-        digits.find_first_not_of("0123456789") != std::string_view::npos ||
-        !mine(name.substr(1, mark - 1))) {
-      continue;
-    }
-    const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
-    // Our own pid: a killed process that had it; this one writes one file
-    // at a time.
-    if (pid > 0 && (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH))) {
-      calls.Unlink((dir + std::string(name)).c_str());
-    }
+  Folder opened;
+  if (!opened.Open(folder)) return;
+  // Not under a lock: only those whose process is gone.
+  for (const std::string& entry : StoppedWrites(opened, mine, false)) {
+    calls.Unlink(Join(folder, entry).c_str());
   }
 }
 
@@ -80,7 +42,7 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, std::string
                   NewFileCalls& calls) {
   std::string dir, name;
   Split(path, dir, name);
-  const std::string temporary = Join(dir, BesideName(name, std::to_string(::getpid())));
+  const std::string temporary = Join(dir, OwnBesideName(name, BesideName::Kind::kTemp));
   RemoveLeftovers(
       dir, [&](std::string_view target) { return target == name; }, calls);
   // Messages name the file the user knows, never the hidden temporary one.
@@ -99,7 +61,11 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, std::string
       error = path + ": cannot write: " + std::strerror(errno);
       return false;
     }
-    if (!WriteAll(calls, file.get(), bytes) || calls.Fsync(file.get()) != 0) return fail();
+    if (!WriteAll(
+            file.get(), bytes,
+            [&](int fd, const void* data, size_t size) { return calls.Write(fd, data, size); }) ||
+        calls.Fsync(file.get()) != 0)
+      return fail();
   }
   // link, unlike rename, refuses a name that is taken. A file system
   // without hard links (a FAT folder shared with a DOS mailer) gets a
@@ -114,7 +80,8 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, std::string
   }
   calls.Unlink(temporary.c_str());
   // The new name lasts only once the folder is synced too.
-  (void)SyncFolder(dir);
+  Folder folder;
+  if (folder.Open(dir)) (void)folder.Sync();
   return true;
 }
 
