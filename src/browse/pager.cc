@@ -129,6 +129,8 @@ void ShowWorkingNotice(Door& door) {
   door.kit.textColor = 2;
   door.kit.outText = "Working! Please Wait!";
   ShowCentredLine(door);
+  // On the caller's screen now, not with the results: that is its point.
+  door.kit.Flush();
 }
 
 }  // namespace zvl

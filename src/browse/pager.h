@@ -17,7 +17,8 @@ PagerResult RecordPager(Door& door, ListKind list);
 // Hub List's) for door.optionNumber, centred, in the colour last set.
 void ShowListHeader(Door& door, ListKind list);
 
-// A blank line, then "Working! Please Wait!" centred in colour 2.
+// A blank line, then "Working! Please Wait!" centred in colour 2, sent at
+// once: the step after it may take a while.
 void ShowWorkingNotice(Door& door);
 
 }  // namespace zvl

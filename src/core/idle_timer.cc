@@ -1,5 +1,6 @@
 #include "core/idle_timer.h"
 
+#include <iterator>
 #include <string>
 
 #include "core/door.h"
@@ -14,7 +15,29 @@ struct WarningRow {
 };
 // First matching row wins; at most one warning per check.
 constexpr WarningRow kWarnings[] = {{270, 3}, {240, 2}, {210, 1}, {180, 0}};
+constexpr double kFirstMark = kWarnings[std::size(kWarnings) - 1].after;
 constexpr double kIdleLimit = 300;
+// The checks compare strictly (more than 180 seconds): a wait that ends this
+// much after the mark finds it passed.
+constexpr double kPastMark = 0.001;
+// How early a check comes that must restart the period before a mark.
+constexpr double kBeforeMark = 1;
+
+// Tells the kit when the next check can change anything, so a wait for a
+// key sleeps until then instead of waking to find nothing due.
+void TellNextCheck(Door& door) {
+  double after = kIdleLimit;
+  for (const WarningRow& row : kWarnings) {
+    if (door.idle.idleWarnings == row.given) after = row.after;
+  }
+  if (!door.kit.typedText.empty()) {
+    // Typed text restarts the period at every check, but only after the
+    // warning rows: the check must come before the first mark, not after.
+    door.kit.WakeBy(door.idle.idleStart + kFirstMark - kBeforeMark);
+    return;
+  }
+  door.kit.WakeBy(door.idle.idleStart + after + kPastMark);
+}
 
 }  // namespace
 
@@ -23,9 +46,13 @@ void StartWaiting(Door& door) {
   door.kit.choiceText.clear();
   door.idle.idleStart = door.kit.clock().Now();
   door.idle.idleWarnings = 0;
+  TellNextCheck(door);
 }
 
-void NoteActivity(Door& door) { door.idle.idleStart = door.kit.clock().Now(); }
+void NoteActivity(Door& door) {
+  door.idle.idleStart = door.kit.clock().Now();
+  TellNextCheck(door);
+}
 
 void CheckIdle(Door& door) {
   DoorKit& kit = door.kit;
@@ -52,6 +79,7 @@ void CheckIdle(Door& door) {
     door.idle.idleStart = kit.clock().Now();
     door.idle.idleWarnings = 0;
   }
+  TellNextCheck(door);
 }
 
 }  // namespace zvl

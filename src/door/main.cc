@@ -33,7 +33,7 @@ int Fail(zvl::SysopLog& log, const std::string& err) {
 int Run(const zvl::Session& session, zvl::SystemLogSink& sink, const std::string& dataDir) {
   // Restored when this scope ends, however the run ended.
   zvl::RawTerminal raw(session.inFd);
-  zvl::FdChannel channel(session.inFd, session.outFd, session.telnet);
+  zvl::FdChannel channel(session.inFd, session.outFd, session.telnet, zvl::WriteStallLimit());
   zvl::SteadyClock clock;
   zvl::DoorKit kit(channel, clock, session.caller);
   kit.sysopLog().SetSink(&sink);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,10 +13,18 @@ class Channel {
  public:
   virtual ~Channel() = default;
   // Waits at most `maxWait` seconds for input and appends whatever arrived to
-  // `in` (possibly nothing). Returns false once the caller is gone.
+  // `in` (possibly nothing); meanwhile sends queued output as the caller
+  // takes it. Returns false once the caller is gone, which includes output
+  // that made no progress for the channel's stall limit.
   virtual bool Read(double maxWait, std::string& in) = 0;
-  // Sends all of `bytes`. Returns false once the caller is gone.
+  // Sends `bytes`, or queues what the caller does not take at once (Read
+  // sends the rest); never waits for a caller who stopped reading. Returns
+  // false once the caller is gone.
   virtual bool Write(std::string_view bytes) = 0;
+  // Bytes queued and not yet taken by the caller.
+  virtual size_t Unsent() const { return 0; }
+  // The stall limit that ended the link, or 0 when it did not end that way.
+  virtual double StalledFor() const { return 0; }
 };
 
 }  // namespace zvl

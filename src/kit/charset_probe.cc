@@ -1,6 +1,7 @@
 #include "kit/charset_probe.h"
 
 #include "kit/cursor_report.h"
+#include "kit/key_decoder.h"
 
 namespace zvl {
 
@@ -21,7 +22,9 @@ CharsetAnswer ProbeCharset(Channel& channel, Clock& clock) {
       answer.gone = true;
       return answer;
     }
-    reader.Feed(got);
+    // Keys typed meanwhile are type-ahead, bounded as the decoder's is: a
+    // flood stops being looked at (the decoder drops the excess and says so).
+    if (reader.typed().size() <= KeyDecoder::kMaxTypeAhead) reader.Feed(got);
   }
   reader.Finish();
   answer.typed = reader.typed();

@@ -5,16 +5,19 @@
 
 #include "kit/charset_probe.h"
 #include "kit/cp437.h"
+#include "kit/outside_text.h"
 #include "kit/signals.h"
 
 namespace zvl {
 namespace {
 
 constexpr int kLineWidth = 80;
-// Longest a poll waits for a key: an idle door wakes four times a second,
-// often enough for the door's idle warnings to keep their times. Keys end
-// the wait as soon as they arrive.
+// Longest a wait for a key sleeps when the door named no time of its own
+// (WakeBy): short, so a loop that checks something itself stays on time.
 constexpr double kPollWait = 0.25;
+// One wait while the last screen drains; the channel's stall limit is what
+// bounds the whole.
+constexpr double kDrainWait = 60;
 constexpr std::string_view kPausePrompt = "[Press any key]";
 constexpr std::string_view kTimeUp = "Your time is up. Returning you to the BBS.";
 
@@ -25,7 +28,8 @@ constexpr char kAnsiDigit[8] = {'7', '4', '2', '6', '1', '5', '3', '7'};
 
 DoorKit::DoorKit(Channel& channel, Clock& clock, CallerInfo caller)
     : channel_(channel), clock_(clock), caller_(std::move(caller)), decoder_(caller_.utf8) {
-  log_.SetVisit(caller_.userName, caller_.dropFile);
+  // The name is the drop file's: shown escaped and cut like any outside text.
+  log_.SetVisit(OutsideText(caller_.userName), caller_.dropFile);
 }
 
 void DoorKit::KitOpenDoor() {
@@ -51,7 +55,7 @@ void DoorKit::AskCharset() {
   caller_.utf8 = answer.utf8;
   decoder_ = KeyDecoder(caller_.utf8);
   // What the caller typed while we asked is type-ahead like any other.
-  decoder_.Feed(answer.typed, clock_.Now());
+  if (!decoder_.Feed(answer.typed, clock_.Now())) TellDropped();
 }
 
 void DoorKit::Emit(std::string_view cp437) {
@@ -60,6 +64,27 @@ void DoorKit::Emit(std::string_view cp437) {
   } else {
     out_.append(cp437);
   }
+  KeepQueueShort();
+}
+
+void DoorKit::KeepQueueShort() {
+  if (gone_ || out_.size() + channel_.Unsent() < kMaxQueued) return;
+  Flush();
+  // The time-up hold only reads: its message is all that is left to send.
+  if (timeUp_) return;
+  while (channel_.Unsent() >= kMaxQueued) {
+    // A caller who stopped reading still runs out of time on time; the
+    // channel's stall limit ends the rest.
+    if (clock_.Now() >= deadline_) TimeUp();
+    if (!Poll(deadline_ - clock_.Now())) EndRun(kExitCallerGone);
+  }
+}
+
+void DoorKit::TellDropped() {
+  if (toldDropped_) return;
+  toldDropped_ = true;
+  log_.Visit(LogLevel::Notice, "type-ahead over " + std::to_string(KeyDecoder::kMaxTypeAhead) +
+                                   " bytes: the rest of what the caller sent was dropped");
 }
 
 void DoorKit::SetColor() {
@@ -125,15 +150,18 @@ void DoorKit::Flush() {
 
 void DoorKit::CheckTime() {
   const double left = deadline_ - clock_.Now();
-  if (left <= 0) {
-    minutesLeft = 0;
-    out_ += "\r\n";
-    textColor = 4;
-    outText = kTimeUp;
-    KitShowLine();
-    HoldTimeUp();
-  }
+  if (left <= 0) TimeUp();
   minutesLeft = static_cast<int>(std::ceil(left / 60.0));
+}
+
+void DoorKit::TimeUp() {
+  timeUp_ = true;
+  minutesLeft = 0;
+  out_ += "\r\n";
+  textColor = 4;
+  outText = kTimeUp;
+  KitShowLine();
+  HoldTimeUp();
 }
 
 void DoorKit::HoldTimeUp() {
@@ -143,7 +171,7 @@ void DoorKit::HoldTimeUp() {
     const double left = end - clock_.Now();
     if (left <= 0) break;
     // Keys are read (so a hang-up shows) but never acted on.
-    if (!Poll(left < 0.25 ? left : 0.25)) EndRun(kExitCallerGone);
+    if (!Poll(left)) EndRun(kExitCallerGone);
   }
   EndRun(kExitTimeUp);
 }
@@ -152,14 +180,14 @@ bool DoorKit::Poll(double maxWait) {
   Flush();
   std::string got;
   if (!channel_.Read(maxWait, got)) return false;
-  decoder_.Feed(got, clock_.Now());
+  if (!decoder_.Feed(got, clock_.Now())) TellDropped();
   return true;
 }
 
-double DoorKit::PollWait() const {
+double DoorKit::PollWait(double due) const {
   // A held-back lone ESC becomes a key, and the time runs out, on time.
   const double now = clock_.Now();
-  return std::max(0.0, std::min({kPollWait, decoder_.HeldUntil() - now, deadline_ - now}));
+  return std::max(0.0, std::min({due - now, decoder_.HeldUntil() - now, deadline_ - now}));
 }
 
 bool DoorKit::TakeKey(std::string& key) { return decoder_.Next(key, clock_.Now()); }
@@ -168,7 +196,8 @@ void DoorKit::KitGetChoice() {
   choiceText.clear();
   CheckTime();
   if (TakeKey(choiceText)) return;
-  if (!Poll(PollWait())) EndRun(kExitCallerGone);
+  const double now = clock_.Now();
+  if (!Poll(PollWait(wakeBy_ > now ? wakeBy_ : now + kPollWait))) EndRun(kExitCallerGone);
   TakeKey(choiceText);
 }
 
@@ -196,14 +225,16 @@ void DoorKit::KitPause() {
     SetColor();
     Emit(kPausePrompt);
   }
-  const double start = clock_.Now();
+  // One fixed end, compared as it is waited for: a limit recomputed from
+  // the start can round below the end, and the wait would then be 0 for ever.
+  const double end = clock_.Now() + pauseLimit;
   std::string key;
   for (;;) {
     CheckTime();
     if (TakeKey(key)) break;
     // A caller who walked away must not hold the node for ever.
-    if (clock_.Now() - start >= pauseLimit) break;
-    if (!Poll(PollWait())) EndRun(kExitCallerGone);
+    if (clock_.Now() >= end) break;
+    if (!Poll(PollWait(end))) EndRun(kExitCallerGone);
   }
   // Take the prompt off the screen again.
   if (!gone_) {
@@ -220,8 +251,17 @@ void DoorKit::KitDelay(double seconds) {
     if (left <= 0) return;
     CheckTime();
     // Bytes that arrive now wait in the decoder as type-ahead.
-    if (!Poll(left < 0.25 ? left : 0.25)) EndRun(kExitCallerGone);
+    if (!Poll(std::min(left, deadline_ - clock_.Now()))) EndRun(kExitCallerGone);
   }
+}
+
+std::string DoorKit::GoneLine() const {
+  if (HangUpRequested()) return "caller gone (ended by a signal), status 3";
+  if (const double stall = channel_.StalledFor(); stall > 0) {
+    return "caller gone (took no output for " + std::to_string(static_cast<int>(std::ceil(stall))) +
+           " seconds), status 3";
+  }
+  return "caller gone (connection closed), status 3";
 }
 
 void DoorKit::KitReturnToBbs() {
@@ -232,11 +272,13 @@ void DoorKit::KitReturnToBbs() {
 void DoorKit::EndRun(int status) {
   if (status != kExitCallerGone) {
     Flush();
-  } else {
-    if (!gone_) {
-      log_.Visit(LogLevel::Notice, HangUpRequested() ? "caller gone (ended by a signal), status 3"
-                                                     : "caller gone (connection closed), status 3");
+    // The last screen reaches the caller before the BBS takes over, within
+    // the channel's stall limit; time up leaves at once, as it said.
+    while (status != kExitTimeUp && !gone_ && channel_.Unsent() > 0) {
+      if (!Poll(kDrainWait)) EndRun(kExitCallerGone);
     }
+  } else {
+    if (!gone_) log_.Visit(LogLevel::Notice, GoneLine());
     gone_ = true;
     out_.clear();
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -70,8 +71,9 @@ class DoorKit {
   // Waits for any key (type-ahead counts); the kit's own prompt is erased
   // afterwards. Also returns after a long silence so no node is held.
   void KitPause();
-  // Returns at once with the waiting key in choiceText, or waits up to a
-  // quarter second for one (returning as soon as one comes) and leaves
+  // Returns at once with the waiting key in choiceText, or waits for one
+  // (returning as soon as one comes) until the next thing falls due (see
+  // WakeBy; a quarter second when the door named nothing) and leaves
   // choiceText empty when none did.
   void KitGetChoice();
   // As KitGetChoice; printable keys are echoed and appended to typedText,
@@ -87,8 +89,15 @@ class DoorKit {
   // --- for the launcher and the door's own plumbing ---------------------
   // Ends the run with `status` (caller gone, time up, fatal end).
   [[noreturn]] void EndRun(int status);
-  // Sends everything queued for the caller.
+  // Sends what is queued for the caller as far as the caller takes it now;
+  // the rest goes out while the kit waits. The door calls it after a notice
+  // shown before a long step, so the notice is on the screen meanwhile.
   void Flush();
+  // When the door's next timed check falls due (the idle timer's next
+  // signal or time-out, on this clock): a wait for a key at KitGetChoice or
+  // KitGetLine ends then at the latest, and otherwise sleeps until a key,
+  // the time limit or a held-back escape sequence is due.
+  void WakeBy(double when) { wakeBy_ = when; }
   Clock& clock() { return clock_; }
   int exitStatus() const { return exitStatus_; }
   bool utf8() const { return caller_.utf8; }  // the character set in use
@@ -100,15 +109,26 @@ class DoorKit {
   // KitPause gives up after this many seconds without a key, so a caller who
   // walked away never holds the node.
   double pauseLimit = 300;
+  // Most output the kit keeps queued, about a screen's worth (80 x 25 in
+  // UTF-8 with colour changes): beyond it the kit waits for the caller to
+  // take some before it goes on, so a caller who types ahead but does not
+  // read never makes the door's memory grow.
+  static constexpr size_t kMaxQueued = 8192;
 
  private:
   void Send(std::string_view text, bool centre);
   void Emit(std::string_view cp437);  // translated, colour already handled
   void SetColor();
   bool Poll(double maxWait);  // reads into the decoder; false: caller gone
-  double PollWait() const;    // how long a poll for a key may wait
+  // How long a wait for a key may sleep: until the time limit, a held-back
+  // escape sequence or `due`, whichever comes first.
+  double PollWait(double due) const;
   void CheckTime();
   void AskCharset();
+  void KeepQueueShort();  // waits for room once a screen's worth is queued
+  void TellDropped();     // logs dropped type-ahead, once a visit
+  std::string GoneLine() const;
+  [[noreturn]] void TimeUp();
   [[noreturn]] void HoldTimeUp();
   bool TakeKey(std::string& key);
 
@@ -122,8 +142,11 @@ class DoorKit {
   int sentColor_ = -1;  // colour the terminal has now; -1 unknown or reset
   int sentColorOn_ = -1;
   double deadline_ = 0;
+  double wakeBy_ = 0;  // see WakeBy; in the past: not set for this wait
   int exitStatus_ = 0;
   bool gone_ = false;
+  bool timeUp_ = false;       // the time-up message is on its way
+  bool toldDropped_ = false;  // type-ahead dropped: told once a visit
 };
 
 }  // namespace zvl

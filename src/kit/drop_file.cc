@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "kit/absolute_path.h"
+#include "kit/outside_text.h"
 
 namespace zvl {
 namespace {
 
 // No real drop file comes near this; a bigger one is read only this far.
 constexpr size_t kMaxFileBytes = size_t{64} * 1024;
+// The code a data file that is no plain file fails with (the door's "path
+// or file access" error), so both refusals read alike.
+constexpr int kNotAPlainFileCode = 75;
 // Values at or above this mean "unlimited" to the BBSes that write them.
 constexpr long kUnlimited = 32767;
 
@@ -110,7 +114,7 @@ class Reader {
   bool Number(size_t n, std::string_view what, long& value) {
     if (!Has(n)) return Fail(n, std::string(what) + " is missing");
     if (!LeadingInt(Line(n), value)) {
-      return Fail(n, std::string(what) + " \"" + std::string(Line(n)) + "\" is not a number");
+      return Fail(n, std::string(what) + " \"" + OutsideText(Line(n)) + "\" is not a number");
     }
     return true;
   }
@@ -218,9 +222,22 @@ std::string_view BaseName(std::string_view path) {
 }
 
 bool ReadWhole(const std::string& path, std::string& bytes, std::string& err) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking and never as a terminal: a FIFO in the drop file's
+  // place would hold the door at start-up for good, a device would be read
+  // without end. Only a plain file is a drop file.
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     err = path + ": cannot read: " + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    err = path + ": open failed: " + std::strerror(EINVAL) + " (code " +
+          std::to_string(kNotAPlainFileCode) + "): a drop file must be a plain file";
+    close(fd);
     return false;
   }
   bytes.resize(kMaxFileBytes);

@@ -1,5 +1,7 @@
 #include "kit/key_decoder.h"
 
+#include <algorithm>
+
 #include "kit/cp437.h"
 
 namespace zvl {
@@ -37,16 +39,21 @@ bool Continues(unsigned char lead, size_t i, unsigned char b) {
 
 }  // namespace
 
-void KeyDecoder::Feed(std::string_view bytes, double now) {
-  if (bytes.empty()) return;
+bool KeyDecoder::Feed(std::string_view bytes, double now) {
+  if (bytes.empty()) return true;
   // Taken bytes are dropped only when most of the buffer is spent, so each
   // byte is moved at most a few times however long the paste.
   if (pos_ > 0 && pos_ * 2 >= buf_.size()) {
     buf_.erase(0, pos_);
     pos_ = 0;
   }
+  const size_t room = kMaxTypeAhead - std::min(kMaxTypeAhead, Left());
+  const bool kept = bytes.size() <= room;
+  if (!kept) bytes = bytes.substr(0, room);
+  if (bytes.empty()) return false;
   buf_.append(bytes);
   lastByteAt_ = now;
+  return kept;
 }
 
 double KeyDecoder::HeldUntil() const {

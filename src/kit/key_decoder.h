@@ -21,8 +21,9 @@ namespace zvl {
 class KeyDecoder {
  public:
   explicit KeyDecoder(bool utf8 = false) : utf8_(utf8) {}
-  // Adds bytes that arrived at time `now`.
-  void Feed(std::string_view bytes, double now);
+  // Adds bytes that arrived at time `now`, as far as kMaxTypeAhead allows;
+  // false when some were dropped for want of room.
+  bool Feed(std::string_view bytes, double now);
   // Takes the next complete key. An unfinished escape sequence (or UTF-8
   // character) is held back until more bytes come or `kEscapeWait` has
   // passed since the last byte arrived.
@@ -36,6 +37,11 @@ class KeyDecoder {
   static constexpr double kEscapeWait = 0.3;
   // Longest escape sequence taken as a key; longer ones are dropped whole.
   static constexpr size_t kMaxSequence = 16;
+  // Most bytes kept waiting, as a terminal's type-ahead is bounded: 256
+  // letters, fewer keys when they are escape sequences or UTF-8. What a
+  // caller sends beyond that while the door is busy is dropped, so no flood
+  // can take the node's memory.
+  static constexpr size_t kMaxTypeAhead = 256;
 
  private:
   // Length of the escape sequence at pos_, 0 when it is unfinished.

@@ -1,15 +1,30 @@
 #include "kit/signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <initializer_list>
 
 namespace zvl {
 namespace {
 
 volatile sig_atomic_t hangUp = 0;
+// The pipe the handler writes a byte into; both ends non-blocking.
+int wakeRead = -1;
+int wakeWrite = -1;
 
-void OnEndSignal(int) { hangUp = 1; }
+void OnEndSignal(int) {
+  hangUp = 1;
+  if (wakeWrite >= 0) {
+    const int saved = errno;
+    const char byte = 1;
+    // A full pipe is readable already.
+    [[maybe_unused]] const ssize_t put = write(wakeWrite, &byte, 1);
+    errno = saved;
+  }
+}
 
 }  // namespace
 
@@ -18,6 +33,14 @@ void InstallDoorSignals() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGPIPE, &ignore, nullptr);
+
+  if (wakeRead < 0) {
+    int p[2];
+    if (pipe2(p, O_CLOEXEC | O_NONBLOCK) == 0) {
+      wakeRead = p[0];
+      wakeWrite = p[1];
+    }
+  }
 
   struct sigaction end {};
   end.sa_handler = OnEndSignal;
@@ -28,6 +51,15 @@ void InstallDoorSignals() {
 
 bool HangUpRequested() { return hangUp != 0; }
 
-void ClearHangUp() { hangUp = 0; }
+int HangUpFd() { return wakeRead; }
+
+void ClearHangUp() {
+  hangUp = 0;
+  if (wakeRead >= 0) {
+    char buf[64];
+    while (read(wakeRead, buf, sizeof buf) > 0) {
+    }
+  }
+}
 
 }  // namespace zvl

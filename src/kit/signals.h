@@ -12,6 +12,11 @@ void InstallDoorSignals();
 // True once one of the ending signals arrived.
 bool HangUpRequested();
 
+// Readable once an ending signal arrived (-1 before InstallDoorSignals): a
+// wait that polls it too cannot miss a signal that came just before it
+// began, however long it means to sleep.
+int HangUpFd();
+
 // Forgets an ending signal (for tests that raise one).
 void ClearHangUp();
 

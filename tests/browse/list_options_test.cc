@@ -132,6 +132,38 @@ TEST_F(ListOptionsTest, EmptyIndexTellsTheCallerAndGoesBackToTheSubMenu) {
   EXPECT_EQ(again.Row("min.)"), 0);  // the pager never ran
 }
 
+// The wait notice is on the caller's screen while the door reads, not sent
+// with the results: each open of a file finds it there, on a disk slow
+// enough that the caller would otherwise look at a stale screen.
+TEST(WorkingNoticeTest, IsOnTheScreenBeforeTheFilesAreRead) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    ListKind list;
+    int number;
+  };
+  const Case cases[] = {
+      {"a list fill", "1", ListKind::State, 2},
+      {"a search", "2Austin\r", ListKind::State, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OptionRig t;
+    t.Write("CITY.SDX", IndexBytes({1, 3, 2}));
+    t.Type(c.keys);
+    std::vector<std::string> unseen;
+    int opens = 0;
+    t.files.onOpen = [&](const std::string& name) {
+      ++opens;
+      if (t.Row("Working! Please Wait!") == 0) unseen.push_back(name);
+      t.h.clock.Advance(2);
+    };
+    t.RunOption(c.list, c.number);
+    EXPECT_GT(opens, 0);
+    EXPECT_TRUE(unseen.empty()) << "opened before the notice showed: " << unseen.front();
+  }
+}
+
 TEST_F(ListOptionsTest, PromptScreenAndEnterWithoutText) {
   Type("2");
   RunOption(ListKind::State, 1);

@@ -76,6 +76,23 @@ TEST(MainMenuTest, EmptyPollsAreNotActivity) {
   ASSERT_EQ(run.bellTimes.size(), 1u);
 }
 
+// An idle door sleeps from one thing due to the next: each signal and the
+// time-out come just after their marks, and the line is read once for each,
+// not four times a second.
+TEST(MainMenuTest, AnIdleDoorWakesOncePerDeadline) {
+  SpineRun run;
+  EXPECT_EQ(run.Drive(ScreenId::MainMenu), kExitGoodBye);
+  ASSERT_EQ(run.bellTimes.size(), 4u);
+  const double marks[] = {180, 210, 240, 270};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_GT(run.bellTimes[i] - run.start, marks[i]) << i;
+    EXPECT_LT(run.bellTimes[i] - run.start, marks[i] + 0.01) << i;
+  }
+  EXPECT_NE(run.screen().FindRow("Good-bye"), 0) << run.screen().Dump();
+  // Four signals, the time-out and the good-bye's three seconds.
+  EXPECT_LE(run.h.channel.reads(), 7);
+}
+
 TEST(MainMenuTest, ColourToggleTwiceRestores) {
   for (int presses : {1, 2}) {
     SCOPED_TRACE(presses);

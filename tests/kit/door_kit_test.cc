@@ -233,7 +233,7 @@ TEST_F(KitFixture, Cp437BytesTypedUnderUtf8AreKeptAndEchoedAsUtf8) {
 
 TEST_F(KitFixture, PasteIsOneKeyPerPollWithoutReadingAhead) {
   std::string paste;
-  for (int i = 0; i < 5000; ++i) paste += static_cast<char>('0' + i % 10);
+  for (size_t i = 0; i < KeyDecoder::kMaxTypeAhead; ++i) paste += static_cast<char>('0' + i % 10);
   channel.After(0.1, paste);
   std::string got;
   while (got.size() < paste.size()) {
@@ -266,6 +266,34 @@ TEST_F(KitFixture, PauseGivesUpAfterTheLimit) {
   kit.KitPause();
   EXPECT_GE(clock.Now() - start, kit.pauseLimit);
   EXPECT_LT(clock.Now() - start, kit.pauseLimit + 1);
+}
+
+// At these readings (start + 300) - start comes out below 300: a pause that
+// slept until start + 300 but measured from the start would then wait 0 for
+// ever (found by the door fuzzer).
+TEST(Kit, PauseEndsAtEveryClockReading) {
+  // A caller who hangs up after a few empty waits, so a spinning pause ends.
+  struct FewReads final : Channel {
+    explicit FewReads(ScriptedChannel& inner) : inner(inner) {}
+    bool Read(double maxWait, std::string& in) override {
+      return ++reads <= 10 && inner.Read(maxWait, in);
+    }
+    bool Write(std::string_view bytes) override { return inner.Write(bytes); }
+    ScriptedChannel& inner;
+    int reads = 0;
+  };
+  for (const int hundredths : {8, 10, 2108, 9999}) {
+    SCOPED_TRACE(hundredths);
+    FakeClock clock(1000 + hundredths * 0.01);
+    ScriptedChannel script{clock};
+    FewReads channel{script};
+    DoorKit kit{channel, clock, CallerInfo{}};
+    kit.KitOpenDoor();
+    const double start = clock.Now();
+    EXPECT_NO_THROW(kit.KitPause());
+    EXPECT_GE(clock.Now() - start, kit.pauseLimit - 1e-9);
+    EXPECT_LE(channel.reads, 2);
+  }
 }
 
 TEST_F(KitFixture, DelayWaitsOnTheClockAndKeepsTypeAhead) {
@@ -437,6 +465,127 @@ TEST_F(KitFixture, StackStaysLevelAcrossPolls) {
   const uintptr_t first = channel.lowestStack;
   for (int i = 0; i < 1000; ++i) kit.KitGetChoice();
   EXPECT_EQ(channel.lowestStack, first);
+}
+
+}  // namespace
+}  // namespace zvl
+
+namespace zvl {
+namespace {
+
+// A caller who never reads: everything the kit writes stays queued, and each
+// wait just moves the fake clock on.
+class NeverReadingChannel final : public Channel {
+ public:
+  explicit NeverReadingChannel(FakeClock& clock) : clock_(clock) {}
+  bool Read(double maxWait, std::string&) override {
+    ++reads;
+    clock_.Advance(std::max(maxWait, 0.0));
+    return true;
+  }
+  bool Write(std::string_view bytes) override {
+    unsent_ += bytes.size();
+    mostUnsent = std::max(mostUnsent, unsent_);
+    return true;
+  }
+  size_t Unsent() const override { return unsent_; }
+  size_t mostUnsent = 0;
+  int reads = 0;
+
+ private:
+  FakeClock& clock_;
+  size_t unsent_ = 0;
+};
+
+// Keys typed while the door waits are kept only up to the bound; the rest is
+// dropped and the sysop told once a visit, however often it happens.
+TEST(Kit, FloodedTypeAheadKeepsItsBoundAndIsToldOnce) {
+  FakeClock clock;
+  ScriptedChannel channel{clock};
+  testing::CapturedLog log;
+  CallerInfo caller;
+  caller.userName = "ANN SMITH";
+  DoorKit kit{channel, clock, caller};
+  kit.sysopLog().SetSink(&log);
+  kit.KitOpenDoor();
+  for (int i = 0; i < 3; ++i) channel.After(0.5, std::string(size_t{1} << 20, 'N'));
+  kit.KitDelay(3);  // as the title's hold
+  std::string got;
+  for (int i = 0; i < 1000; ++i) {
+    kit.KitGetChoice();
+    got += kit.choiceText;
+  }
+  EXPECT_EQ(got, std::string(KeyDecoder::kMaxTypeAhead, 'N'));
+  channel.After(0.5, std::string(size_t{1} << 20, '\0'));
+  kit.KitDelay(3);  // as the good-bye's
+  EXPECT_EQ(log.With("type-ahead over 256 bytes: the rest of what the caller sent was dropped; "
+                     "caller ANN SMITH; local run")
+                .size(),
+            1u)
+      << log.Dump();
+}
+
+// A caller who stops reading never makes the queue grow past a screen's
+// worth, and still runs out of time on time.
+TEST(Kit, OutputQueueIsBoundedAndTheTimeLimitHoldsWhileItIsFull) {
+  FakeClock clock;
+  NeverReadingChannel channel{clock};
+  CallerInfo caller;
+  caller.secondsLeft = 60;
+  DoorKit kit{channel, clock, caller};
+  kit.KitOpenDoor();
+  const double deadline = clock.Now() + 60;
+  int status = -1;
+  try {
+    for (;;) {
+      kit.outText = std::string(79, 'x');
+      kit.KitShowLine();
+    }
+  } catch (const KitHandBack& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, kExitTimeUp);
+  EXPECT_NEAR(clock.Now(), deadline + DoorKit::kTimeUpHold, 0.01);
+  EXPECT_LE(channel.mostUnsent, DoorKit::kMaxQueued + 200);
+}
+
+// A wait for a key sleeps in one read until the door's next timed check (or
+// the time limit, or a held-back ESC), not in quarter seconds.
+TEST(Kit, AWaitForAKeySleepsUntilTheNextThingDue) {
+  struct Case {
+    const char* what;
+    double wakeBy;     // seconds from now; negative: not set
+    const char* keys;  // arriving at once
+    double expected;   // seconds the one read waits
+  };
+  const Case cases[] = {
+      {"the door's next check", 180.001, "", 180.001},
+      {"a lone ESC held back", 180.001, "\x1b", KeyDecoder::kEscapeWait},
+      {"nothing named: a quarter second", -1, "", 0.25},
+      {"the time limit first", 5000, "", 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeClock clock;
+    ScriptedChannel channel{clock};
+    CallerInfo caller;
+    caller.secondsLeft = 600;
+    DoorKit kit{channel, clock, caller};
+    kit.KitOpenDoor();
+    if (*c.keys != '\0') {
+      channel.At(clock.Now(), c.keys);
+      kit.KitGetChoice();  // reads the keys
+    }
+    if (c.wakeBy >= 0) kit.WakeBy(clock.Now() + c.wakeBy);
+    const int reads = channel.reads();
+    const double start = clock.Now();
+    try {
+      kit.KitGetChoice();
+    } catch (const KitHandBack&) {
+    }
+    EXPECT_EQ(channel.reads() - reads, 1);
+    EXPECT_NEAR(clock.Now() - start, c.expected, 1e-6);
+  }
 }
 
 }  // namespace

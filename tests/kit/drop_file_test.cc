@@ -1,8 +1,12 @@
 #include "kit/drop_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -269,6 +273,16 @@ TEST(DropFile, BadFiles) {
        "door32.sys line 7: no caller name"},
       {"DORINFO minutes junk", DropKind::DorInfo, Edit(DorInfo(), [](auto& l) { l[11] = "?"; }),
        "door32.sys line 12: minutes left \"?\" is not a number"},
+      // Outside bytes in a message are escaped and cut, however many there are.
+      {"terminal controls in a line", DropKind::Door32,
+       Edit(Door32Lines(), [](auto& l) { l[0] = "\x1b]0;owned\x07\x1b[2J"; }),
+       "door32.sys line 1: comm type \"\\x1B]0;owned\\x07\\x1B[2J\" is not a number"},
+      {"a file of zero bytes", DropKind::Door32, std::string(size_t{64} << 10, '\0'),
+       [] {
+         std::string shown;
+         for (int i = 0; i < 200; ++i) shown += "\\x00";
+         return "door32.sys line 1: comm type \"" + shown + "...\" is not a number";
+       }()},
   };
   for (const Bad& c : cases) {
     DropFile d;
@@ -353,6 +367,38 @@ TEST(DropFile, RelativePathsAreReportedInFull) {
   EXPECT_EQ(inDir, full + "/door32.sys");
   EXPECT_FALSE(loaded);
   EXPECT_EQ(err, full + "/DOOR.SYS: cannot read: No such file or directory");
+}
+
+// Only a plain file is read: a FIFO would hold the door's open (and the
+// node) for good, a device such as /dev/zero would be read without end. Each
+// is refused at once, as a data file would be.
+TEST(DropFile, AnythingButAPlainFileIsRefusedAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir.path() + "/fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string target;  // what DOOR32.SYS links to
+  };
+  const Case cases[] = {{"FIFO", dir.path() + "/fifo"}, {"/dev/zero", "/dev/zero"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string drop = dir.path() + "/DOOR32.SYS";
+    unlink(drop.c_str());
+    ASSERT_EQ(symlink(c.target.c_str(), drop.c_str()), 0);
+    DropFile d;
+    std::string err;
+    auto loaded = std::async(std::launch::async, [&] { return LoadDropFile(drop, d, err); });
+    if (loaded.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      // Lets a blocked open go, so the test can report instead of hanging.
+      const int writer = open((dir.path() + "/fifo").c_str(), O_WRONLY | O_NONBLOCK);
+      loaded.wait();
+      if (writer >= 0) close(writer);
+      FAIL() << "the open blocked";
+    }
+    EXPECT_FALSE(loaded.get());
+    EXPECT_EQ(err,
+              drop + ": open failed: Invalid argument (code 75): a drop file must be a plain file");
+  }
 }
 
 TEST(DropFile, LoadNamesTheFileOnFaults) {

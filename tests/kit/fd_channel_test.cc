@@ -106,7 +106,11 @@ TEST_F(SocketPair, APeerThatStopsReadingEndsAsGoneOnABlockingSocketToo) {
   double took = 0;
   std::thread writer([&] {
     const double start = testing::MonotonicNow();
-    const bool ok = ch.Write(std::string(size_t{8} << 20, 'x'));
+    // The write queues what the socket does not take; the waits after it
+    // send the rest, and give up at the stall limit.
+    bool ok = ch.Write(std::string(size_t{8} << 20, 'x'));
+    std::string in;
+    while (ok && ch.Unsent() > 0) ok = ch.Read(3600, in);
     took = testing::MonotonicNow() - start;
     wrote.set_value(ok);
   });
@@ -122,6 +126,7 @@ TEST_F(SocketPair, APeerThatStopsReadingEndsAsGoneOnABlockingSocketToo) {
   EXPECT_GE(took, 0.4);
   EXPECT_LT(took, 1.0);
   EXPECT_TRUE(ch.gone());
+  EXPECT_EQ(ch.StalledFor(), 0.5);
   EXPECT_EQ(fcntl(sv[0], F_GETFL), before);
 }
 
@@ -143,6 +148,44 @@ TEST_F(SocketPair, BlockingModeIsLeftAsFoundAndNoShutdown) {
   EXPECT_EQ(read(sv[1], &c, 1), 1);
   ASSERT_EQ(write(sv[1], "m", 1), 1);
   EXPECT_EQ(read(sv[0], &c, 1), 1);
+}
+
+// On a pty or pipe whose reader stopped, a write never blocks (the BBS's
+// own descriptor stays blocking), and the waits after it give up at the
+// stall limit: the same end a socket has.
+TEST(FdChannel, APtyOrPipeThatStopsTakingOutputEndsAtTheStallLimit) {
+  InstallDoorSignals();
+  for (const bool pty : {false, true}) {
+    SCOPED_TRACE(pty ? "pty" : "pipe");
+    int reader = -1, writer = -1;
+    if (pty) {
+      ASSERT_EQ(openpty(&reader, &writer, nullptr, nullptr, nullptr), 0);
+    } else {
+      int p[2];
+      ASSERT_EQ(pipe(p), 0);
+      reader = p[0];
+      writer = p[1];
+    }
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    const int before = fcntl(writer, F_GETFL);
+    ASSERT_EQ(before & O_NONBLOCK, 0);
+    FdChannel ch(in[0], writer, false, /*writeStall=*/0.3);
+    const double start = testing::MonotonicNow();
+    bool ok = ch.Write(std::string(size_t{1} << 20, 'x'));
+    EXPECT_TRUE(ok);
+    EXPECT_GT(ch.Unsent(), 0u);
+    EXPECT_LT(testing::MonotonicNow() - start, 0.2);  // queued, not waited for
+    std::string got;
+    while (ok && testing::MonotonicNow() - start < 5) ok = ch.Read(3600, got);
+    const double took = testing::MonotonicNow() - start;
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ch.StalledFor(), 0.3);
+    EXPECT_GE(took, 0.25);
+    EXPECT_LT(took, 1.0);
+    EXPECT_EQ(fcntl(writer, F_GETFL), before);
+    for (const int fd : {reader, writer, in[0], in[1]}) close(fd);
+  }
 }
 
 TEST(FdChannel, EndOfFileOnAPipeIsCallerGone) {

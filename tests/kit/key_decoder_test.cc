@@ -136,10 +136,29 @@ TEST(KeyDecoder, LongPasteIsTakenWholeInLinearTime) {
   std::string paste;
   for (int i = 0; i < 400000; ++i) paste += static_cast<char>('a' + i % 26);
   KeyDecoder d;
-  for (size_t at = 0; at < paste.size(); at += 4096) d.Feed(paste.substr(at, 4096), 0);
+  std::string key, got;
+  for (size_t at = 0; at < paste.size(); at += KeyDecoder::kMaxTypeAhead) {
+    EXPECT_TRUE(d.Feed(paste.substr(at, KeyDecoder::kMaxTypeAhead), 0));
+    while (d.Next(key, 0)) got += key;
+  }
+  EXPECT_EQ(got, paste);
+}
+
+// Type-ahead is bounded as a terminal's is: what does not fit is dropped and
+// Feed says so; what was kept comes out whole and in order, and room made
+// by taking keys is room again.
+TEST(KeyDecoder, TypeAheadKeepsAtMostItsBoundAndDropsTheRest) {
+  const size_t bound = KeyDecoder::kMaxTypeAhead;
+  KeyDecoder d;
+  EXPECT_TRUE(d.Feed(std::string(bound - 1, 'a'), 0));
+  EXPECT_FALSE(d.Feed("bc", 0));  // b fits, c does not
+  EXPECT_FALSE(d.Feed(std::string(size_t{3} << 20, 'N'), 0));
   std::string key, got;
   while (d.Next(key, 0)) got += key;
-  EXPECT_EQ(got, paste);
+  EXPECT_EQ(got, std::string(bound - 1, 'a') + "b");
+  EXPECT_TRUE(d.Feed("\x1b[A", 1));
+  ASSERT_TRUE(d.Next(key, 1));
+  EXPECT_EQ(key, "\x1b[A");
 }
 
 }  // namespace

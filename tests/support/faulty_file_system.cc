@@ -51,6 +51,7 @@ FileStatus FaultyFileSystem::Check(Op op, const std::string& name) {
 
 FileStatus FaultyFileSystem::OpenRead(const std::string& name, std::unique_ptr<ReadFile>& file) {
   ++opens_;
+  if (onOpen) onOpen(name);
   if (const FileStatus s = Check(Op::Open, name); s.code != 0 && s.code != kShortRead) return s;
   std::unique_ptr<ReadFile> real;
   if (const FileStatus rc = real_.OpenRead(name, real); rc.code != 0 && !sizes_.count(name)) {

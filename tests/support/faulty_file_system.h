@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,10 @@ class FaultyFileSystem final : public FileSystem {
   }
   // Names opened successfully, in order.
   const std::vector<std::string>& opened() const { return opened_; }
+
+  // Called at every open before anything else, e.g. to look at the screen
+  // or to make the disk slow on the fake clock.
+  std::function<void(const std::string& name)> onOpen;
 
   FileStatus OpenRead(const std::string& name, std::unique_ptr<ReadFile>& file) override;
   // Holding and the start-up size check are the real files', uncounted.

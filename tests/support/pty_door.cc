@@ -78,7 +78,7 @@ int PtyDoor::WaitExit(double timeout) {
     }
     if (MonotonicNow() >= end) return -1;
     // Keep the terminal drained so the door never blocks on a full buffer.
-    if (master_ < 0 || !ReadSome(10)) {
+    if (master_ < 0 || !readWhileWaiting || !ReadSome(10)) {
       timespec ts{0, 5 * 1000 * 1000};
       nanosleep(&ts, nullptr);
     }

@@ -54,6 +54,7 @@ class PtyDoor {
   VtermScreen screen;
   std::string output;            // every byte the door sent
   bool answerQueries = true;     // false: a terminal that never answers
+  bool readWhileWaiting = true;  // false: WaitExit leaves the output unread
   int stderrFd = -1;             // set before Start: the door's standard error, not the terminal
   std::vector<std::string> env;  // set before Start: NAME=VALUE added to the door's environment
   std::string cwd;               // set before Start: the door's working directory

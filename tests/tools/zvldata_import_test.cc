@@ -267,6 +267,11 @@ TEST(ZvldataImport, LettersStoredAsCp437) {
       {"Latin-1 forced", {"--charset", "latin1"}, "K\xF6ln_Caf\xE9", "K\x94ln Caf\x82", 0},
       {"CP437 forced: UTF-8 bytes kept", {"--charset", "cp437"}, "M\xC3\xBC", "M\xC3\xBC", 0},
       {"UTF-8 forced: a stray byte is '?'", {"--charset", "UTF-8"}, "M\x81n", "M?n", 1},
+      {"UTF-8 forced: a surrogate is one letter",
+       {"--charset", "utf8"},
+       "M\xED\xA0\x80n",
+       "M?n",
+       1},
       {"no CP437 form: the nearest letter",
        {},
        "\xC5\x81\xC3\xB3"

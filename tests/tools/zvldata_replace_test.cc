@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/tools/fault_shim_env.h"
 #include "tests/tools/zvldata_fixture.h"
 #include "tests/tools/zvldata_program.h"
 
@@ -106,22 +107,12 @@ int ErrnoFor(const std::string& call) {
 }
 
 std::vector<std::string> ShimEnv(const std::string& under, const Fault& fault) {
-  // The sanitizer runtime must otherwise come first of all libraries.
-  const char* asan = ::getenv("ASAN_OPTIONS");
-  std::vector<std::string> env = {
-      std::string("LD_PRELOAD=") + ZVL_FAULT_SHIM,
-      "ASAN_OPTIONS=" + std::string(asan != nullptr ? std::string(asan) + ":" : "") +
-          "verify_asan_link_order=0",
-      "ZVL_FAULT_UNDER=" + under,
-      "ZVL_FAULT_CALL=" + fault.call,
-      "ZVL_FAULT_AT=" + std::to_string(fault.at),
-      "ZVL_FAULT_ERRNO=" + std::to_string(ErrnoFor(fault.call)),
-      "ZVL_FAULT_NO_SYNC=1",
-  };
-  if (fault.kill) env.emplace_back("ZVL_FAULT_KILL=1");
-  if (fault.noExchange) env.emplace_back("ZVL_FAULT_NO_EXCHANGE=1");
-  if (!fault.countFile.empty()) env.push_back("ZVL_FAULT_COUNT=" + fault.countFile);
-  return env;
+  return testing::FaultShimEnv(under, {.call = fault.call,
+                                       .at = fault.at,
+                                       .error = ErrnoFor(fault.call),
+                                       .kill = fault.kill,
+                                       .noExchange = fault.noExchange,
+                                       .countFile = fault.countFile});
 }
 
 const char* const kCalls[] = {"open", "write",  "fsync",     "close",  "mkdir", "chmod", "chown",
@@ -205,9 +196,11 @@ class ZvldataReplace : public ::testing::Test {
       }
       EXPECT_EQ(after, With(old, existing));
       const std::string nothing = "; nothing changed in " + dir + "\n";
-      // Named by DIR, or by the folder above it that could not be made.
-      EXPECT_EQ(ran.err.rfind("zvldata: " + (existing ? dir + ": " : bbs + "/made"), 0), 0u)
-          << ran.err;
+      // Named by DIR, or, when the first folder made for it fails, by that
+      // folder and not by DIR below it.
+      const bool aboveFailed = !existing && fault.call.rfind("mkdir", 0) == 0 && fault.at == 1;
+      const std::string named = aboveFailed ? bbs + "/made: " : dir + ": ";
+      EXPECT_EQ(ran.err.rfind("zvldata: " + named, 0), 0u) << ran.err;
       EXPECT_NE(ran.err.find(nothing), std::string::npos) << ran.err;
       EXPECT_EQ(ran.err.find(".zvldata-"), std::string::npos) << ran.err;
       if (!existing) {
@@ -309,6 +302,8 @@ TEST_F(ZvldataReplace, ApplyDiffOutputIsWholeOldOrWholeNew) {
         const Ran ran = RunProgram({"apply-diff", list, diff, out}, ShimEnv(bbs, fault));
         const std::string now = ReadFileBytes(out);
         if (ran.status == 1) {
+          // Nothing beside it either: no partial or full hidden copy.
+          EXPECT_EQ(Snapshot(bbs), (Tree{{"NODELIST.358", Digest(old)}}));
           EXPECT_EQ(now, old);
           EXPECT_EQ(ran.err.rfind("zvldata: " + out + ": cannot write: ", 0), 0u) << ran.err;
           EXPECT_EQ(ran.err.find(".zvldata-"), std::string::npos) << ran.err;

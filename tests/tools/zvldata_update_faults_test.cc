@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -28,17 +29,18 @@ using testing::ListOfDay;
 using testing::ReadDir;
 using zvl::testing::ReadFileBytes;
 
-// Counts the calls; the one numbered `failAt` fails with EIO, and before
-// the one numbered `killAt` the process is killed.
+// Counts the calls; the one numbered `failAt` fails with `error`, and
+// before the one numbered `killAt` the process is killed.
 struct FaultyCalls : NewFileCalls {
   int count = 0;
   int failAt = 0;
   int killAt = 0;
+  int error = EIO;
   bool Fault() {
     ++count;
     if (count == killAt) ::raise(SIGKILL);
     if (count != failAt) return false;
-    errno = EIO;
+    errno = error;
     return true;
   }
   int Open(const char* path, int flags, mode_t mode) override {
@@ -100,33 +102,38 @@ const Clean& CleanRun() {
   return clean;
 }
 
+// EPERM and EOPNOTSUPP are also how a file system without hard links
+// refuses the link: the list is kept by a rename then.
 TEST(ZvldataUpdateFaults, EachCallFailingInTurn) {
   const Clean& clean = CleanRun();
   ASSERT_GE(clean.calls, 4);  // open, write, fsync, link at least
-  for (int k = 1; k <= clean.calls; ++k) {
-    SCOPED_TRACE("call " + std::to_string(k) + " fails");
-    Week w;
-    FaultyCalls calls;
-    calls.failAt = k;
-    std::string err;
-    const int status = w.Run(&calls, &err);
-    if (status == kExitOk) {
-      // Only the last unlink of the temporary name may fail unseen; the
-      // next run removes what it left.
-      EXPECT_EQ(ReadFileBytes(w.nl + "/NODELIST.358"), kList358);
+  for (const int error : {EIO, EPERM, EOPNOTSUPP}) {
+    for (int k = 1; k <= clean.calls; ++k) {
+      SCOPED_TRACE("call " + std::to_string(k) + " fails: " + std::strerror(error));
+      Week w;
+      FaultyCalls calls;
+      calls.failAt = k;
+      calls.error = error;
+      std::string err;
+      const int status = w.Run(&calls, &err);
+      if (status == kExitOk) {
+        // Only the last unlink of the temporary name may fail unseen; the
+        // next run removes what it left.
+        EXPECT_EQ(ReadFileBytes(w.nl + "/NODELIST.358"), kList358);
+        EXPECT_EQ(ReadDir(w.dir), clean.dirFiles);
+      } else {
+        EXPECT_NE(err.find(std::strerror(error)), std::string::npos) << err;
+        // The list the sysop will look for, never the hidden temporary name.
+        EXPECT_NE(err.find(w.nl + "/NODELIST.358: "), std::string::npos) << err;
+        EXPECT_EQ(err.find(".zvldata-"), std::string::npos) << err;
+        EXPECT_NE(err.find("nothing written to " + w.dir + "\n"), std::string::npos) << err;
+        EXPECT_EQ(Entries(w.nl), (std::vector<std::string>{"NODEDIFF.358", "NODELIST.351"}));
+        EXPECT_FALSE(std::filesystem::exists(w.dir));
+      }
+      ASSERT_EQ(w.Run(nullptr, &err), kExitOk) << err;
+      EXPECT_EQ(Entries(w.nl), clean.nlEntries);
       EXPECT_EQ(ReadDir(w.dir), clean.dirFiles);
-    } else {
-      EXPECT_NE(err.find("Input/output error"), std::string::npos) << err;
-      // The list the sysop will look for, never the hidden temporary name.
-      EXPECT_NE(err.find(w.nl + "/NODELIST.358: "), std::string::npos) << err;
-      EXPECT_EQ(err.find(".zvldata-"), std::string::npos) << err;
-      EXPECT_NE(err.find("nothing written to " + w.dir + "\n"), std::string::npos) << err;
-      EXPECT_EQ(Entries(w.nl), (std::vector<std::string>{"NODEDIFF.358", "NODELIST.351"}));
-      EXPECT_FALSE(std::filesystem::exists(w.dir));
     }
-    ASSERT_EQ(w.Run(nullptr, &err), kExitOk) << err;
-    EXPECT_EQ(Entries(w.nl), clean.nlEntries);
-    EXPECT_EQ(ReadDir(w.dir), clean.dirFiles);
   }
 }
 

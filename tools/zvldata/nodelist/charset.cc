@@ -1,5 +1,7 @@
 #include "zvldata/nodelist/charset.h"
 
+#include <algorithm>
+
 #include "kit/cp437.h"
 #include "zvldata/base/text.h"
 
@@ -58,6 +60,14 @@ void Append(std::string& out, char32_t ch, int& replaced) {
   ++replaced;
 }
 
+// The length of a UTF-8 form of a surrogate (ED A0..BF 80..BF) at the start
+// of `bytes`, else 0: one character no text may hold, not three stray bytes.
+size_t SurrogateForm(std::string_view bytes) {
+  const auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  if (bytes.size() < 3 || at(0) != 0xED || at(1) < 0xA0 || at(1) > 0xBF) return 0;
+  return (at(2) & 0xC0) == 0x80 ? 3 : 0;
+}
+
 }  // namespace
 
 std::optional<Charset> CharsetNamed(std::string_view name) {
@@ -90,7 +100,7 @@ std::string ListTextToCp437(std::string_view raw, Charset charset, int& replaced
     } else if (charset == Charset::Utf8) {
       out += '?';
       ++replaced;
-      ++i;
+      i += std::max<size_t>(1, SurrogateForm(raw.substr(i)));
     } else {
       out += raw[i++];  // CP437 already
     }

@@ -16,7 +16,8 @@ std::optional<Charset> CharsetNamed(std::string_view name);
 
 // A field of the list as the CP437 bytes the door shows. A character CP437
 // lacks becomes its closest CP437 letter ("l" for U+0142), else '?'; each
-// is counted in `replaced`. Bytes below 80 are kept as they are, so the
+// is counted in `replaced`. Read as UTF-8, a byte that is not UTF-8 is '?',
+// and so is the three-byte form of a surrogate. Bytes below 80 are kept as they are, so the
 // caller deals with control bytes first.
 std::string ListTextToCp437(std::string_view raw, Charset charset, int& replaced);
 

@@ -365,6 +365,18 @@ std::string WithoutTrailingSlashes(std::string path) {
   return path;
 }
 
+// The folders made for this run go again, deepest first; one that will
+// not go is named as made.
+void RemoveMade(const std::vector<std::string>& made, GenerationReport& report) {
+  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+    if (::rmdir(folder->c_str()) == 0) {
+      report.removed.push_back(*folder);
+    } else {
+      report.created.insert(report.created.begin(), *folder);
+    }
+  }
+}
+
 }  // namespace
 
 void ClearStoppedRuns(const std::string& dir, const DataFiles& files, const StoreRules& rules,
@@ -415,7 +427,10 @@ bool WriteGeneration(const std::string& dir, const DataFiles& files, const Store
   } else if (errno == ENOENT || errno == ENOTDIR) {
     std::string folder, name;
     Split(path, folder, name);
-    if (!MakeDirectories(folder, made, report.error)) return false;
+    if (!MakeDirectories(folder, made, report.error)) {
+      RemoveMade(made, report);
+      return false;
+    }
     const std::string realFolder = RealPath(folder);
     if (!realFolder.empty()) real = Join(realFolder, name);
   } else {
@@ -443,14 +458,8 @@ bool WriteGeneration(const std::string& dir, const DataFiles& files, const Store
     if (madeIt) report.created.push_back(dir);
     return true;
   }
-  // The folders it made go again, deepest first, once the lock is gone.
-  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
-    if (::rmdir(folder->c_str()) == 0) {
-      report.removed.push_back(*folder);
-    } else {
-      report.created.insert(report.created.begin(), *folder);
-    }
-  }
+  // Once the lock is gone.
+  RemoveMade(made, report);
   return false;
 }
 

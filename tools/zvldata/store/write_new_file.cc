@@ -1,6 +1,7 @@
 #include "zvldata/store/write_new_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,16 @@ ssize_t NewFileCalls::Write(int fd, const void* bytes, size_t size) {
 }
 int NewFileCalls::Fsync(int fd) { return ::fsync(fd); }
 int NewFileCalls::Link(const char* from, const char* to) { return ::link(from, to); }
+int NewFileCalls::Rename(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+  // A window in which another writer could come first.
+  if (::access(to, F_OK) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return ::rename(from, to);
+}
 int NewFileCalls::Unlink(const char* path) { return ::unlink(path); }
 
 void RemoveLeftovers(const std::string& folder, const std::function<bool(std::string_view)>& mine,
@@ -69,14 +80,10 @@ bool WriteNewFile(const std::string& path, const std::string& bytes, std::string
   }
   // link, unlike rename, refuses a name that is taken. A file system
   // without hard links (a FAT folder shared with a DOS mailer) gets a
-  // rename after a look: a window in which another writer could come first.
+  // rename that refuses it too.
   if (calls.Link(temporary.c_str(), path.c_str()) != 0) {
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return fail();
-    if (::access(path.c_str(), F_OK) == 0) {
-      errno = EEXIST;
-      return fail();
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail();
+    if (calls.Rename(temporary.c_str(), path.c_str()) != 0) return fail();
   }
   calls.Unlink(temporary.c_str());
   // The new name lasts only once the folder is synced too.

@@ -16,6 +16,10 @@ struct NewFileCalls {
   virtual ssize_t Write(int fd, const void* bytes, size_t size);
   virtual int Fsync(int fd);
   virtual int Link(const char* from, const char* to);
+  // rename that never replaces a file at `to` (EEXIST then), for a file
+  // system without hard links: renameat2's RENAME_NOREPLACE, or where that
+  // is missing too, a look first.
+  virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);
 };
 
