@@ -131,4 +131,8 @@ grep -E "tests passed|tests failed" "$work/test.log" | tail -1
 # The package test is what a missing tool broke before; a skip hides that.
 grep -qE 'package\.InstallsAndRuns \.+ +Passed' "$work/test.log" ||
   fail "the package test did not pass in the fresh root: $(grep 'package\.InstallsAndRuns' "$work/test.log" | tail -1)"
+# The browser tests too: a chromium that failed to install or to start in
+# the fresh root would only skip them.
+grep -qE 'HtmlBrowserTest\.EachSearchFindsWhatTheDoorFindsSortedByItsField \.+ +Passed' "$work/test.log" ||
+  fail "the browser tests did not pass in the fresh root: $(grep 'HtmlBrowserTest\.EachSearch' "$work/test.log" | tail -1)"
 echo "fresh-check: both README commands pass on a fresh Debian $suite ($(($(date +%s) - started)) s)"

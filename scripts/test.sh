@@ -32,10 +32,12 @@ need_tools() {
   need libvterm libvterm-dev pkg-config --exists vterm
   need GoogleTest libgtest-dev has_gtest
   need libarchive libarchive-dev pkg-config --exists libarchive
+  need nlohmann-json nlohmann-json3-dev test -f /usr/include/nlohmann/json.hpp
 }
 # Wanted, not needed: the package test is skipped without dpkg-deb, man or
-# lintian, the real-program idle test without libfaketime, and make is what
-# the README's first command builds with. CPack's dependency step runs
+# lintian, the real-program idle test without libfaketime, the web view's
+# browser tests without chromium, and make is what the README's first
+# command builds with. CPack's dependency step runs
 # dpkg-shlibdeps only where `file` is there too.
 want_tools() {
   missing=() packages=()
@@ -46,6 +48,7 @@ want_tools() {
   need man man-db command -v man
   need lintian lintian command -v lintian
   need libfaketime faketime has_faketime
+  need chromium chromium command -v chromium
 }
 
 mode=run
@@ -88,7 +91,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 if [ ${#optional[@]} -gt 0 ]; then
   echo "scripts/test.sh: not found: ${optional[*]} (the package test needs dpkg-deb, man and lintian," \
-    "the real-program idle test libfaketime, the README's first build make); carrying on"
+    "the real-program idle test libfaketime, the browser tests chromium, the README's first build make);" \
+    "carrying on"
 fi
 [ "$mode" = check ] && { echo "scripts/test.sh: every tool and library is there"; exit 0; }
 

@@ -6,10 +6,13 @@
 #include "zvldata/commands/build_command.h"
 #include "zvldata/commands/check_command.h"
 #include "zvldata/commands/dump_command.h"
+#include "zvldata/commands/html_command.h"
+#include "zvldata/commands/html_option.h"
 #include "zvldata/commands/import_command.h"
 #include "zvldata/commands/list_options.h"
 #include "zvldata/commands/store_options.h"
 #include "zvldata/commands/update_command.h"
+#include "zvldata/format/html_view.h"
 #include "zvldata/nodelist/list_files.h"
 #include "zvldata/steps/exit_status.h"
 
@@ -67,15 +70,25 @@ constexpr OptionRow kUpdateRows[] = {
      }},
 };
 
-const OptionTable kBuildOptions[] = {kBuildRows, kStoreOptions};
+constexpr OptionRow kHtmlRows[] = {
+    {"--title", "", "TEXT", "a text",
+     [](CommandLine& l, std::string_view v, std::string&) {
+       l.htmlTitle = std::string(v);
+       return true;
+     }},
+};
+
+const OptionTable kBuildOptions[] = {kBuildRows, kStoreOptions, kHtmlOutOptions};
 const OptionTable kDumpOptions[] = {kDumpRows};
-const OptionTable kImportOptions[] = {kListOptions, kStoreOptions, kImportRows};
-const OptionTable kUpdateOptions[] = {kListOptions, kStoreOptions, kUpdateRows};
+const OptionTable kImportOptions[] = {kListOptions, kStoreOptions, kImportRows, kHtmlOutOptions};
+const OptionTable kUpdateOptions[] = {kListOptions, kStoreOptions, kUpdateRows, kHtmlOutOptions};
+const OptionTable kHtmlOptions[] = {kHtmlRows, kStoreOptions};
 
 int Build(const CommandLine& line, std::ostream& out, std::ostream& err, std::string& why) {
   if (line.operands.size() != 2) return Usage(why, "build takes NODES.csv and DIR");
   BuildOptions options = line.build;
   options.store = line.store;
+  options.html = line.html;
   return RunBuild(line.operands[0], line.operands[1], out, err, options);
 }
 
@@ -92,12 +105,17 @@ int Dump(const CommandLine& line, std::ostream& out, std::ostream& err, std::str
 
 int Import(const CommandLine& line, std::ostream& out, std::ostream& err, std::string& why) {
   ImportOptions options = line.import;
+  if (options.csv && !line.html.empty()) {
+    return Usage(why,
+                 "import --csv writes no directory to make a web view of; --html goes without it");
+  }
   if (options.csv ? line.operands.size() != 1 : line.operands.size() != 2) {
     return Usage(why,
                  options.csv ? "import --csv takes NODELIST" : "import takes NODELIST and DIR");
   }
   static_cast<ListImportOptions&>(options) = line.list;
   options.store = line.store;
+  options.html = line.html;
   options.nodelist = line.operands[0];
   if (!options.csv) options.dir = line.operands[1];
   return RunImport(options, out, err);
@@ -113,15 +131,26 @@ int Update(const CommandLine& line, std::ostream& out, std::ostream& err, std::s
   UpdateOptions options = line.update;
   static_cast<ListImportOptions&>(options) = line.list;
   options.store = line.store;
+  options.html = line.html;
   options.nlDir = line.operands[0];
   options.dir = line.operands[1];
   return RunUpdate(options, out, err);
 }
 
+int Html(const CommandLine& line, std::ostream& out, std::ostream& err, std::string& why) {
+  if (line.operands.size() != 2) return Usage(why, "html takes DIR and OUT");
+  HtmlOptions options;
+  options.dir = line.operands[0];
+  options.out = line.operands[1];
+  options.title = line.htmlTitle.empty() ? std::string(kDefaultHtmlTitle) : line.htmlTitle;
+  options.store = line.store;
+  return RunHtml(options, out, err);
+}
+
 constexpr Command kCommands[] = {
     {"build",
      "zvldata build [--allow-empty] [--wait S] [--allow-shared-folder]\n"
-     "              NODES.csv DIR\n",
+     "              [--html OUT] NODES.csv DIR\n",
      "Writes STATE.DAT, HUB.DAT and the eleven index files (STATE.SDX,\n"
      "CITY.SDX, HUB.SDX, NODEID.SDX, BBSNAME.SDX, PHONE.SDX, HUB.HDX,\n"
      "NODEID.HDX, BBSNAME.HDX, PHONE.HDX, BAUD.HDX) into DIR, creating\n"
@@ -151,7 +180,8 @@ constexpr Command kCommands[] = {
     {"import",
      "zvldata import [--zone Z]... [--net N]... [--include-down] [--no-crc]\n"
      "               [--charset cp437|utf8|latin1] [--na-zone Z]...\n"
-     "               [--wait S] [--allow-shared-folder] NODELIST DIR\n"
+     "               [--wait S] [--allow-shared-folder] [--html OUT]\n"
+     "               NODELIST DIR\n"
      "zvldata import --csv [options] NODELIST\n",
      "Reads an FTN nodelist (plain, gzip, bzip2 or xz, or a ZIP,\n"
      "RAR, LHA or 7-Zip archive holding it; at most 64 MB) and writes\n"
@@ -179,7 +209,7 @@ constexpr Command kCommands[] = {
      "zvldata update [import's --zone, --net, --include-down, --no-crc,\n"
      "               --charset, --na-zone, --wait, --allow-shared-folder]\n"
      "               [--quiet|-q] [--list-name NAME] [--diff-name NAME]\n"
-     "               NLDIR DIR\n",
+     "               [--html OUT] NLDIR DIR\n",
      "The weekly update: takes the newest full list in NLDIR\n"
      "(NODELIST.nnn, or packed NODELIST.Xnn), applies each newer\n"
      "nodediff there (NODEDIFF.nnn or .Xnn) that chains onto it,\n"
@@ -188,6 +218,14 @@ constexpr Command kCommands[] = {
      "when DIR already holds that list. --list-name and --diff-name\n"
      "give an othernet's base names; --quiet prints only problems.\n",
      kUpdateOptions, Update},
+    {"html", "zvldata html [--title TEXT] [--wait S] [--allow-shared-folder] DIR OUT\n",
+     "Writes a web view of DIR into the folder OUT, replaced whole as\n"
+     "DIR is: index.html (the records inline) with view.js and\n"
+     "view.css beside it; both lists in every List By order, and\n"
+     "the door's searches. Needs no network; serve OUT as static\n"
+     "files or open index.html. --title sets its heading. build,\n"
+     "import and update take --html OUT to refresh it after DIR.\n",
+     kHtmlOptions, Html},
 };
 
 // Read before any command, wherever they stand on the line.

@@ -11,6 +11,7 @@
 #include "zvldata/format/records.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_directory.h"
+#include "zvldata/steps/write_html_view.h"
 #include "zvldata/store/shared_folder.h"
 
 namespace zvldata {
@@ -78,6 +79,10 @@ int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& o
   }
   out << "zvldata: " << nodes.size() << (nodes.size() == 1 ? " BBS" : " BBSes") << " written to "
       << dir << "\n";
+  if (const int status = WriteHtmlAfter(dir, options.html, options.store, out, err);
+      status != kExitOk) {
+    return status;
+  }
   return kExitOk;
 }
 

@@ -10,6 +10,7 @@ namespace zvldata {
 struct BuildOptions {
   bool allowEmpty = false;  // a header and no rows makes empty lists
   StoreRules store;
+  std::string html;  // --html: the web view's folder, after DIR
 };
 
 // zvldata build: NODES.csv into the door's directory. A CSV path of "-"

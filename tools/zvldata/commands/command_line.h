@@ -25,6 +25,8 @@ struct CommandLine {
   std::string dumpList;    // dump: "", "state" or "hub"
   ImportOptions import;    // import's own: --csv
   UpdateOptions update;    // update's own: --quiet, the base names
+  std::string html;        // build, import, update: --html OUT, the web view after DIR
+  std::string htmlTitle;   // html: --title TEXT
 };
 
 // One option: its name, a short alias (or empty), the name of its value in

@@ -6,6 +6,7 @@
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_directory.h"
+#include "zvldata/steps/write_html_view.h"
 #include "zvldata/store/shared_folder.h"
 
 namespace zvldata {
@@ -43,6 +44,10 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     return status;
   }
   out << ImportSummary(result, options.dir);
+  if (const int status = WriteHtmlAfter(options.dir, options.html, options.store, out, err);
+      status != kExitOk) {
+    return status;
+  }
   return kExitOk;
 }
 

@@ -15,6 +15,7 @@ struct ImportOptions : ListImportOptions {
   std::string dir;   // empty with csv
   bool csv = false;  // NODES.csv to `out` instead of writing a directory
   StoreRules store;
+  std::string html;  // --html: the web view's folder, after DIR
 };
 
 // zvldata import: a nodelist (plain or ZIP) into the door's directory, or

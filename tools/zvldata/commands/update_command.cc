@@ -22,6 +22,7 @@
 #include "zvldata/steps/directory_holds.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/write_directory.h"
+#include "zvldata/steps/write_html_view.h"
 #include "zvldata/store/generation.h"
 #include "zvldata/store/shared_folder.h"
 #include "zvldata/store/write_new_file.h"
@@ -299,6 +300,10 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     if (const int status = clearStoppedRuns(); status != kExitOk) return status;
     said << "zvldata: " << options.dir << " is current with " << folder.PathOf(previous.list)
          << "; no new file in " << options.nlDir << " since; nothing written\n";
+    if (const int status = WriteHtmlAfter(options.dir, options.html, options.store, said, err);
+        status != kExitOk) {
+      return status;
+    }
     return options.quiet ? kExitOk : CheckedOutput(kExitOk, out, err);
   }
 
@@ -462,6 +467,10 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     said << "zvldata: " << options.dir << " is current with " << listPath << "; nothing written\n";
   } else {
     said << ImportSummary(result, options.dir);
+  }
+  if (const int status = WriteHtmlAfter(options.dir, options.html, options.store, said, err);
+      status != kExitOk) {
+    return status;
   }
   if (!unusable.empty()) {
     err << "zvldata: " << options.dir << " holds " << listPath << "; " << unusable.size()

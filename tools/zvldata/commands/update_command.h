@@ -15,6 +15,7 @@ struct UpdateOptions : ListImportOptions {
   std::string nlDir;  // where the mailer leaves the lists and diffs
   std::string dir;
   bool quiet = false;  // nothing on success: cron mails what a job prints
+  std::string html;    // --html: the web view's folder, after DIR
   std::string listBase = "NODELIST";
   std::string diffBase = "NODEDIFF";
   NewFileCalls* newFileCalls = nullptr;  // tests: the calls that keep the made list

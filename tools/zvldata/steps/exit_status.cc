@@ -7,7 +7,9 @@
 namespace zvldata {
 
 int CheckedOutput(int status, std::ostream& out, std::ostream& err) {
-  errno = 0;
+  // Output larger than the stream's buffer fails while it is written, and
+  // that write's errno is the reason; otherwise the flush gives it.
+  if (out) errno = 0;
   out.flush();
   if (out) return status;
   const int error = errno;

@@ -1,0 +1,388 @@
+// The web view in a real browser: what each address shows against the
+// door's own search and lists on the same directory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browse/search.h"
+#include "data/index_file.h"
+#include "kit/cp437.h"
+#include "tests/data/door_fixture.h"
+#include "tests/support/headless_browser.h"
+#include "tests/tools/zvldata_fixture.h"
+#include "zvldata/base/text.h"
+#include "zvldata/format/layout.h"
+
+namespace zvldata::testing {
+namespace {
+
+using zvl::ListKind;
+using zvl::testing::HeadlessBrowser;
+using zvl::testing::TempDir;
+
+// Letters CP437 holds beyond ASCII, markup in values, ties, empty values,
+// IDs equal and equal but for letter case, both kinds of phone number.
+constexpr const char* kCsv =
+    "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n"
+    "TX,Turkey,200,200/2,Copper Lantern,(555) 010-200,9600,Ann Orvley\n"
+    "OK,turn key,200,200,amber Relay,555-010-200,19200,\n"
+    "tx,,150,150/1,</script><b>x</b>,,2400,Bert Kelson\n"
+    "ZZ,\xC3\x96stenby,900,900/1,Copper lantern,(556) 000-1000,,Iris Vikholt\n"
+    "ok,\xC3\x89"
+    "clair,150,150,\"Zephyr, West\",555-011-0500,300,\"Kit \"\"Dra\"\"\"\n"
+    "NY,\xC3\xB6land,HUB9,hub9,\xC3\x9Cmlaut Board,(555),38400,\xC3\x87"
+    "elik \xC3\x91"
+    "and\xC3\xBA\n"
+    "CA,<i>x</i>&amp;,HUB9,900/2,tur board,555-020,1200,Cy\n";
+
+constexpr const char* kTitle = "<img src=x onerror=\"document.title='run'\"> & Co";
+
+// A by name of the page and the door's option for it.
+struct Order {
+  ListKind list;
+  std::string_view listId, by;
+  int number;
+};
+constexpr Order kOrders[] = {
+    {ListKind::State, "state", "state", 1},   {ListKind::State, "state", "city", 2},
+    {ListKind::State, "state", "hubid", 3},   {ListKind::State, "state", "nodeid", 4},
+    {ListKind::State, "state", "bbsname", 5}, {ListKind::State, "state", "phone", 6},
+    {ListKind::Hub, "hub", "hubid", 1},       {ListKind::Hub, "hub", "nodeid", 2},
+    {ListKind::Hub, "hub", "bbsname", 3},     {ListKind::Hub, "hub", "phone", 4},
+    {ListKind::Hub, "hub", "baud", 5},
+};
+
+const Order& OrderOf(std::string_view listId, std::string_view by) {
+  for (const Order& o : kOrders) {
+    if (o.listId == listId && o.by == by) return o;
+  }
+  return kOrders[0];
+}
+
+// UTF-8 text as the CP437 bytes a caller's terminal would send the door.
+std::string Cp437Of(std::string_view utf8) {
+  std::string bytes;
+  for (size_t at = 0; at < utf8.size();) {
+    char32_t ch = 0;
+    const size_t n = Utf8Sequence(utf8.substr(at), ch);
+    bytes += static_cast<char>(zvl::UnicodeToCp437(ch));
+    at += n;
+  }
+  return bytes;
+}
+
+std::string PercentEncoded(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (std::isalnum(b) != 0 || c == '-' || c == '_' || c == '.') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out;
+}
+
+constexpr std::string_view kShownRecords =
+    "Array.from(document.querySelectorAll('#records tbody tr'), (tr) => +tr.dataset.record)";
+
+class HtmlBrowserTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string why;
+    browser_ = HeadlessBrowser::Start(why).release();
+    if (browser_ == nullptr) skipped_ = new std::string(why);
+  }
+  static void TearDownTestSuite() {
+    delete browser_;
+    browser_ = nullptr;
+    delete skipped_;
+    skipped_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (skipped_ != nullptr) GTEST_SKIP() << "no browser: " << *skipped_;
+    ASSERT_EQ(BuildFrom(scratch_, kCsv, scratch_.path() + "/dir"), kExitOk);
+    for (const auto& [name, bytes] : ReadDir(scratch_.path() + "/dir")) rig_.Write(name, bytes);
+    out_ = scratch_.path() + "/www";
+    const Outcome made = Zvldata({"html", "--title", kTitle, rig_.h.dir.path(), out_});
+    ASSERT_EQ(made.status, kExitOk) << made.err;
+  }
+
+  std::string Url(std::string_view fragment) const {
+    return "file://" + out_ + "/index.html" + std::string(fragment);
+  }
+  bool Open(std::string_view fragment) {
+    return browser_->Load(Url(fragment), "document.documentElement.dataset.ready");
+  }
+  std::vector<int> Shown() { return browser_->Evaluate(kShownRecords).get<std::vector<int>>(); }
+
+  // What the door finds for `text` (UTF-8, cut to the entry box), in
+  // ascending record order.
+  std::vector<int> DoorFinds(const Order& order, std::string_view text) {
+    const zvl::ListOption& option = zvl::ListOptionFor(order.list, order.number);
+    const std::string typed = Cp437Of(text).substr(0, static_cast<size_t>(option.entryWidth));
+    const int16_t n = zvl::SearchRecords(rig_.door, option, typed);
+    const zvl::RecordOrder& found =
+        order.list == ListKind::State ? *rig_.door.stateOrder : *rig_.door.hubOrder;
+    return std::vector<int>(found.begin() + 1, found.begin() + 1 + n);
+  }
+  // What the door's "List All files" pages through.
+  std::vector<int> DoorLists(const Order& order) {
+    const zvl::ListOption& option = zvl::ListOptionFor(order.list, order.number);
+    zvl::RecordOrder& into =
+        order.list == ListKind::State ? *rig_.door.stateOrder : *rig_.door.hubOrder;
+    const int16_t n = zvl::LoadIndex(rig_.door, std::string(option.indexFile), into);
+    return std::vector<int>(into.begin() + 1, into.begin() + 1 + n);
+  }
+
+  static HeadlessBrowser* browser_;
+  static std::string* skipped_;
+  TempDir scratch_;
+  zvl::testing::DoorRig rig_;
+  std::string out_;
+};
+
+HeadlessBrowser* HtmlBrowserTest::browser_ = nullptr;
+std::string* HtmlBrowserTest::skipped_ = nullptr;
+
+TEST_F(HtmlBrowserTest, EachOrderListsAllAsTheDoorDoes) {
+  for (const Order& order : kOrders) {
+    const std::string fragment =
+        "#list=" + std::string(order.listId) + "&by=" + std::string(order.by);
+    ASSERT_TRUE(Open(fragment)) << fragment;
+    EXPECT_EQ(Shown(), DoorLists(order)) << fragment;
+  }
+  // No fragment, or one naming nothing the page has: the State List by state.
+  for (const char* fragment : {"", "#", "#list=nope&by=baud", "#q=%E0%A4"}) {
+    ASSERT_TRUE(Open(fragment)) << fragment;
+    EXPECT_EQ(Shown(), DoorLists(kOrders[0])) << fragment;
+    EXPECT_EQ(browser_->Evaluate("document.getElementById('caption').textContent"),
+              "State List, List By State")
+        << fragment;
+  }
+}
+
+TEST_F(HtmlBrowserTest, EachSearchFindsWhatTheDoorFindsSortedByItsField) {
+  struct Case {
+    std::string_view list, by, q;
+  };
+  const Case cases[] = {
+      {"state", "state", "tx"},       {"state", "state", "txxxxxx"},  // cut to 5 as the door's box
+      {"state", "city", "tur"},       {"state", "city", "TUR"},
+      {"state", "city", "z"},         {"state", "city", " "},
+      {"state", "city", "\xC3\xB6"},  {"state", "city", "\xC3\x96st"},
+      {"state", "city", "\xC3\xA9"},  {"state", "city", "\xC3\xA0"},
+      {"state", "city", "<i>"},       {"state", "hubid", "hub"},
+      {"state", "nodeid", "200"},     {"state", "bbsname", "copper"},
+      {"state", "bbsname", "</"},     {"state", "phone", "555"},
+      {"state", "phone", "(555"},     {"state", "phone", "(555)"},
+      {"state", "phone", "555) 010"}, {"state", "phone", "("},
+      {"hub", "hubid", "HUB9"},       {"hub", "nodeid", "hub"},
+      {"hub", "bbsname", "\xC3\xBC"}, {"hub", "phone", "(555) 0"},
+      {"hub", "phone", "555-0"},      {"hub", "baud", "9"},
+      {"hub", "baud", "19"},          {"hub", "baud", "nothing"},
+  };
+  for (const Case& c : cases) {
+    const Order& order = OrderOf(c.list, c.by);
+    const std::string fragment =
+        "#list=" + std::string(c.list) + "&by=" + std::string(c.by) + "&q=" + PercentEncoded(c.q);
+    ASSERT_TRUE(Open(fragment)) << fragment;
+    const std::vector<int> shown = Shown();
+    std::vector<int> ascending = shown;
+    std::sort(ascending.begin(), ascending.end());
+    EXPECT_EQ(ascending, DoorFinds(order, c.q)) << fragment;
+    // In the order of the field's index, as the list shows them all.
+    const std::vector<int> all = DoorLists(order);
+    std::vector<int> inIndexOrder;
+    for (const int k : all) {
+      if (std::find(shown.begin(), shown.end(), k) != shown.end()) inIndexOrder.push_back(k);
+    }
+    EXPECT_EQ(shown, inIndexOrder) << fragment;
+    if (shown.empty()) {
+      EXPECT_EQ(browser_->Evaluate("document.getElementById('status').textContent")
+                    .get<std::string>()
+                    .rfind("There are no matches for ", 0),
+                0u)
+          << fragment;
+    }
+  }
+}
+
+TEST_F(HtmlBrowserTest, ValuesAreTextNeverMarkup) {
+  ASSERT_TRUE(Open("#list=state&by=bbsname"));
+  // Nothing any value or the title holds became an element or ran.
+  EXPECT_EQ(browser_->Evaluate("document.querySelectorAll('body b, body i, body img').length"), 0);
+  EXPECT_EQ(browser_->Evaluate("document.title"), kTitle);
+  EXPECT_EQ(browser_->Evaluate("document.querySelector('h1').textContent"), kTitle);
+  const auto cell = [&](int record, int column) {
+    return browser_
+        ->Evaluate("document.querySelector('tr[data-record=\"" + std::to_string(record) +
+                   "\"]').cells[" + std::to_string(column) + "].textContent")
+        .get<std::string>();
+  };
+  EXPECT_EQ(cell(3, 4), "</script><b>x</b>");
+  EXPECT_EQ(cell(7, 1), "<i>x</i>&amp;");
+  EXPECT_EQ(cell(5, 6), "Kit \"Dra\"");
+  // The letters, from CP437 to UTF-8; empty values (runs of z) show nothing.
+  EXPECT_EQ(cell(4, 1), "\xC3\x96stenby");
+  EXPECT_EQ(cell(6, 4), "\xC3\x9Cmlaut Board");
+  EXPECT_EQ(cell(6, 6),
+            "\xC3\x87"
+            "elik \xC3\x91"
+            "and\xC3\xBA");
+  EXPECT_EQ(cell(3, 1), "");
+  EXPECT_EQ(cell(2, 6), "");
+  // The hub marker where both IDs are the same 8 bytes, not where they
+  // differ in letter case.
+  ASSERT_TRUE(Open("#list=hub&by=nodeid"));
+  EXPECT_EQ(cell(2, 2), "amber Relay  << Hub? >>");
+  EXPECT_EQ(cell(6, 2), "\xC3\x9Cmlaut Board");
+}
+
+TEST_F(HtmlBrowserTest, KeyboardAloneReachesEveryViewAndBackGoesBack) {
+  ASSERT_TRUE(Open(""));
+  const auto focused = [&] { return browser_->Evaluate("document.activeElement.id"); };
+  // Every control has a label.
+  EXPECT_EQ(browser_->Evaluate("['list', 'by', 'q'].every((id) => document.getElementById(id)"
+                               ".labels.length === 1)"),
+            true);
+  browser_->Press("Tab");
+  EXPECT_EQ(focused(), "list");
+  browser_->Press("ArrowDown");
+  EXPECT_EQ(browser_->Evaluate("location.hash"), "#list=hub&by=hubid");
+  browser_->Press("Tab");
+  EXPECT_EQ(focused(), "by");
+  for (int i = 0; i < 3; ++i) browser_->Press("ArrowDown");
+  EXPECT_EQ(browser_->Evaluate("location.hash"), "#list=hub&by=phone");
+  browser_->Press("Tab");
+  EXPECT_EQ(focused(), "q");
+  EXPECT_EQ(browser_->Evaluate("document.getElementById('q').labels[0].textContent"),
+            "Pick A Specific Phone Number");
+  for (const char* key : {"(", "5", "5", "5"}) browser_->Press(key);
+  browser_->Press("Enter");  // stays on the page
+  EXPECT_EQ(browser_->Evaluate("location.hash"), "#list=hub&by=phone&q=(555");
+  std::vector<int> shown = Shown();
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, DoorFinds(OrderOf("hub", "phone"), "(555"));
+
+  // Back: the order before, then the list before, each drawn again.
+  const auto back = [&] {
+    browser_->Evaluate(
+        "new Promise((done) => { addEventListener('hashchange', done, {once: true}); "
+        "history.back(); })");
+  };
+  back();
+  EXPECT_EQ(browser_->Evaluate("location.hash"), "#list=hub&by=bbsname");
+  EXPECT_EQ(Shown(), DoorLists(OrderOf("hub", "bbsname")));
+  back();
+  back();
+  EXPECT_EQ(browser_->Evaluate("location.hash"), "#list=hub&by=hubid");
+  EXPECT_EQ(Shown(), DoorLists(OrderOf("hub", "hubid")));
+  back();
+  EXPECT_EQ(browser_->Evaluate("location.hash"), "");
+  EXPECT_EQ(browser_->Evaluate("document.getElementById('list').value"), "state");
+  EXPECT_EQ(Shown(), DoorLists(OrderOf("state", "state")));
+}
+
+TEST_F(HtmlBrowserTest, ReadsOnAPhoneAndFollowsTheColourPreference) {
+  browser_->Call("Emulation.setDeviceMetricsOverride",
+                 {{"width", 360}, {"height", 740}, {"deviceScaleFactor", 2}, {"mobile", true}});
+  ASSERT_TRUE(Open("#list=state&by=bbsname"));
+  EXPECT_EQ(browser_->Evaluate("document.documentElement.scrollWidth <= innerWidth"), true);
+  EXPECT_EQ(browser_->Evaluate("getComputedStyle(document.querySelector('tbody td')).display"),
+            "grid");
+  browser_->Call("Emulation.clearDeviceMetricsOverride");
+
+  const std::string luminance =
+      "(() => { const [r, g, b] = getComputedStyle(document.documentElement)"
+      ".backgroundColor.match(/\\d+/g).map(Number); return 0.2126 * r + 0.7152 * g + 0.0722 * b; "
+      "})()";
+  for (const char* scheme : {"light", "dark"}) {
+    browser_->Call("Emulation.setEmulatedMedia",
+                   {{"features", {{{"name", "prefers-color-scheme"}, {"value", scheme}}}}});
+    ASSERT_TRUE(Open(""));
+    const double background = browser_->Evaluate(luminance).get<double>();
+    if (std::string_view(scheme) == "dark") {
+      EXPECT_LT(background, 60) << scheme;
+    } else {
+      EXPECT_GT(background, 200) << scheme;
+    }
+  }
+  browser_->Call("Emulation.setEmulatedMedia", {{"features", nlohmann::json::array()}});
+}
+
+TEST_F(HtmlBrowserTest, NoFileNamesAnythingOutsideTheFolder) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : ReadDir(out_)) {
+    names.push_back(name);
+    for (const char* remote : {"://", "url(", "@import", "src=\"//", "href=\"//"}) {
+      EXPECT_EQ(bytes.find(remote), std::string::npos) << name << " holds " << remote;
+    }
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"index.html", "view.css", "view.js"}));
+}
+
+// The goal is each key under 50 ms on the largest directory the door
+// takes; a tenth of that is usual. The test fails only far above the goal,
+// where the page does something per key that it should not.
+TEST_F(HtmlBrowserTest, FiltersFiveThousandRecordsAtTypingSpeed) {
+  std::string csv = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
+  const char* cities[] = {"Turkey", "Turn Key", "Tulsa", "Austin", "Dallas", "Boise", "Reno"};
+  for (int i = 0; i < kMaxRecords; ++i) {
+    csv += std::string(i % 3 == 0 ? "TX" : "OK") + "," + cities[i % 7] + "," +
+           std::to_string(100 + i % 90) + "," + std::to_string(100 + i % 90) + "/" +
+           std::to_string(i) + ",Board " + std::to_string(i * 7919 % 5000) + ",(555) 01" +
+           std::to_string(i % 10) + "-" + std::to_string(1000 + i) + ",9600,Sysop " +
+           std::to_string(i) + "\n";
+  }
+  const std::string big = scratch_.path() + "/big", www = scratch_.path() + "/big-www";
+  ASSERT_EQ(BuildFrom(scratch_, csv, big), kExitOk);
+  ASSERT_EQ(Zvldata({"html", big, www}).status, kExitOk);
+  ASSERT_TRUE(browser_->Load("file://" + www + "/index.html#list=state&by=city",
+                             "document.documentElement.dataset.ready"));
+  // Typed and then taken back key by key, drawn and laid out after each.
+  const double opened =
+      browser_->Evaluate("performance.getEntriesByName('zvl-ready')[0].startTime").get<double>();
+  std::cout << "opened in " << opened << " ms\n";
+  RecordProperty("opened_ms", std::to_string(opened));
+  EXPECT_LT(opened, 5000.0);
+  // Typed and then taken back key by key, each drawn and laid out.
+  const nlohmann::json times = browser_->Evaluate(R"((() => {
+    const input = document.getElementById('q');
+    const times = [];
+    for (const text of ['t', 'tu', 'tur', 'turn', 'tur', 'tu', 't', '']) {
+      const start = performance.now();
+      input.value = text;
+      input.dispatchEvent(new Event('input'));
+      void document.body.offsetHeight;
+      times.push(performance.now() - start);
+    }
+    return times;
+  })())");
+  ASSERT_TRUE(times.is_array());
+  const double slowest = *std::max_element(times.begin(), times.end());
+  RecordProperty("slowest_key_ms", std::to_string(slowest));
+  std::cout << "slowest key: " << slowest << " ms of " << times.dump() << "\n";
+  EXPECT_LT(slowest, 250.0) << times.dump();
+  // All 5000 are there, a page at a time, from the keyboard too.
+  EXPECT_EQ(browser_->Evaluate(kShownRecords).size(), 100u);
+  EXPECT_EQ(browser_->Evaluate("document.getElementById('status').textContent"), "5000 records");
+  browser_->Evaluate("document.getElementById('more').focus()");
+  browser_->Press("Enter");
+  EXPECT_EQ(browser_->Evaluate(kShownRecords).size(), 200u);
+  EXPECT_EQ(browser_->Evaluate("document.getElementById('more').textContent"),
+            "Show 100 more of 5000");
+}
+
+}  // namespace
+}  // namespace zvldata::testing

@@ -1,0 +1,144 @@
+// zvldata html and --html, outside the browser: the command line, what the
+// folder OUT holds and when it is replaced.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+#include "tests/tools/update_fixture.h"
+#include "tests/tools/zvldata_fixture.h"
+#include "zvldata/format/html_view.h"
+
+namespace zvldata::testing {
+namespace {
+
+using zvl::testing::ReadFileBytes;
+using zvl::testing::TempDir;
+
+TEST(HtmlJsonTest, NoValueCanEndTheScriptElementOrTheString) {
+  const struct {
+    std::string_view text, json;
+  } cases[] = {
+      {"</script><b>", "\"\\u003c/script\\u003e\\u003cb\\u003e\""},
+      {"a&amp;b", "\"a\\u0026amp;b\""},
+      {"say \"hi\" \\ bye", "\"say \\\"hi\\\" \\\\ bye\""},
+      {"\x01\x1b\x7f", "\"\\u0001\\u001b\\u007f\""},
+      {"\xE2\x80\xA8\xE2\x80\xA9", "\"\\u2028\\u2029\""},
+      {"\xC3\x96stenby \xE2\x99\xA5", "\"\xC3\x96stenby \xE2\x99\xA5\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.text;
+}
+
+struct HtmlCommandTest : ::testing::Test {
+  TempDir scratch;
+  std::string dir = scratch.path() + "/data", out = scratch.path() + "/www";
+  void SetUp() override { ASSERT_EQ(BuildFrom(scratch, kFixtureCsv, dir), kExitOk); }
+};
+
+TEST_F(HtmlCommandTest, CommandLinesItRefuses) {
+  const struct {
+    std::vector<std::string> args;
+    std::string_view why;
+  } cases[] = {
+      {{"html"}, "html takes DIR and OUT"},
+      {{"html", "d"}, "html takes DIR and OUT"},
+      {{"html", "a", "b", "c"}, "html takes DIR and OUT"},
+      {{"html", "a", "b", "--title"}, "--title takes a text"},
+      {{"html", "--bold", "a", "b"}, "unknown option --bold"},
+      {{"build", "x.csv", "d", "--html"}, "--html takes the folder OUT"},
+      {{"import", "--csv", "--html", "w", "NODELIST"}, "--html goes without it"},
+      {{"update", "nl", "d", "--html"}, "--html takes the folder OUT"},
+  };
+  for (const auto& c : cases) {
+    const Outcome r = Zvldata(c.args);
+    EXPECT_EQ(r.status, kExitUsage) << c.args.back();
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(HtmlCommandTest, WritesThePageBesideItsScriptAndStyle) {
+  const Outcome r = Zvldata({"html", "--title", "Kit's <BBS> list", dir, out});
+  ASSERT_EQ(r.status, kExitOk) << r.err;
+  EXPECT_NE(r.out.find("web view of " + dir + " written to " + out), std::string::npos) << r.out;
+  const auto files = ReadDir(out);
+  ASSERT_EQ(files.size(), 3u);
+  const std::string& page = files.at("index.html");
+  EXPECT_NE(page.find("<title>Kit&#39;s &lt;BBS&gt; list</title>"), std::string::npos);
+  // The stored CP437 letter comes out as UTF-8.
+  EXPECT_NE(page.find("\"\xC3\x96stenby        \""), std::string::npos);
+  EXPECT_NE(files.at("view.js").find("'use strict'"), std::string::npos);
+}
+
+TEST_F(HtmlCommandTest, ReplacesOutWholeKeepingTheSysopsOwnFilesAndWritesNothingWhenCurrent) {
+  ASSERT_EQ(Zvldata({"html", dir, out}).status, kExitOk);
+  scratch.Write("www/logo.txt", "the sysop's own");
+  const std::string before = ReadFileBytes(out + "/index.html");
+  ASSERT_EQ(BuildFrom(scratch, std::string(kFixtureCsv) + "CA,Reno,300,300/1,New One,,,Ed\n", dir),
+            kExitOk);
+  ASSERT_EQ(Zvldata({"html", dir, out}).status, kExitOk);
+  EXPECT_NE(ReadFileBytes(out + "/index.html"), before);
+  EXPECT_NE(ReadFileBytes(out + "/index.html").find("New One"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(out + "/logo.txt"), "the sysop's own");
+
+  // A replacement is a new folder in OUT's place.
+  const auto inode = [&] {
+    struct stat st {};
+    ::stat(out.c_str(), &st);
+    return st.st_ino;
+  };
+  const ino_t replaced = inode();
+  const Outcome again = Zvldata({"html", dir, out});
+  EXPECT_EQ(again.status, kExitOk);
+  EXPECT_NE(again.out.find("is current; nothing written"), std::string::npos) << again.out;
+  EXPECT_EQ(inode(), replaced);
+}
+
+TEST_F(HtmlCommandTest, AFailureLeavesOutAsItWas) {
+  ASSERT_EQ(Zvldata({"html", dir, out}).status, kExitOk);
+  const std::string before = ReadFileBytes(out + "/index.html");
+  std::filesystem::remove(dir + "/BAUD.HDX");
+  const Outcome missing = Zvldata({"html", dir, out});
+  EXPECT_EQ(missing.status, kExitRefused);
+  EXPECT_NE(missing.err.find("BAUD.HDX: No such file or directory; nothing changed in " + out),
+            std::string::npos)
+      << missing.err;
+  EXPECT_EQ(ReadFileBytes(out + "/index.html"), before);
+
+  const Outcome control = Zvldata({"html", "--title", "a\x1b[2Jb", dir, out});
+  EXPECT_EQ(control.status, kExitRefused);
+  EXPECT_NE(control.err.find("control character"), std::string::npos) << control.err;
+
+  // Swapped in for DIR, the view would take the door's files away.
+  const Outcome itself = Zvldata({"html", dir, dir + "/."});
+  EXPECT_EQ(itself.status, kExitRefused);
+  EXPECT_NE(itself.err.find("is the directory itself"), std::string::npos) << itself.err;
+  EXPECT_TRUE(std::filesystem::exists(dir + "/STATE.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/index.html"));
+}
+
+TEST_F(HtmlCommandTest, BuildAndUpdateRefreshTheViewAfterDir) {
+  const std::string csv = scratch.path() + "/nodes.csv";
+  scratch.Write("nodes.csv", kFixtureCsv);
+  const Outcome built = Zvldata({"build", "--html", out, csv, dir});
+  ASSERT_EQ(built.status, kExitOk) << built.err;
+  EXPECT_LT(built.out.find("written to " + dir), built.out.find("web view of"));
+  EXPECT_NE(ReadFileBytes(out + "/index.html").find("Copper Lantern"), std::string::npos);
+
+  Folders f;
+  const std::string www = f.scratch.path() + "/www";
+  f.PutWeeks351And358();
+  const Outcome first = f.Update({"--html", www});
+  ASSERT_EQ(first.status, kExitOk) << first.err;
+  EXPECT_NE(ReadFileBytes(www + "/index.html").find("Portland Node"), std::string::npos);
+  // No new list, but a view that went missing is made again.
+  std::filesystem::remove_all(www);
+  const Outcome current = f.Update({"--quiet", "--html", www});
+  EXPECT_EQ(current.status, kExitOk) << current.err;
+  EXPECT_EQ(current.out, "");
+  EXPECT_TRUE(std::filesystem::exists(www + "/index.html"));
+}
+
+}  // namespace
+}  // namespace zvldata::testing

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "zvldata/format/records.h"
+
+namespace zvldata {
+
+struct HtmlViewResult {
+  bool ok = false;
+  DataFiles files;    // index.html and the files beside it, when ok
+  std::string error;  // when not
+};
+
+// The title a web view has when none is given.
+inline constexpr std::string_view kDefaultHtmlTitle = "Zolvane Node Directory";
+
+// The directory in `dir` as a static web view: index.html with the records
+// and the orders of the eleven index files inline, and the script and
+// stylesheet it loads from beside it. It needs nothing from the network.
+// `title` is UTF-8 text; a control character or invalid UTF-8 is refused.
+HtmlViewResult MakeHtmlView(const std::string& dir, std::string_view title);
+
+// Reads the file `name` of a directory whole into `bytes`; false with the
+// reason, naming the file, in `error`.
+using DirectoryReader =
+    std::function<bool(std::string_view name, std::string& bytes, std::string& error)>;
+
+// As MakeHtmlView, from the files `read` gives; messages name a file as
+// `pathOf` gives it.
+HtmlViewResult HtmlViewOf(const DirectoryReader& read,
+                          const std::function<std::string(std::string_view)>& pathOf,
+                          std::string_view title);
+
+// `text` as a JSON string, quotes included, safe inside an HTML script
+// element: "<", ">" and "&" are written as \u escapes, so no value can end
+// the element or start markup.
+std::string JsonString(std::string_view utf8);
+
+}  // namespace zvldata
