@@ -496,6 +496,12 @@ TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
        {},
        "NODELIST:2: an entry before any Zone"},
       {"an empty file", "", {}, "the nodelist is empty"},
+      // Named, never quoted: the path may lead to any file at all.
+      {"a file that is no nodelist",
+       "root:*:20228:0:99999:7:::\ndaemon:*:20228:0:99999:7:::\n",
+       {},
+       "NODELIST is not a nodelist (its first line is no comment, or its second neither a "
+       "comment nor an entry); none of it is shown\nzvldata: nothing written"},
   };
   for (const auto& c : cases) {
     TempDir scratch;
@@ -512,6 +518,7 @@ TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << "\n" << run.err;
     EXPECT_NE(run.err.find("nothing written to " + dir), std::string::npos) << c.what;
     EXPECT_EQ(ReadDir(dir), before) << c.what;
+    EXPECT_EQ(run.err.find("root:"), std::string::npos) << run.err;
   }
   // Selecting one of the two nets fits.
   EXPECT_EQ(Import(MakeNodelist(big), {"--net", "20"}).records.size(), 2u);

@@ -66,6 +66,14 @@ bool ReadListForImport(const std::string& path, const std::vector<std::string_vi
         << nothing;
     return false;
   }
+  // Anything else the path led to is named, never quoted line by line.
+  if (!IsNodelist(lines)) {
+    err << "zvldata: " << path
+        << " is not a nodelist (its first line is no comment, or its second neither a comment "
+           "nor an entry); none of it is shown\n"
+        << nothing;
+    return false;
+  }
   const std::optional<uint16_t> stated = StatedCrc(lines[0]);
   if (!stated) {
     if (options.showWarnings) {
