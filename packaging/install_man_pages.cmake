@@ -1,7 +1,8 @@
 # Run by `cmake --install` and by cpack, which installs under its own
-# prefix: writes the manual pages with the installed paths filled in,
-# compressed where gzip is there, and installs them. The caller sets
-# ZVL_SOURCE_DIR, ZVL_PAGE_DIR, ZVL_GZIP and the ZVL_*DIR folders.
+# prefix: writes the manual pages with the version and the installed paths
+# filled in, compressed where gzip is there, and installs them. The caller
+# sets ZVL_SOURCE_DIR, ZVL_VERSION, ZVL_PAGE_DIR, ZVL_GZIP and the ZVL_*DIR
+# folders.
 foreach(dir ZVL_BINDIR ZVL_DATADIR ZVL_DOCDIR ZVL_MANDIR)
   if(NOT IS_ABSOLUTE "${${dir}}")
     set(${dir} "${CMAKE_INSTALL_PREFIX}/${${dir}}")

@@ -20,10 +20,11 @@
 #include "kit/raw_terminal.h"
 #include "kit/signals.h"
 #include "kit/sysop_log.h"
+#include "kit/version.h"
 
 namespace {
 
-constexpr std::string_view kVersionText = "Zolvane List Door (zvldoor) 2.00\n";
+constexpr std::string_view kVersionText = "Zolvane List Door (zvldoor) " ZVL_VERSION "\n";
 
 int Fail(zvl::SysopLog& log, const std::string& err) {
   log.StartUp(zvl::LogLevel::Error, err);

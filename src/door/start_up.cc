@@ -37,6 +37,7 @@ void StartUp(Door& door) {
   door.files.Hold(kDataFileNames);
   kit.doorTitle = "Zolvane List";
   kit.doorShortName = "ZVLDOOR";
+  // The version screen's own text, not the programs' version (kit/version.h).
   kit.doorVersion = "2.00";
   kit.kitStartFlag = 1;
 

@@ -58,7 +58,9 @@ Ran RunProgram(const std::string& program, const std::vector<std::string>& args)
 }
 
 TEST(CommandLines, BothProgramsAnswerAlike) {
-  const std::string door = "Zolvane List Door (zvldoor) 2.00\n";
+  // The version project() gives in CMakeLists.txt.
+  const std::string version = ZVL_PROJECT_VERSION;
+  const std::string door = "Zolvane List Door (zvldoor) " + version + "\n";
   const std::string tryDoor = "\nTry 'zvldoor --help'.\n";
   const std::string tryData = "\nTry 'zvldata --help'.\n";
   const struct {
@@ -101,7 +103,7 @@ TEST(CommandLines, BothProgramsAnswerAlike) {
        "zvldoor: --minutes needs a whole number of minutes above 0, not \"999999999\"" + tryDoor},
       // A drop file that cannot be read is not a usage error.
       {"zvldoor", {"/nonexistent/DOOR32.SYS"}, 1, "", ""},
-      {"zvldata", {"--version"}, 0, "Zolvane List Door (zvldata) 2.00\n", ""},
+      {"zvldata", {"--version"}, 0, "Zolvane List Door (zvldata) " + version + "\n", ""},
       {"zvldata",
        {"--version", "extra"},
        1,
@@ -134,9 +136,10 @@ TEST(CommandLines, BothProgramsAnswerAlike) {
 }
 
 TEST(CommandLines, ZvldataVersionSaysWhenItCannotReadPackedLists) {
-  EXPECT_EQ(zvldata::VersionText(true), "Zolvane List Door (zvldata) 2.00\n");
+  const std::string line = "Zolvane List Door (zvldata) " ZVL_PROJECT_VERSION "\n";
+  EXPECT_EQ(zvldata::VersionText(true), line);
   const std::string without = zvldata::VersionText(false);
-  EXPECT_EQ(without.rfind("Zolvane List Door (zvldata) 2.00\n", 0), 0u);
+  EXPECT_EQ(without.rfind(line, 0), 0u);
   EXPECT_NE(without.find("without libarchive"), std::string::npos) << without;
   EXPECT_NE(without.find("libarchive-dev"), std::string::npos) << without;
   // The program built here has it, and says nothing more.

@@ -118,12 +118,15 @@ for prog in zvldoor zvldata; do
   fi
 done
 
+# The version project() gives in CMakeLists.txt.
+project_version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$project_version" ] || fail "no CMAKE_PROJECT_VERSION in $build/CMakeCache.txt"
 version=$("$root/usr/bin/zvldoor" --version)
-[ "$version" = "Zolvane List Door (zvldoor) 2.00" ] || fail "zvldoor --version said: $version"
+[ "$version" = "Zolvane List Door (zvldoor) $project_version" ] || fail "zvldoor --version said: $version"
 [ "$(dpkg-deb -f "$deb" Version)" = "${version##* }" ] ||
   fail "the package's version $(dpkg-deb -f "$deb" Version) is not the program's ${version##* }"
 version=$("$root/usr/bin/zvldata" --version)
-[ "$version" = "Zolvane List Door (zvldata) 2.00" ] || fail "zvldata --version said: $version"
+[ "$version" = "Zolvane List Door (zvldata) $project_version" ] || fail "zvldata --version said: $version"
 "$root/usr/bin/zvldata" check "$root/usr/share/zvl/sample-data" >/dev/null ||
   fail "the installed sample directory does not pass zvldata check"
 
@@ -137,6 +140,12 @@ for page in zvldoor zvldata; do
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES; do
     grep -q "^$section\$" <<<"$text" || fail "$page.1 has no $section section"
   done
+  # Filled in when installing: the project's version, and no @NAME@ left.
+  source=$(zcat "$path")
+  grep -qF "\"Zolvane List Door $project_version\"" <<<"${source%%$'\n'*}" ||
+    fail "$page.1's title line does not name version $project_version: ${source%%$'\n'*}"
+  unfilled=$(grep -o '@ZVL_[A-Z_]*@' <<<"$source" | head -1) || true
+  [ -z "$unfilled" ] || fail "$page.1 has $unfilled left in it"
   # Every installed path a page names is in the package.
   for named in $(MANWIDTH=1000 man -l "$path" 2>/dev/null | grep -o '/usr/[^ ,]*[^ ,.]'); do
     [ -e "$root$named" ] || fail "$page.1 names $named, which the package does not install"

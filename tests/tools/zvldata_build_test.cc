@@ -293,7 +293,7 @@ TEST(ZvldataCommandLine, UsageErrorIsOneLineAndAPointerToHelp) {
   EXPECT_EQ(out.str(), UsageText());
   out.str("");
   EXPECT_EQ(RunZvldata({"--version"}, out, err), kExitOk);
-  EXPECT_EQ(out.str(), "Zolvane List Door (zvldata) 2.00\n");
+  EXPECT_EQ(out.str(), "Zolvane List Door (zvldata) " ZVL_PROJECT_VERSION "\n");
   EXPECT_EQ(RunZvldata({"build", "/nonexistent/nodes.csv", "/nonexistent/dir"}, out, err),
             kExitRefused);
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "kit/version.h"
 #include "zvldata/app/command_table.h"
 #include "zvldata/commands/command_line.h"
 #include "zvldata/steps/exit_status.h"
@@ -58,7 +59,7 @@ std::string UsageText() {
 }
 
 std::string VersionText(bool archives) {
-  std::string text = "Zolvane List Door (zvldata) 2.00\n";
+  std::string text = "Zolvane List Door (zvldata) " ZVL_VERSION "\n";
   // A build without libarchive is otherwise told apart only by a CMake line.
   if (!archives) {
     text +=
