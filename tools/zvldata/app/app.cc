@@ -65,8 +65,9 @@ std::string VersionText(bool archives) {
   // A build without libarchive is otherwise told apart only by a CMake line.
   if (!archives) {
     text +=
-        "Built without libarchive: import and apply-diff read plain nodelists and\n"
-        "nodediffs only, not packed ones (install libarchive-dev and build again).\n";
+        "Built without libarchive: import, apply-diff and update read plain\n"
+        "nodelists and nodediffs only, not packed ones (install libarchive-dev and\n"
+        "build again).\n";
   }
   return text;
 }
