@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <initializer_list>
 #include <utility>
 
+#include "kit/command_words.h"
 #include "kit/drop_file.h"
 #include "kit/fd_channel.h"
 #include "kit/unix_connect.h"
@@ -163,18 +165,22 @@ constexpr DoorOption kOptions[] = {
      "show the version"},
 };
 
-const DoorOption* FindOption(std::string_view arg) {
-  for (const DoorOption& o : kOptions) {
-    if (arg == o.name || (!o.alias.empty() && arg == o.alias)) return &o;
+// How the reader sees the table.
+constexpr auto kSpellings = [] {
+  std::array<OptionSpelling, std::size(kOptions)> spellings{};
+  for (size_t i = 0; i < spellings.size(); ++i) {
+    const DoorOption& o = kOptions[i];
+    spellings[i] = {o.name, o.alias, !o.valueName.empty()};
   }
-  return nullptr;
-}
+  return spellings;
+}();
 
 // Reads the line into `p` option by option; the rules between options are
 // the caller's. Stops at the first fault, or with `pastFaults` passes each
 // faulty argument over and goes on; either way `err` gets the first fault.
 bool ReadArguments(const std::vector<std::string_view>& args, Parsing& p, std::string& err,
                    bool pastFaults = false) {
+  using Kind = CommandWord::Kind;
   bool ok = true;
   // True when the reading goes on past this fault.
   auto fault = [&](std::string line) {
@@ -182,47 +188,32 @@ bool ReadArguments(const std::vector<std::string_view>& args, Parsing& p, std::s
     ok = false;
     return pastFaults;
   };
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    std::string_view value;
-    bool inlineValue = false;
-    if (arg.starts_with("--")) {
-      const size_t eq = arg.find('=');
-      if (eq != std::string_view::npos) {
-        value = arg.substr(eq + 1);
-        arg = arg.substr(0, eq);
-        inlineValue = true;
-      }
-    }
-    const DoorOption* option = FindOption(arg);
-    if (option == nullptr) {
-      if (arg.starts_with("-") && arg != "-") {
-        if (!fault("unknown option " + std::string(arg))) return false;
-      } else if (!p.options.dropPath.empty()) {
-        if (!fault("more than one drop file given (\"" + p.options.dropPath + "\" and \"" +
-                   std::string(arg) + "\")")) {
+  for (const CommandWord& word : ReadCommandWords(args, kSpellings)) {
+    const std::string name(word.name);
+    switch (word.kind) {
+      case Kind::UnknownOption:
+        if (!fault("unknown option " + name)) return false;
+        break;
+      case Kind::UnwantedValue:
+        if (!fault(name + " takes no value")) return false;
+        break;
+      case Kind::MissingValue:
+        if (!fault(name + " needs a value")) return false;
+        break;
+      case Kind::Operand:
+        if (p.options.dropPath.empty()) {
+          p.options.dropPath = std::string(word.value);
+        } else if (!fault("more than one drop file given (\"" + p.options.dropPath + "\" and \"" +
+                          std::string(word.value) + "\")")) {
           return false;
         }
-      } else {
-        p.options.dropPath = std::string(arg);
+        break;
+      case Kind::Option: {
+        std::string line;
+        if (!kOptions[word.option].apply(p, word.value, line) && !fault(line)) return false;
+        break;
       }
-      continue;
     }
-    if (option->valueName.empty()) {
-      // --help and --version have always let a value by.
-      if (inlineValue && option->name != "--help" && option->name != "--version") {
-        if (!fault(std::string(arg) + " takes no value")) return false;
-        continue;
-      }
-    } else if (!inlineValue) {
-      if (i + 1 >= args.size()) {
-        fault(std::string(arg) + " needs a value");
-        return false;
-      }
-      value = args[++i];
-    }
-    std::string line;
-    if (!option->apply(p, value, line) && !fault(line)) return false;
   }
   return ok;
 }

@@ -34,6 +34,7 @@ struct LaunchOptions {
   std::string dataDir;
   std::string sysop;
   std::string dropPath;
+  bool operator==(const LaunchOptions&) const = default;
 };
 
 // Reads the arguments after the program name. On a fault returns false with

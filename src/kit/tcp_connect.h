@@ -16,6 +16,7 @@ struct ConnectTarget {
   std::string host;
   std::string port;
   std::string path{};  // set for a Unix-domain socket; host and port are empty
+  bool operator==(const ConnectTarget&) const = default;
 };
 
 // Reads `text` as a target. On a fault returns false with one line in `err`.

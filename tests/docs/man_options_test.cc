@@ -6,12 +6,14 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 
 #include "kit/launch.h"
 #include "tests/tools/zvldata_program.h"
 #include "zvldata/app/command_table.h"
+#include "zvldata/app/usage_lines.h"
 
 namespace zvl {
 namespace {
@@ -90,13 +92,12 @@ TEST(ManOptions, ZvldataHelpAndItsPageAgree) {
 TEST(ManOptions, ZvldataUsageLinesNameWhatEachCommandTakes) {
   for (const zvldata::Command& c : zvldata::Commands()) {
     Names taken;
-    for (const zvldata::OptionTable& table : c.options) {
-      for (const zvldata::OptionRow& row : table) {
-        taken.insert(std::string(row.name));
-        if (!row.alias.empty()) taken.insert(std::string(row.alias));
-      }
+    for (const zvldata::OptionName& o : c.syntax.options()) {
+      taken.insert(std::string(o.name));
+      if (!o.alias.empty()) taken.insert(std::string(o.alias));
     }
-    EXPECT_EQ(OptionsIn(std::string(c.usage), false), taken) << c.usage;
+    const std::string usage = zvldata::UsageLines(c);
+    EXPECT_EQ(OptionsIn(usage, false), taken) << usage;
   }
 }
 
@@ -141,16 +142,15 @@ std::map<std::string, Names> ZvldataPageOptions() {
 // Every command and each option it takes, from zvldata's tables.
 std::map<std::string, Names> ZvldataTableOptions() {
   std::map<std::string, Names> taken;
-  auto add = [&](Names& to, const zvldata::OptionTable& table) {
-    for (const zvldata::OptionRow& row : table) {
-      to.insert(std::string(row.name));
-      if (!row.alias.empty()) to.insert(std::string(row.alias));
+  auto add = [&](Names& to, std::span<const zvldata::OptionName> options) {
+    for (const zvldata::OptionName& o : options) {
+      to.insert(std::string(o.name));
+      if (!o.alias.empty()) to.insert(std::string(o.alias));
     }
   };
   add(taken[""], zvldata::kProgramOptions);
   for (const zvldata::Command& c : zvldata::Commands()) {
-    Names& names = taken[std::string(c.name)];
-    for (const zvldata::OptionTable& table : c.options) add(names, table);
+    add(taken[std::string(c.name)], c.syntax.options());
   }
   return taken;
 }

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/drop_file.h"
@@ -68,6 +70,11 @@ TEST(CommandLine, GoodLines) {
   ASSERT_TRUE(Parse({"--socket", "5", "--raw", "/bbs/node1"}, o, err)) << err;
   EXPECT_TRUE(o.raw);
 
+  // A drop file whose name starts with "-" stands after "--".
+  ASSERT_TRUE(Parse({"--data=/srv/zvl", "--", "-node1"}, o, err)) << err;
+  EXPECT_EQ(o.dataDir, "/srv/zvl");
+  EXPECT_EQ(o.dropPath, "-node1");
+
   ASSERT_TRUE(Parse({"--help"}, o, err));
   EXPECT_TRUE(o.help);
   ASSERT_TRUE(Parse({"--version"}, o, err));
@@ -112,6 +119,15 @@ TEST(CommandLine, BadLines) {
        "--local uses this terminal; --connect cannot be used with it"},
       {{"--raw", "--telnet", "x"}, "--raw and --telnet cannot be used together"},
       {{"--quiet=1", "x"}, "--quiet takes no value"},
+      // --help and --version take no value either, as every such option.
+      {{"--help=1"}, "--help takes no value"},
+      {{"--version="}, "--version takes no value"},
+      {{"--frobnicate=1", "x"}, "unknown option --frobnicate"},
+      {{"-h=1"}, "unknown option -h=1"},
+      {{"--data="}, "--data needs a directory"},
+      // After "--" every argument is a drop file.
+      {{"--quiet", "--"}, "no drop file or node directory given"},
+      {{"x", "--", "--help"}, "more than one drop file given (\"x\" and \"--help\")"},
       {{"--version", "extra"}, "--version takes no other arguments"},
       {{"--local", "--version"}, "--version takes no other arguments"},
   };
@@ -120,6 +136,60 @@ TEST(CommandLine, BadLines) {
     std::string err;
     EXPECT_FALSE(Parse(args, o, err)) << want;
     EXPECT_EQ(err, want);
+  }
+}
+
+// Every option of the table in both forms: --NAME VALUE and --NAME=VALUE
+// read alike, for a good value, a bad one and an empty one, on a line that
+// is otherwise good.
+TEST(CommandLine, BothFormsOfEveryOptionReadAlike) {
+  const struct {
+    std::string_view name;
+    std::vector<std::string_view> values;  // none: the option takes no value
+    std::vector<std::string_view> rest;    // what makes the rest of the line good
+  } cases[] = {
+      {"--local", {}, {}},
+      {"--name", {"Pat Quill", "-P", ""}, {"--local"}},
+      {"--minutes", {"7", "0", "ten", "-5", ""}, {"--local"}},
+      {"--data", {"/srv/zvl", "-d", ""}, {"x"}},
+      {"--charset", {"utf8", "auto", "latin1", ""}, {"x"}},
+      {"--utf8", {}, {"x"}},
+      {"--stdio", {}, {"x"}},
+      {"--socket", {"5", "-3", "1048577", ""}, {"x"}},
+      {"--connect", {"4711", "bbs.example:23", "/run/bbs.sock", "0", ""}, {"x"}},
+      {"--raw", {}, {"x"}},
+      {"--telnet", {}, {"x"}},
+      {"--quiet", {}, {"x"}},
+      {"--sysop", {"Sam Sysop", ""}, {"x"}},
+      {"--help", {}, {}},
+      {"--version", {}, {}},
+  };
+  std::set<std::string> named;
+  for (const auto& c : cases) {
+    named.insert(std::string(c.name));
+    const std::string name(c.name);
+    auto parse = [&](std::vector<std::string_view> args) {
+      args.insert(args.end(), c.rest.begin(), c.rest.end());
+      std::pair<LaunchOptions, std::string> read;
+      if (!Parse(args, read.first, read.second)) read.first = LaunchOptions{};
+      return read;
+    };
+    if (c.values.empty()) {
+      for (const std::string& given : {name + "=", name + "=1"}) {
+        EXPECT_EQ(parse({given}).second, name + " takes no value");
+      }
+      continue;
+    }
+    for (std::string_view v : c.values) {
+      const std::string joined = name + "=" + std::string(v);
+      EXPECT_EQ(parse({c.name, v}), parse({joined})) << joined;
+    }
+  }
+  const auto all = OptionNames();
+  for (std::string_view option : all) {
+    if (option.starts_with("--")) {
+      EXPECT_EQ(named.count(std::string(option)), 1u) << option;
+    }
   }
 }
 

@@ -2,11 +2,14 @@
 // mail shows for each kind of line zvldata cannot take.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zvldata/app/app.h"
+#include "zvldata/app/command_table.h"
 #include "zvldata/nodelist/list_files.h"
 #include "zvldata/steps/exit_status.h"
 
@@ -33,8 +36,29 @@ TEST(ZvldataUsageErrors, EachFaultSaysWhatTheLineLacks) {
       {{"build", "x.csv"}, "build takes NODES.csv and DIR"},
       {{"build", "a", "b", "c"}, "build takes NODES.csv and DIR"},
       {{"build", "--x", "a", "b"}, "unknown option --x"},
-      // No NAME=VALUE form.
-      {{"build", "--allow-empty=1", "a", "b"}, "unknown option --allow-empty=1"},
+      // NAME=VALUE is NAME VALUE, and an error for an option that takes none.
+      {{"build", "--allow-empty=1", "a", "b"}, "--allow-empty takes no value"},
+      {{"build", "--allow-empty=", "a", "b"}, "--allow-empty takes no value"},
+      {{"update", "--quiet=yes", "nl", "d"}, "--quiet takes no value"},
+      {{"update", "-q=1", "nl", "d"}, "unknown option -q=1"},
+      {{"build", "--frob=1", "a", "b"}, "unknown option --frob"},
+      {{"import", "--zone=x", "L", "D"}, "--zone takes a zone number"},
+      {{"import", "--charset=ebcdic", "L", "D"}, "--charset takes cp437, utf8 or latin1"},
+      {{"update", "--list-name=a/b", "nl", "d"}, "--list-name " + BaseNameFault("a/b")},
+      {{"html", "--title=", "d", "o"},
+       "an empty argument, where a name belongs (a variable not set?)"},
+      {{"build", "--x", "--html=", "a", "b"},
+       "an empty argument, where a name belongs (a variable not set?)"},
+      {{"import", "--csv=1", "L"}, "--csv takes no value"},
+      {{"import", "--csv", "--html=out", "L"},
+       "import --csv writes no directory to make a web view of; --html goes without it"},
+      // zvldata's own options take no value either.
+      {{"--help=1"}, "--help takes no value"},
+      {{"check", "d", "--version=2"}, "--version takes no value"},
+      // "--" ends the options: what follows is an operand, even --help.
+      {{"build", "--", "--allow-empty", "a", "b"}, "build takes NODES.csv and DIR"},
+      {{"dump", "--", "--list", "hub"}, "dump takes one DIR"},
+      {{"check", "--", "--help", "d"}, "check takes DIR"},
       {{"build", "a", "b", "--wait"}, noNumber},
       {{"build", "--wait", "86401", "a", "b"}, noNumber},
       {{"build", "--wait", "-1", "a", "b"}, noNumber},
@@ -86,6 +110,63 @@ TEST(ZvldataUsageErrors, EachFaultSaysWhatTheLineLacks) {
         << ::testing::PrintToString(c.args);
     EXPECT_EQ(out.str(), "");
   }
+}
+
+struct Ran {
+  int status;
+  std::string out, err;
+  bool operator==(const Ran&) const = default;
+};
+
+Ran Answer(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunZvldata(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// Every option of every command, from the rows themselves: --NAME VALUE
+// and --NAME=VALUE give the same answer for a good value, a bad one, one
+// that starts with "-" and an empty one. No operands follow, so each line
+// ends in a usage error and nothing is written.
+TEST(ZvldataUsageErrors, BothFormsOfEveryOptionAnswerAlike) {
+  // Values for each kind of value a row names: good first.
+  const std::map<std::string_view, std::vector<std::string>> values = {
+      {"Z", {"1", "x", "123456"}},
+      {"N", {"5", "5x"}},
+      {"S", {"600", "86401", "1e3"}},
+      {"cp437|utf8|latin1", {"latin1", "ebcdic"}},
+      {"state|hub", {"hub", "both"}},
+      {"NAME", {"FIDONET", "a/b", "A.B"}},
+      {"OUT", {"web"}},
+      {"TEXT", {"Our nodes"}},
+  };
+  size_t compared = 0;
+  for (const Command& c : Commands()) {
+    const std::string command(c.name);
+    for (const OptionName& o : c.syntax.options()) {
+      const std::string name(o.name);
+      if (o.valueName.empty()) {
+        for (const std::string& given : {name + "=", name + "=1"}) {
+          EXPECT_EQ(Answer({command, given}),
+                    (Ran{kExitUsage, "",
+                         "zvldata: " + name + " takes no value\nTry 'zvldata --help'.\n"}))
+              << command << " " << given;
+        }
+        continue;
+      }
+      const auto kind = values.find(o.valueName);
+      ASSERT_NE(kind, values.end()) << "no values to try for " << name << " " << o.valueName;
+      std::vector<std::string> tried = kind->second;
+      tried.insert(tried.end(), {"-5", ""});
+      for (const std::string& v : tried) {
+        const Ran apart = Answer({command, name, v});
+        EXPECT_EQ(apart.status, kExitUsage) << command << " " << name << " " << v;
+        EXPECT_EQ(Answer({command, name + "=" + v}), apart) << command << " " << name << "=" << v;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 0u);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "zvldata/app/app.h"
 
+#include <span>
 #include <string_view>
 
+#include "kit/command_words.h"
 #include "kit/version.h"
 #include "zvldata/app/command_table.h"
+#include "zvldata/app/usage_lines.h"
 #include "zvldata/commands/command_line.h"
 #include "zvldata/steps/exit_status.h"
 
@@ -40,10 +43,10 @@ std::string UsageText() {
   std::string text;
   std::string_view lead = "Usage: ";
   for (const Command& c : Commands()) {
-    AddLines(text, lead, c.usage, kUsageIndent);
+    AddLines(text, lead, UsageLines(c), kUsageIndent);
     lead = "       ";
   }
-  AddLines(text, lead, kProgramUsage, kUsageIndent);
+  AddLines(text, lead, ProgramUsageLine(kProgramOptions), kUsageIndent);
   text += "\n";
   text += kIntro;
   text += "\n";
@@ -63,8 +66,9 @@ std::string VersionText(bool archives) {
   // A build without libarchive is otherwise told apart only by a CMake line.
   if (!archives) {
     text +=
-        "Built without libarchive: import and apply-diff read plain nodelists and\n"
-        "nodediffs only, not packed ones (install libarchive-dev and build again).\n";
+        "Built without libarchive: import, apply-diff and update read plain\n"
+        "nodelists and nodediffs only, not packed ones (install libarchive-dev and\n"
+        "build again).\n";
   }
   return text;
 }
@@ -81,38 +85,40 @@ int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kExitUsage;
   };
   if (args.empty()) return usage("no command");
-  // zvldata's own options count wherever they stand: --help even as
-  // another option's value.
-  auto given = [&](std::string_view option) {
-    for (const OptionRow& row : kProgramOptions) {
-      if (row.name != option) continue;
-      for (const std::string& a : args) {
-        if (NamesOption(row, a)) return true;
-      }
+  const std::vector<std::string_view> line(args.begin(), args.end());
+  // zvldata's own options count wherever they stand before "--": --help
+  // even as another option's value.
+  std::vector<zvl::OptionSpelling> spellings;
+  for (const OptionName& o : kProgramOptions) spellings.push_back({o.name, o.alias, false});
+  bool help = false, version = false;
+  std::string fault;
+  for (const zvl::CommandWord& w : zvl::ReadCommandWords(line, spellings)) {
+    if (w.kind == zvl::CommandWord::Kind::Option) {
+      help = help || kProgramOptions[w.option].name == "--help";
+      version = version || kProgramOptions[w.option].name == "--version";
+    } else if (w.kind == zvl::CommandWord::Kind::UnwantedValue && fault.empty()) {
+      fault = std::string(w.name) + " takes no value";
     }
-    return false;
-  };
-  if (given("--help")) {
+  }
+  if (help) {
     out << UsageText();
     return CheckedOutput(kExitOk, out, err);
   }
-  if (given("--version")) {
+  if (!fault.empty()) return usage(fault);
+  if (version) {
     if (args.size() != 1) return usage("--version takes no other arguments");
     out << VersionText(kHaveArchives);
     return CheckedOutput(kExitOk, out, err);
   }
-  // An unset variable in a script or a unit gives "", which no command
-  // takes for a name: say so, not "the root folder cannot be replaced".
   for (const std::string& a : args) {
-    if (a.empty()) return usage("an empty argument, where a name belongs (a variable not set?)");
+    if (a.empty()) return usage(std::string(kEmptyArgument));
   }
   const std::string& name = args[0];
   for (const Command& c : Commands()) {
     if (name != c.name) continue;
-    CommandLine line;
     std::string why;
-    if (!ReadCommandLine(args, c.options, line, why)) return usage(why);
-    const int status = c.run(line, out, err, why);
+    const int status =
+        c.syntax.run(std::span<const std::string_view>(line).subspan(1), out, err, why);
     return why.empty() ? status : usage(why);
   }
   return usage("unknown command " + name);

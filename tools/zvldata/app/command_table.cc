@@ -1,6 +1,7 @@
 #include "zvldata/app/command_table.h"
 
 #include <utility>
+#include <vector>
 
 #include "zvldata/commands/apply_diff_command.h"
 #include "zvldata/commands/build_command.h"
@@ -9,7 +10,7 @@
 #include "zvldata/commands/html_command.h"
 #include "zvldata/commands/html_option.h"
 #include "zvldata/commands/import_command.h"
-#include "zvldata/commands/list_options.h"
+#include "zvldata/commands/list_import_options.h"
 #include "zvldata/commands/store_options.h"
 #include "zvldata/commands/update_command.h"
 #include "zvldata/format/html_view.h"
@@ -24,25 +25,49 @@ int Usage(std::string& why, std::string line) {
   return kExitUsage;
 }
 
-// The options a command has to itself, beside the shared groups.
+using Operands = std::vector<std::string>;
 
-constexpr OptionRow kBuildRows[] = {
-    {"--allow-empty", "", "", "",
-     [](CommandLine& l, std::string_view, std::string&) { return l.build.allowEmpty = true; }},
+// A command whose options are an `Options`, read by the rows of `kTables`
+// and run by `kRun` once the line is read.
+template <class Options, const auto& kTables,
+          int (*kRun)(Options&, const Operands&, std::ostream&, std::ostream&, std::string&)>
+constexpr CommandSyntax kSyntax = {
+    [] { return NamesOf(std::span<const OptionTable<Options>>(kTables)); },
+    [](std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+       std::string& why) {
+      Options options;
+      Operands operands;
+      if (!ReadCommandLine(args, std::span<const OptionTable<Options>>(kTables), options, operands,
+                           why)) {
+        return kExitUsage;
+      }
+      return kRun(options, operands, out, err, why);
+    },
 };
 
-constexpr OptionRow kDumpRows[] = {
-    {"--list", "", "state|hub", "state or hub",
-     [](CommandLine& l, std::string_view v, std::string&) {
+// The options of check and apply-diff: none.
+struct NoOptions {};
+constexpr std::span<const OptionTable<NoOptions>> kNoTables;
+
+// The options a command has to itself, beside the shared groups.
+
+constexpr OptionRow<BuildOptions> kBuildRows[] = {
+    {{.name = "--allow-empty"},
+     [](BuildOptions& o, std::string_view, std::string&) { return o.allowEmpty = true; }},
+};
+
+constexpr OptionRow<DumpOptions> kDumpRows[] = {
+    {{.name = "--list", .valueName = "state|hub", .takes = "state or hub"},
+     [](DumpOptions& o, std::string_view v, std::string&) {
        if (v != "state" && v != "hub") return false;
-       l.dumpList = std::string(v);
+       o.list = std::string(v);
        return true;
      }},
 };
 
-constexpr OptionRow kImportRows[] = {
-    {"--csv", "", "", "",
-     [](CommandLine& l, std::string_view, std::string&) { return l.import.csv = true; }},
+constexpr OptionRow<ImportOptions> kImportRows[] = {
+    {{.name = "--csv", .formOperands = "NODELIST"},
+     [](ImportOptions& o, std::string_view, std::string&) { return o.csv = true; }},
 };
 
 // --list-name and --diff-name: a base name a folder listing can match.
@@ -57,100 +82,99 @@ bool TakeBaseName(std::string_view option, std::string& base, std::string_view v
   return true;
 }
 
-constexpr OptionRow kUpdateRows[] = {
-    {"--quiet", "-q", "", "",
-     [](CommandLine& l, std::string_view, std::string&) { return l.update.quiet = true; }},
-    {"--list-name", "", "NAME", "a base name",
-     [](CommandLine& l, std::string_view v, std::string& why) {
-       return TakeBaseName("--list-name", l.update.listBase, v, why);
+constexpr OptionRow<UpdateOptions> kUpdateRows[] = {
+    {{.name = "--quiet", .alias = "-q"},
+     [](UpdateOptions& o, std::string_view, std::string&) { return o.quiet = true; }},
+    {{.name = "--list-name", .valueName = "NAME", .takes = "a base name"},
+     [](UpdateOptions& o, std::string_view v, std::string& why) {
+       return TakeBaseName("--list-name", o.listBase, v, why);
      }},
-    {"--diff-name", "", "NAME", "a base name",
-     [](CommandLine& l, std::string_view v, std::string& why) {
-       return TakeBaseName("--diff-name", l.update.diffBase, v, why);
+    {{.name = "--diff-name", .valueName = "NAME", .takes = "a base name"},
+     [](UpdateOptions& o, std::string_view v, std::string& why) {
+       return TakeBaseName("--diff-name", o.diffBase, v, why);
      }},
 };
 
-constexpr OptionRow kHtmlRows[] = {
-    {"--title", "", "TEXT", "a text",
-     [](CommandLine& l, std::string_view v, std::string&) {
-       l.htmlTitle = std::string(v);
+constexpr OptionRow<HtmlOptions> kHtmlCommandRows[] = {
+    {{.name = "--title", .valueName = "TEXT", .takes = "a text"},
+     [](HtmlOptions& o, std::string_view v, std::string&) {
+       o.title = std::string(v);
        return true;
      }},
 };
 
-const OptionTable kBuildOptions[] = {kBuildRows, kStoreOptions, kHtmlOutOptions};
-const OptionTable kDumpOptions[] = {kDumpRows};
-const OptionTable kImportOptions[] = {kListOptions, kStoreOptions, kImportRows, kHtmlOutOptions};
-const OptionTable kUpdateOptions[] = {kListOptions, kStoreOptions, kUpdateRows, kHtmlOutOptions};
-const OptionTable kHtmlOptions[] = {kHtmlRows, kStoreOptions};
+// Each command's tables, in the order its usage line shows them.
+constexpr OptionTable<BuildOptions> kBuildTables[] = {kBuildRows, kStoreOptions<BuildOptions>,
+                                                      kHtmlOutOptions<BuildOptions>};
+constexpr OptionTable<DumpOptions> kDumpTables[] = {kDumpRows};
+constexpr OptionTable<ImportOptions> kImportTables[] = {kListImportOptions<ImportOptions>,
+                                                        kStoreOptions<ImportOptions>, kImportRows,
+                                                        kHtmlOutOptions<ImportOptions>};
+constexpr OptionTable<UpdateOptions> kUpdateTables[] = {kListImportOptions<UpdateOptions>,
+                                                        kStoreOptions<UpdateOptions>, kUpdateRows,
+                                                        kHtmlOutOptions<UpdateOptions>};
+constexpr OptionTable<HtmlOptions> kHtmlCommandTables[] = {kHtmlCommandRows,
+                                                           kStoreOptions<HtmlOptions>};
 
-int Build(const CommandLine& line, std::ostream& out, std::ostream& err, std::string& why) {
-  if (line.operands.size() != 2) return Usage(why, "build takes NODES.csv and DIR");
-  BuildOptions options = line.build;
-  options.store = line.store;
-  options.html = line.html;
-  return RunBuild(line.operands[0], line.operands[1], out, err, options);
+int Build(BuildOptions& options, const Operands& operands, std::ostream& out, std::ostream& err,
+          std::string& why) {
+  if (operands.size() != 2) return Usage(why, "build takes NODES.csv and DIR");
+  return RunBuild(operands[0], operands[1], out, err, options);
 }
 
-int Check(const CommandLine& line, std::ostream& out, std::ostream&, std::string& why) {
-  if (line.operands.size() != 1) return Usage(why, "check takes DIR");
-  return RunCheck(line.operands[0], out);
+int Check(NoOptions&, const Operands& operands, std::ostream& out, std::ostream&,
+          std::string& why) {
+  if (operands.size() != 1) return Usage(why, "check takes DIR");
+  return RunCheck(operands[0], out);
 }
 
-int Dump(const CommandLine& line, std::ostream& out, std::ostream& err, std::string& why) {
-  if (line.operands.empty()) return Usage(why, "dump takes DIR");
-  if (line.operands.size() > 1) return Usage(why, "dump takes one DIR");
-  return RunDump(line.operands[0], line.dumpList, out, err);
+int Dump(DumpOptions& options, const Operands& operands, std::ostream& out, std::ostream& err,
+         std::string& why) {
+  if (operands.empty()) return Usage(why, "dump takes DIR");
+  if (operands.size() > 1) return Usage(why, "dump takes one DIR");
+  return RunDump(operands[0], options.list, out, err);
 }
 
-int Import(const CommandLine& line, std::ostream& out, std::ostream& err, std::string& why) {
-  ImportOptions options = line.import;
-  if (options.csv && !line.html.empty()) {
+int Import(ImportOptions& options, const Operands& operands, std::ostream& out, std::ostream& err,
+           std::string& why) {
+  if (options.csv && !options.html.empty()) {
     return Usage(why,
                  "import --csv writes no directory to make a web view of; --html goes without it");
   }
-  if (options.csv ? line.operands.size() != 1 : line.operands.size() != 2) {
+  if (options.csv ? operands.size() != 1 : operands.size() != 2) {
     return Usage(why,
                  options.csv ? "import --csv takes NODELIST" : "import takes NODELIST and DIR");
   }
-  static_cast<ListImportOptions&>(options) = line.list;
-  options.store = line.store;
-  options.html = line.html;
-  options.nodelist = line.operands[0];
-  if (!options.csv) options.dir = line.operands[1];
+  options.nodelist = operands[0];
+  if (!options.csv) options.dir = operands[1];
   return RunImport(options, out, err);
 }
 
-int ApplyDiff(const CommandLine& line, std::ostream& out, std::ostream& err, std::string& why) {
-  if (line.operands.size() != 3) return Usage(why, "apply-diff takes NODELIST, NODEDIFF and OUT");
-  return RunApplyDiff(line.operands[0], line.operands[1], line.operands[2], out, err);
+int ApplyDiff(NoOptions&, const Operands& operands, std::ostream& out, std::ostream& err,
+              std::string& why) {
+  if (operands.size() != 3) return Usage(why, "apply-diff takes NODELIST, NODEDIFF and OUT");
+  return RunApplyDiff(operands[0], operands[1], operands[2], out, err);
 }
 
-int Update(const CommandLine& line, std::ostream& out, std::ostream& err, std::string& why) {
-  if (line.operands.size() != 2) return Usage(why, "update takes NLDIR and DIR");
-  UpdateOptions options = line.update;
-  static_cast<ListImportOptions&>(options) = line.list;
-  options.store = line.store;
-  options.html = line.html;
-  options.nlDir = line.operands[0];
-  options.dir = line.operands[1];
+int Update(UpdateOptions& options, const Operands& operands, std::ostream& out, std::ostream& err,
+           std::string& why) {
+  if (operands.size() != 2) return Usage(why, "update takes NLDIR and DIR");
+  options.nlDir = operands[0];
+  options.dir = operands[1];
   return RunUpdate(options, out, err);
 }
 
-int Html(const CommandLine& line, std::ostream& out, std::ostream& err, std::string& why) {
-  if (line.operands.size() != 2) return Usage(why, "html takes DIR and OUT");
-  HtmlOptions options;
-  options.dir = line.operands[0];
-  options.out = line.operands[1];
-  options.title = line.htmlTitle.empty() ? std::string(kDefaultHtmlTitle) : line.htmlTitle;
-  options.store = line.store;
+int Html(HtmlOptions& options, const Operands& operands, std::ostream& out, std::ostream& err,
+         std::string& why) {
+  if (operands.size() != 2) return Usage(why, "html takes DIR and OUT");
+  options.dir = operands[0];
+  options.out = operands[1];
+  if (options.title.empty()) options.title = std::string(kDefaultHtmlTitle);
   return RunHtml(options, out, err);
 }
 
 constexpr Command kCommands[] = {
-    {"build",
-     "zvldata build [--allow-empty] [--wait S] [--allow-shared-folder]\n"
-     "              [--html OUT] NODES.csv DIR\n",
+    {"build", "NODES.csv DIR",
      "Writes STATE.DAT, HUB.DAT and the eleven index files (STATE.SDX,\n"
      "CITY.SDX, HUB.SDX, NODEID.SDX, BBSNAME.SDX, PHONE.SDX, HUB.HDX,\n"
      "NODEID.HDX, BBSNAME.HDX, PHONE.HDX, BAUD.HDX) into DIR, creating\n"
@@ -163,26 +187,19 @@ constexpr Command kCommands[] = {
      "NODES.csv \"-\" reads standard input. Blanks around an unquoted\n"
      "value are dropped. A header with no rows is refused unless\n"
      "--allow-empty.\n",
-     kBuildOptions, Build},
-    {"check",
-     "zvldata check DIR\n",
+     kSyntax<BuildOptions, kBuildTables, Build>},
+    {"check", "DIR",
      "Validates the files in DIR. Prints each problem as an error\n"
      "(the door would fail or lose records) or a warning (the door\n"
      "reads it but shows it wrongly). Exit status 0 when there is no\n"
      "error.\n",
-     {},
-     Check},
-    {"dump", "zvldata dump DIR [--list state|hub]\n",
+     kSyntax<NoOptions, kNoTables, Check>},
+    {"dump", "DIR",
      "Writes the records of DIR to standard output as CSV. Without\n"
      "--list, both files as one NODES.csv that build turns back into\n"
      "the same files; with --list, one list and only its own columns.\n",
-     kDumpOptions, Dump},
-    {"import",
-     "zvldata import [--zone Z]... [--net N]... [--include-down] [--no-crc]\n"
-     "               [--charset cp437|utf8|latin1] [--na-zone Z]...\n"
-     "               [--wait S] [--allow-shared-folder] [--html OUT]\n"
-     "               NODELIST DIR\n"
-     "zvldata import --csv [options] NODELIST\n",
+     kSyntax<DumpOptions, kDumpTables, Dump>},
+    {"import", "NODELIST DIR",
      "Reads an FTN nodelist (plain, gzip, bzip2 or xz, or a ZIP,\n"
      "RAR, LHA or 7-Zip archive holding it; at most 64 MB) and writes\n"
      "DIR as build does: one record per entry, node ID net/node, hub\n"
@@ -198,18 +215,12 @@ constexpr Command kCommands[] = {
      "-Internet-, numbers too long for the field -Long number-.\n"
      "--csv writes the NODES.csv that build takes to standard\n"
      "output instead.\n",
-     kImportOptions, Import},
-    {"apply-diff",
-     "zvldata apply-diff NODELIST NODEDIFF OUT\n",
+     kSyntax<ImportOptions, kImportTables, Import>},
+    {"apply-diff", "NODELIST NODEDIFF OUT",
      "Applies a nodediff (plain or packed) to NODELIST and writes\n"
      "the new list to OUT, checked by its CRC.\n",
-     {},
-     ApplyDiff},
-    {"update",
-     "zvldata update [import's --zone, --net, --include-down, --no-crc,\n"
-     "               --charset, --na-zone, --wait, --allow-shared-folder]\n"
-     "               [--quiet|-q] [--list-name NAME] [--diff-name NAME]\n"
-     "               [--html OUT] NLDIR DIR\n",
+     kSyntax<NoOptions, kNoTables, ApplyDiff>},
+    {"update", "NLDIR DIR",
      "The weekly update: takes the newest full list in NLDIR\n"
      "(NODELIST.nnn, or packed NODELIST.Xnn), applies each newer\n"
      "nodediff there (NODEDIFF.nnn or .Xnn) that chains onto it,\n"
@@ -217,28 +228,27 @@ constexpr Command kCommands[] = {
      "NLDIR as NODELIST.nnn and imports it into DIR. Writes nothing\n"
      "when DIR already holds that list. --list-name and --diff-name\n"
      "give an othernet's base names; --quiet prints only problems.\n",
-     kUpdateOptions, Update},
-    {"html", "zvldata html [--title TEXT] [--wait S] [--allow-shared-folder] DIR OUT\n",
+     kSyntax<UpdateOptions, kUpdateTables, Update>},
+    {"html", "DIR OUT",
      "Writes a web view of DIR into the folder OUT, replaced whole as\n"
      "DIR is: index.html (the records inline) with view.js and\n"
      "view.css beside it; both lists in every List By order, and\n"
      "the door's searches. Needs no network; serve OUT as static\n"
      "files or open index.html. --title sets its heading. build,\n"
      "import and update take --html OUT to refresh it after DIR.\n",
-     kHtmlOptions, Html},
+     kSyntax<HtmlOptions, kHtmlCommandTables, Html>},
 };
 
 // Read before any command, wherever they stand on the line.
-constexpr OptionRow kProgramRows[] = {
-    {"--help", "-h", "", "", nullptr},
-    {"--version", "", "", "", nullptr},
+constexpr OptionName kProgramNames[] = {
+    {.name = "--help", .alias = "-h"},
+    {.name = "--version"},
 };
 
 }  // namespace
 
 std::span<const Command> Commands() { return kCommands; }
 
-const OptionTable kProgramOptions = kProgramRows;
-const std::string_view kProgramUsage = "zvldata --help | -h | --version\n";
+const std::span<const OptionName> kProgramOptions = kProgramNames;
 
 }  // namespace zvldata

@@ -10,25 +10,30 @@
 
 namespace zvldata {
 
-// One zvldata command: its name, its usage lines (each "zvldata NAME ...",
-// continuation lines indented under the first's arguments), its --help
-// paragraph (lines without the indent), the option tables it takes, and how
-// it runs once its line is read: an exit status, or kExitUsage with `why`
-// set for a line it cannot take.
+// What a command's row needs of its options, whatever their type: how
+// each is written (for the usage lines, in their order), and how the
+// words after the command's name are read into them and the command run:
+// an exit status, or kExitUsage with `why` set for a line it cannot take.
+struct CommandSyntax {
+  std::vector<OptionName> (*options)();
+  int (*run)(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+             std::string& why);
+};
+
+// One zvldata command: its name, the operands its usage shows ("NODES.csv
+// DIR"), its --help paragraph (lines without the indent), and its syntax.
 struct Command {
   std::string_view name;
-  std::string_view usage;
+  std::string_view operands;
   std::string_view help;
-  std::span<const OptionTable> options;
-  int (*run)(const CommandLine& line, std::ostream& out, std::ostream& err, std::string& why);
+  CommandSyntax syntax;
 };
 
 // Every command, in the order --help lists them.
 std::span<const Command> Commands();
 
-// The options of zvldata itself, taken anywhere on a line: --help (-h) and
-// --version; their usage line.
-extern const OptionTable kProgramOptions;
-extern const std::string_view kProgramUsage;
+// The options of zvldata itself, taken anywhere on a line before "--":
+// --help (-h) and --version.
+extern const std::span<const OptionName> kProgramOptions;
 
 }  // namespace zvldata
