@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header from a folder above its own.
 # The door and zvldata are each built bottom-up; each folder may use only
-# those listed for it.
+# those listed for it. Below both stands src/directory, the directory's
+# format (its record layouts, file names and List By orders), which needs
+# nothing but the standard library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 declare -A allowed=(
+  [src/directory]="directory"
   [src/kit]="kit"
-  [src/core]="core kit"
-  [src/data]="data core kit"
-  [src/browse]="browse data core kit"
-  [src/help]="help data core kit"
-  [src/door]="door browse help data core kit"
-  # zvldata borrows only the door kit's CP437 table.
-  [tools/zvldata/base]="zvldata/base kit"
-  [tools/zvldata/format]="zvldata/format zvldata/base kit"
-  [tools/zvldata/nodelist]="zvldata/nodelist zvldata/format zvldata/base kit"
-  [tools/zvldata/store]="zvldata/store zvldata/format zvldata/base kit"
-  [tools/zvldata/steps]="zvldata/steps zvldata/store zvldata/nodelist zvldata/format zvldata/base kit"
-  [tools/zvldata/commands]="zvldata/commands zvldata/steps zvldata/store zvldata/nodelist zvldata/format zvldata/base kit"
-  [tools/zvldata/app]="zvldata/app zvldata/commands zvldata/steps zvldata/store zvldata/nodelist zvldata/format zvldata/base kit"
+  [src/core]="core kit directory"
+  [src/data]="data core kit directory"
+  [src/browse]="browse data core kit directory"
+  [src/help]="help data core kit directory"
+  [src/door]="door browse help data core kit directory"
+  # zvldata stands on the directory's format and borrows from the door kit
+  # only the headers in kit_borrowed below.
+  [tools/zvldata/base]="zvldata/base directory kit"
+  [tools/zvldata/format]="zvldata/format zvldata/base directory kit"
+  [tools/zvldata/nodelist]="zvldata/nodelist zvldata/format zvldata/base directory kit"
+  [tools/zvldata/store]="zvldata/store zvldata/format zvldata/base directory kit"
+  [tools/zvldata/steps]="zvldata/steps zvldata/store zvldata/nodelist zvldata/format zvldata/base directory kit"
+  [tools/zvldata/commands]="zvldata/commands zvldata/steps zvldata/store zvldata/nodelist zvldata/format zvldata/base directory kit"
+  [tools/zvldata/app]="zvldata/app zvldata/commands zvldata/steps zvldata/store zvldata/nodelist zvldata/format zvldata/base directory kit"
 )
+# The CP437 table, the form of outside text in messages, the owned descriptor.
+kit_borrowed=" kit/cp437.h kit/outside_text.h kit/unique_fd.h "
 bad=0
 while IFS= read -r file; do
   case $file in
@@ -43,8 +49,18 @@ while IFS= read -r file; do
       *)
         echo "layers: $file:$line: ${layer#"$root"/}/ includes $target" >&2
         bad=1
+        continue
         ;;
     esac
+    if [ "$root" = tools/zvldata ] && [ "$folder" = kit ]; then
+      case $kit_borrowed in
+        *" $target "*) ;;
+        *)
+          echo "layers: $file:$line: zvldata borrows $target, not one of:$kit_borrowed" >&2
+          bad=1
+          ;;
+      esac
+    fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
     sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/' || true)
 done < <(git ls-files 'src/*.cc' 'src/*.h' 'tools/zvldata/*.cc' 'tools/zvldata/*.h')

@@ -1,17 +1,19 @@
 #include "browse/pager.h"
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "browse/record_screens.h"
 #include "core/door.h"
 #include "core/errors.h"
-#include "core/field_tables.h"
 #include "core/idle_timer.h"
 #include "core/record_order.h"
 #include "core/screen_text.h"
 #include "data/record_files.h"
 #include "data/records.h"
+#include "directory/orders.h"
 
 namespace zvl {
 namespace {
@@ -49,8 +51,8 @@ void QueueWrapMessage(Door& door, const char* text) {
 
 }  // namespace
 
-PagerResult RecordPager(Door& door, ListKind list) {
-  const PagerRow& row = list == ListKind::State ? kStatePager : kHubPager;
+PagerResult RecordPager(Door& door, List list) {
+  const PagerRow& row = list == List::State ? kStatePager : kHubPager;
   DoorKit& kit = door.kit;
   const RecordOrder& order = *(door.*row.order);
 
@@ -112,15 +114,15 @@ PagerResult RecordPager(Door& door, ListKind list) {
   }
 }
 
-void ShowListHeader(Door& door, ListKind list) {
+void ShowListHeader(Door& door, List list) {
   StartScreen(door);
-  const bool state = list == ListKind::State;
-  const auto number = static_cast<size_t>(door.optionNumber);
-  const std::string_view name =
-      state ? stateListFields.at(number).name : hubListFields.at(number).name;
+  const std::span<const ListByOrder> orders = OrdersOf(list);
+  const int number = door.optionNumber;
+  const std::string_view name = number >= 1 && number <= static_cast<int>(orders.size())
+                                    ? InfoOf(orders[static_cast<size_t>(number - 1)].field).name
+                                    : std::string_view();
   door.kit.outText =
-      std::string(state ? "( Zolvane State List - By " : "( Zolvane Hub List - By ") +
-      std::string(name) + " )";
+      "( Zolvane " + std::string(LayoutOf(list).name) + " List - By " + std::string(name) + " )";
   ShowCentredLineGap(door);
 }
 

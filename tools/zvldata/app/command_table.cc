@@ -12,6 +12,7 @@
 #include "zvldata/commands/list_options.h"
 #include "zvldata/commands/store_options.h"
 #include "zvldata/commands/update_command.h"
+#include "zvldata/format/help_text.h"
 #include "zvldata/format/html_view.h"
 #include "zvldata/nodelist/list_files.h"
 #include "zvldata/steps/exit_status.h"
@@ -147,23 +148,33 @@ int Html(const CommandLine& line, std::ostream& out, std::ostream& err, std::str
   return RunHtml(options, out, err);
 }
 
+// build's paragraph names the files it writes as the directory's format
+// names them.
+constexpr HelpText kBuildHelp = [] {
+  HelpText files;
+  files.Add("Writes ");
+  AddFileNames(files);
+  files.Add(
+      " into DIR, creating DIR and the folders above it if needed. NODES.csv has a header row "
+      "naming the columns");
+  HelpText help;
+  AddWrapped(help, files.View(), 64);
+  help.Add(
+      "state, city, hub_id, node_id, bbs_name, phone, baud, sysop (any\n"
+      "order) and one row per BBS, at most 5000; UTF-8 text, stored as\n"
+      "CP437. An empty value is stored as a run of \"z\". Bad input is\n"
+      "reported as NODES.csv:LINE:COLUMN and nothing in DIR changes.\n"
+      "NODES.csv \"-\" reads standard input. Blanks around an unquoted\n"
+      "value are dropped. A header with no rows is refused unless\n"
+      "--allow-empty.\n");
+  return help;
+}();
+
 constexpr Command kCommands[] = {
     {"build",
      "zvldata build [--allow-empty] [--wait S] [--allow-shared-folder]\n"
      "              [--html OUT] NODES.csv DIR\n",
-     "Writes STATE.DAT, HUB.DAT and the eleven index files (STATE.SDX,\n"
-     "CITY.SDX, HUB.SDX, NODEID.SDX, BBSNAME.SDX, PHONE.SDX, HUB.HDX,\n"
-     "NODEID.HDX, BBSNAME.HDX, PHONE.HDX, BAUD.HDX) into DIR, creating\n"
-     "DIR and the folders above it if needed. NODES.csv has a header\n"
-     "row naming the columns\n"
-     "state, city, hub_id, node_id, bbs_name, phone, baud, sysop (any\n"
-     "order) and one row per BBS, at most 5000; UTF-8 text, stored as\n"
-     "CP437. An empty value is stored as a run of \"z\". Bad input is\n"
-     "reported as NODES.csv:LINE:COLUMN and nothing in DIR changes.\n"
-     "NODES.csv \"-\" reads standard input. Blanks around an unquoted\n"
-     "value are dropped. A header with no rows is refused unless\n"
-     "--allow-empty.\n",
-     kBuildOptions, Build},
+     kBuildHelp.View(), kBuildOptions, Build},
     {"check",
      "zvldata check DIR\n",
      "Validates the files in DIR. Prints each problem as an error\n"

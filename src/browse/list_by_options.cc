@@ -1,13 +1,16 @@
-#include "browse/list_options.h"
+#include "browse/list_by_options.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "browse/list_option_screens.h"
 #include "browse/pager.h"
 #include "browse/search.h"
 #include "core/door.h"
-#include "core/field_tables.h"
 #include "core/idle_timer.h"
 #include "core/screen_text.h"
 #include "data/index_file.h"
@@ -15,62 +18,26 @@
 namespace zvl {
 namespace {
 
-using F = RecordField;
-using K = KeyCase;
-using M = MatchRule;
-using A = AfterNoMatch;
-constexpr std::string_view kReturn = "(3)=Return To Menu";
-
-// The eleven List By options, in list-menu order: six State, five Hub.
-constexpr std::array<ListOption, 11> kListOptions = {{
-    {ListKind::State, 1, 5, "(2)=Pick A Specific State", kReturn,
-     "Type in desired State, leave blank to exit, and Press (ENTER)", F::State, K::UpperKey,
-     M::Prefix, "STATE.SDX", A::Prompt, false},
-    {ListKind::State, 2, 15, "(2)=Pick A Specific City", kReturn,
-     "Type in desired City, leave blank to exit, and Press (ENTER)", F::City, K::UpperForCompare,
-     M::Prefix, "CITY.SDX", A::Prompt, false},
-    {ListKind::State, 3, 8, "(2)=Pick A Specific Hub ID", kReturn,
-     "Type in desired Hub ID, leave blank to exit, and Press (ENTER) ", F::HubId, K::UpperKey,
-     M::Prefix, "HUB.SDX", A::SubMenu, false},
-    {ListKind::State, 4, 8, "(2)=Pick A Specific Node ID", kReturn,
-     "Type in desired Node ID, leave blank to exit, and Press (ENTER) ", F::NodeId, K::UpperKey,
-     M::Prefix, "NODEID.SDX", A::Prompt, false},
-    {ListKind::State, 5, 30, "(2)=Pick A Specific BBS Name", "(3)=Return to Menu",
-     "Type in desired BBS Name, leave blank to exit, and Press (ENTER)", F::BbsName,
-     K::UpperForCompare, M::Prefix, "BBSNAME.SDX", A::Prompt, false},
-    {ListKind::State, 6, 14, "(2)=Pick A Specific Area Code", kReturn,
-     "Type in desired Phone Number, leave blank to exit, and Press (ENTER)", F::PhoneNumber,
-     K::AsTyped, M::PhonePrefix, "PHONE.SDX", A::Prompt, false},
-    {ListKind::Hub, 1, 8, "(2)=Pick A Specific Hub ID", kReturn,
-     "Type in desired Hub ID, leave blank to exit, and Press (ENTER)", F::HubId, K::UpperKey,
-     M::Prefix, "HUB.HDX", A::Prompt, false},
-    {ListKind::Hub, 2, 8, "(2)=Pick A Specific Node ID", kReturn,
-     "Type in desired Node ID, leave blank to exit, and Press (ENTER)", F::NodeId, K::UpperKey,
-     M::Prefix, "NODEID.HDX", A::Prompt, false},
-    {ListKind::Hub, 3, 30, "(2)=Pick A Specific BBS Name", kReturn,
-     "Type in desired BBS Name, leave blank to exit, and Press (ENTER)", F::BbsName,
-     K::UpperForCompare, M::Prefix, "BBSNAME.HDX", A::Prompt, false},
-    {ListKind::Hub, 4, 14, "(2)=Pick A Specific Phone Number", kReturn,
-     "Type in desired Phone Number, leave blank to exit, and Press (ENTER)", F::PhoneNumber,
-     K::AsTyped, M::PhonePrefix, "PHONE.HDX", A::Prompt, false},
-    {ListKind::Hub, 5, 10, "(2)=Pick A Specific Baud Rate", kReturn,
-     "Type in desired Baud Rate, leave blank to exit, and Press (ENTER)", F::BaudRate, K::AsTyped,
-     M::Prefix, "BAUD.HDX", A::Prompt, true},
-}};
-constexpr int kStateOptions = 6;
-constexpr int kHubOptions = 5;
-
-// Each entry width is the field's width in the field tables.
-constexpr bool WidthsMatchFieldTables() {
-  for (const ListOption& o : kListOptions) {
-    const int width = o.list == ListKind::State
-                          ? stateListFields[static_cast<size_t>(o.number)].entryWidth
-                          : hubListFields[static_cast<size_t>(o.number)].entryWidth;
-    if (width != o.entryWidth) return false;
+// The option of each order, in the orders' order: the field's width, and
+// where the door's options differ from one another beyond their orders.
+constexpr auto kListByOptions = [] {
+  std::array<ListOption, kListByOrders.size()> options{};
+  for (size_t i = 0; i < kListByOrders.size(); ++i) {
+    const ListByOrder& order = kListByOrders[i];
+    const int number =
+        i > 0 && options[i - 1].order.list == order.list ? options[i - 1].number + 1 : 1;
+    options[i] = {order, number, WidthOf(order.field), AfterNoMatch::Prompt, false};
   }
-  return true;
-}
-static_assert(WidthsMatchFieldTables());
+  for (ListOption& option : options) {
+    const bool state = option.order.list == List::State;
+    // The State list's Hub ID goes back to its sub-menu after a search
+    // that found nothing.
+    if (state && option.order.field == Field::HubId) option.afterNoMatch = AfterNoMatch::SubMenu;
+    // A Baud Rate search that found nothing names the rates there are.
+    if (option.order.field == Field::BaudRate) option.baudRateLines = true;
+  }
+  return options;
+}();
 
 // The value of the key's leading decimal digits; 0 when there are none.
 int ChoiceValue(const std::string& choice) {
@@ -87,17 +54,15 @@ int ChoiceValue(const std::string& choice) {
 int SubMenu(Door& door, const ListOption& option) {
   DoorKit& kit = door.kit;
   door.optionNumber = option.number;
-  ShowListHeader(door, option.list);
+  ShowListHeader(door, option.order.list);
   // Padded to the pick text so that, centred one by one, the lines line up.
-  const size_t width = option.pickText.size();
-  kit.outText = "(1)=List All files";
-  kit.outText.resize(width, ' ');
-  ShowCentredLineGap(door);
-  kit.outText = option.pickText;
-  ShowCentredLineGap(door);
-  kit.outText = option.returnText;
-  kit.outText.resize(width, ' ');
-  ShowCentredLineGap(door);
+  const std::array<std::string_view, 3> lines = {"(1)=List All files", option.order.pickText,
+                                                 option.order.returnText};
+  for (const std::string_view line : lines) {
+    kit.outText = line;
+    kit.outText.resize(std::max(line.size(), option.order.pickText.size()), ' ');
+    ShowCentredLineGap(door);
+  }
   kit.textColor = 2;
   kit.outText = "Press Choice (1 to 3)";
   ShowCentredLine(door);
@@ -126,18 +91,18 @@ enum class Step { SubMenu, ListAll, Pick, Leave };
 
 }  // namespace
 
-const ListOption& ListOptionFor(ListKind list, int number) {
-  const int count = list == ListKind::State ? kStateOptions : kHubOptions;
-  const int first = list == ListKind::State ? 0 : kStateOptions;
-  if (number < 1 || number > count) number = 1;
-  return kListOptions[static_cast<size_t>(first + number - 1)];
+const ListOption& ListOptionFor(List list, int number) {
+  const std::span<const ListByOrder> orders = OrdersOf(list);
+  if (number < 1 || number > static_cast<int>(orders.size())) number = 1;
+  const auto first = static_cast<size_t>(orders.data() - kListByOrders.data());
+  return kListByOptions[first + static_cast<size_t>(number - 1)];
 }
 
 ScreenId RunListOption(Door& door) {
   const ListOption& option = *door.option;
-  RecordOrder& order = option.list == ListKind::State ? *door.stateOrder : *door.hubOrder;
-  const ScreenId listMenu =
-      option.list == ListKind::State ? ScreenId::StateMenu : ScreenId::HubMenu;
+  const List list = option.order.list;
+  RecordOrder& order = list == List::State ? *door.stateOrder : *door.hubOrder;
+  const ScreenId listMenu = list == List::State ? ScreenId::StateMenu : ScreenId::HubMenu;
 
   Step step = Step::SubMenu;
   for (;;) {
@@ -149,12 +114,12 @@ ScreenId RunListOption(Door& door) {
       }
       case Step::ListAll: {
         ShowWorkingNotice(door);
-        door.orderCount = LoadIndex(door, std::string(option.indexFile), order);
+        door.orderCount = LoadIndex(door, std::string(option.order.indexFile), order);
         if (door.orderCount < 1) {
           ShowNothingToList(door);
           step = Step::SubMenu;
         } else {
-          step = RecordPager(door, option.list) == PagerResult::Exit ? Step::SubMenu : Step::Leave;
+          step = RecordPager(door, list) == PagerResult::Exit ? Step::SubMenu : Step::Leave;
         }
         break;
       }
@@ -172,7 +137,7 @@ ScreenId RunListOption(Door& door) {
           break;
         }
         door.orderCount = found;
-        step = RecordPager(door, option.list) == PagerResult::Exit ? Step::SubMenu : Step::Leave;
+        step = RecordPager(door, list) == PagerResult::Exit ? Step::SubMenu : Step::Leave;
         break;
       }
       case Step::Leave:
@@ -184,8 +149,8 @@ ScreenId RunListOption(Door& door) {
 std::optional<std::string> ReadSearchText(Door& door, const ListOption& option) {
   DoorKit& kit = door.kit;
   door.optionNumber = option.number;
-  ShowListHeader(door, option.list);
-  kit.outText = option.promptText;
+  ShowListHeader(door, option.order.list);
+  kit.outText = option.order.promptText;
   ShowCentredLineGap(door);
   DrawEntryBox(door, option.entryWidth);
   StartWaiting(door);
