@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,9 +11,11 @@
 #include "browse/list_option_screens.h"
 #include "browse/pager.h"
 #include "browse/search.h"
+#include "core/choice_value.h"
 #include "core/door.h"
 #include "core/idle_timer.h"
 #include "core/screen_text.h"
+#include "core/wait_for_choice.h"
 #include "data/index_file.h"
 
 namespace zvl {
@@ -39,17 +42,6 @@ constexpr auto kListByOptions = [] {
   return options;
 }();
 
-// The value of the key's leading decimal digits; 0 when there are none.
-int ChoiceValue(const std::string& choice) {
-  int value = 0;
-  for (const char c : choice) {
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-    if (value > 1000) break;
-  }
-  return value;
-}
-
 // The sub-menu; returns the caller's choice, 1, 2 or 3.
 int SubMenu(Door& door, const ListOption& option) {
   DoorKit& kit = door.kit;
@@ -66,14 +58,9 @@ int SubMenu(Door& door, const ListOption& option) {
   kit.textColor = 2;
   kit.outText = "Press Choice (1 to 3)";
   ShowCentredLine(door);
-  StartWaiting(door);
-  for (;;) {
-    kit.KitGetChoice();
-    if (!kit.choiceText.empty()) NoteActivity(door);
-    const int value = ChoiceValue(kit.choiceText);
-    if (value >= 1 && value <= 3) return value;
-    CheckIdle(door);
-  }
+  return WaitForChoice(door, [&](const std::string& key) {
+    return ItemChosen(LeadingNumber(key), static_cast<int>(lines.size()));
+  });
 }
 
 // An empty index: nothing to page, so the caller is told and goes back.

@@ -1,6 +1,7 @@
 #include "browse/pager.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "core/idle_timer.h"
 #include "core/record_order.h"
 #include "core/screen_text.h"
+#include "core/wait_for_choice.h"
 #include "data/record_files.h"
 #include "data/records.h"
 #include "directory/orders.h"
@@ -40,6 +42,14 @@ constexpr PagerRow kStatePager = {&Door::stateOrder,    OpenStateFile,  kStateRe
                                   loc::kPagerReadState, ShowStateBytes, &Door::stateCount};
 constexpr PagerRow kHubPager = {&Door::hubOrder,    OpenHubFile,  kHubRecordLength,
                                 loc::kPagerReadHub, ShowHubBytes, &Door::hubCount};
+
+// The pager's keys, N, P, R, E and M, in either case, as capitals.
+std::optional<char> PagerKey(const std::string& key) {
+  if (key.size() != 1) return std::nullopt;
+  const char c = key[0] >= 'a' && key[0] <= 'z' ? static_cast<char>(key[0] - 'a' + 'A') : key[0];
+  if (std::string_view("NPREM").find(c) == std::string_view::npos) return std::nullopt;
+  return c;
+}
 
 // A wrap message waits in outText until the next record's first line end.
 void QueueWrapMessage(Door& door, const char* text) {
@@ -76,20 +86,15 @@ PagerResult RecordPager(Door& door, List list) {
     kit.outText = "(" + MinutesText(kit.minutesLeft) +
                   " min.), (N)ext, (P)revious, (R)estart, (E)xit, (M)enu ";
     kit.KitShow();
-    StartWaiting(door);
 
-    for (;;) {
-      kit.KitGetChoice();
-      const std::string& choice = kit.choiceText;
-      if (!choice.empty()) NoteActivity(door);
-      if (choice == "N" || choice == "n") {
+    switch (WaitForChoice(door, PagerKey)) {
+      case 'N':
         if (++position > last) {
           QueueWrapMessage(door, ">>> end of search data <<<");
           position = 1;
         }
         break;
-      }
-      if (choice == "P" || choice == "p") {
+      case 'P': {
         if (--position < 1) {
           QueueWrapMessage(door, ">>> start of search data <<<");
           position = last;
@@ -100,16 +105,14 @@ PagerResult RecordPager(Door& door, List list) {
         if (records >= 1 && position > records) position = records;
         break;
       }
-      if (choice == "R" || choice == "r") {
+      case 'R':
         position = 1;
         break;
-      }
-      if (choice == "E" || choice == "e") return PagerResult::Exit;
-      if (choice == "M" || choice == "m") {
+      case 'E':
+        return PagerResult::Exit;
+      default:
         CloseDataChannel(door);
         return PagerResult::Menu;
-      }
-      CheckIdle(door);
     }
   }
 }

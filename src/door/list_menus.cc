@@ -1,12 +1,15 @@
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "browse/list_by_options.h"
+#include "core/choice_value.h"
 #include "core/door.h"
 #include "core/screen_text.h"
+#include "core/wait_for_choice.h"
 #include "data/record_files.h"
 #include "directory/orders.h"
 #include "door/screens.h"
@@ -97,32 +100,26 @@ ScreenId RunListMenu(Door& door, const ListMenu& menu) {
   ShowCentredLine(door);
   EndLineGap(door);
   ShowTimeLeftPrompt(door);
-  StartWaiting(door);
 
+  const int item = WaitForChoice(
+      door, [&](const std::string& key) { return ItemChosen(ItemNumber(key), count); });
   const int n = OrderCount(menu.list);
-  for (;;) {
-    kit.KitGetChoice();
-    int item = 0;
-    if (!kit.choiceText.empty()) {
-      NoteActivity(door);
-      item = ItemNumber(kit.choiceText);
-    }
-    if (item >= 1 && item <= n) {
-      door.option = &ListOptionFor(menu.list, item);
-      door.optionNumber = item;
-      return ScreenId::ListOption;
-    }
-    if (item == n + 1) return menu.other;
-    if (item == n + 2) {
+  if (item <= n) {
+    door.option = &ListOptionFor(menu.list, item);
+    door.optionNumber = item;
+    return ScreenId::ListOption;
+  }
+  switch (item - n) {
+    case 1:
+      return menu.other;
+    case 2:
       door.helpReturn = menu.self;
       return ScreenId::HelpMenu;
-    }
-    if (item == n + 3) {
+    case 3:
       ToggleColor(door);
       return menu.self;
-    }
-    if (item == n + 4) return ScreenId::MainMenu;
-    CheckIdle(door);
+    default:
+      return ScreenId::MainMenu;
   }
 }
 

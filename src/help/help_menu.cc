@@ -8,6 +8,7 @@
 #include "core/choice_value.h"
 #include "core/door.h"
 #include "core/screen_text.h"
+#include "core/wait_for_choice.h"
 #include "directory/order_help.h"
 #include "directory/records.h"
 
@@ -139,31 +140,25 @@ void DrawHelpMenu(Door& door) {
   ShowCentredLine(door);
   EndLineGap(door);
   ShowTimeLeftPrompt(door);
-  StartWaiting(door);
 }
 
 }  // namespace
 
 ScreenId ShowHelpMenu(Door& door) {
-  DoorKit& kit = door.kit;
   DrawHelpMenu(door);
-  for (;;) {
-    kit.KitGetChoice();
-    if (!kit.choiceText.empty()) NoteActivity(door);
-    switch (ChoiceValue(kit.choiceText)) {
-      case 1:
-        ShowListHelp(door, List::State);
-        return ScreenId::HelpMenu;
-      case 2:
-        ShowListHelp(door, List::Hub);
-        return ScreenId::HelpMenu;
-      case 3:
-        // "Return to Main Menu" goes back to whichever menu opened help.
-        return door.helpReturn;
-      default:
-        CheckIdle(door);
-        break;
-    }
+  const int item = WaitForChoice(door, [](const std::string& key) {
+    return ItemChosen(DigitValue(key), static_cast<int>(kItems.size()));
+  });
+  switch (item) {
+    case 1:
+      ShowListHelp(door, List::State);
+      return ScreenId::HelpMenu;
+    case 2:
+      ShowListHelp(door, List::Hub);
+      return ScreenId::HelpMenu;
+    default:
+      // "Return to Main Menu" goes back to whichever menu opened help.
+      return door.helpReturn;
   }
 }
 
