@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "zvldata/app/build_help.h"
 #include "zvldata/commands/apply_diff_command.h"
 #include "zvldata/commands/build_command.h"
 #include "zvldata/commands/check_command.h"
@@ -12,7 +13,6 @@
 #include "zvldata/commands/list_options.h"
 #include "zvldata/commands/store_options.h"
 #include "zvldata/commands/update_command.h"
-#include "zvldata/format/help_text.h"
 #include "zvldata/format/html_view.h"
 #include "zvldata/nodelist/list_files.h"
 #include "zvldata/steps/exit_status.h"
@@ -147,28 +147,6 @@ int Html(const CommandLine& line, std::ostream& out, std::ostream& err, std::str
   options.store = line.store;
   return RunHtml(options, out, err);
 }
-
-// build's paragraph names the files it writes as the directory's format
-// names them.
-constexpr HelpText kBuildHelp = [] {
-  HelpText files;
-  files.Add("Writes ");
-  AddFileNames(files);
-  files.Add(
-      " into DIR, creating DIR and the folders above it if needed. NODES.csv has a header row "
-      "naming the columns");
-  HelpText help;
-  AddWrapped(help, files.View(), 64);
-  help.Add(
-      "state, city, hub_id, node_id, bbs_name, phone, baud, sysop (any\n"
-      "order) and one row per BBS, at most 5000; UTF-8 text, stored as\n"
-      "CP437. An empty value is stored as a run of \"z\". Bad input is\n"
-      "reported as NODES.csv:LINE:COLUMN and nothing in DIR changes.\n"
-      "NODES.csv \"-\" reads standard input. Blanks around an unquoted\n"
-      "value are dropped. A header with no rows is refused unless\n"
-      "--allow-empty.\n");
-  return help;
-}();
 
 constexpr Command kCommands[] = {
     {"build",
