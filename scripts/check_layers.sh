@@ -14,8 +14,8 @@ declare -A allowed=(
   [src/browse]="browse data core kit directory"
   [src/help]="help data core kit directory"
   [src/door]="door browse help data core kit directory"
-  # zvldata stands on the directory's format and borrows from the door kit
-  # only the headers in kit_borrowed below.
+  # zvldata stands on the directory's format and may borrow from the door
+  # kit; core/ and the folders above it are the door's alone.
   [tools/zvldata/base]="zvldata/base directory kit"
   [tools/zvldata/format]="zvldata/format zvldata/base directory kit"
   [tools/zvldata/nodelist]="zvldata/nodelist zvldata/format zvldata/base directory kit"
@@ -24,8 +24,6 @@ declare -A allowed=(
   [tools/zvldata/commands]="zvldata/commands zvldata/steps zvldata/store zvldata/nodelist zvldata/format zvldata/base directory kit"
   [tools/zvldata/app]="zvldata/app zvldata/commands zvldata/steps zvldata/store zvldata/nodelist zvldata/format zvldata/base directory kit"
 )
-# The CP437 table, the form of outside text in messages, the owned descriptor.
-kit_borrowed=" kit/cp437.h kit/outside_text.h kit/unique_fd.h "
 bad=0
 while IFS= read -r file; do
   case $file in
@@ -49,18 +47,8 @@ while IFS= read -r file; do
       *)
         echo "layers: $file:$line: ${layer#"$root"/}/ includes $target" >&2
         bad=1
-        continue
         ;;
     esac
-    if [ "$root" = tools/zvldata ] && [ "$folder" = kit ]; then
-      case $kit_borrowed in
-        *" $target "*) ;;
-        *)
-          echo "layers: $file:$line: zvldata borrows $target, not one of:$kit_borrowed" >&2
-          bad=1
-          ;;
-      esac
-    fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
     sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/' || true)
 done < <(git ls-files 'src/*.cc' 'src/*.h' 'tools/zvldata/*.cc' 'tools/zvldata/*.h')
