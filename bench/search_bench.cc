@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "browse/list_options.h"
+#include "browse/list_by_options.h"
 #include "browse/search.h"
 #include "data/index_file.h"
 
@@ -32,7 +32,7 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 void SearchDoor(benchmark::State& state) {
   BenchDoor d(DirWithRecords(static_cast<int>(state.range(0))).path());
-  const ListOption& byState = ListOptionFor(ListKind::State, 1);
+  const ListOption& byState = ListOptionFor(List::State, 1);
   int16_t found = 0;
   for (auto _ : state) {
     found = SearchRecords(*d.door, byState, "tx");

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "browse/list_options.h"
+#include "browse/list_by_options.h"
 #include "browse/record_screens.h"
 #include "browse/search.h"
 #include "core/door.h"
@@ -26,7 +26,7 @@
 namespace {
 
 using zvl::Door;
-using zvl::ListKind;
+using zvl::List;
 
 class Input {
  public:
@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zvl::testing::MemFileSystem files;
   files.files["STATE.DAT"] = in.Take(stateLength);
   files.files["HUB.DAT"] = in.Take(hubLength);
-  const ListKind list = (optionByte & 0x80) != 0 ? ListKind::Hub : ListKind::State;
+  const List list = (optionByte & 0x80) != 0 ? List::Hub : List::State;
   const zvl::ListOption& option = zvl::ListOptionFor(list, static_cast<int>(optionByte & 0x0F));
-  files.files[std::string(option.indexFile)] = in.Rest();
+  files.files[std::string(option.order.indexFile)] = in.Rest();
 
   zvl::testing::FakeClock clock;
   zvl::testing::ScriptedChannel channel(clock);
@@ -116,21 +116,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       door.hubCount != zvl::CountFromLength(sizeOf("HUB.DAT"), zvl::kHubRecordLength)) {
     __builtin_trap();
   }
-  const int count = list == ListKind::State ? door.stateCount : door.hubCount;
-  zvl::RecordOrder& order = list == ListKind::State ? *door.stateOrder : *door.hubOrder;
+  const int count = list == List::State ? door.stateCount : door.hubCount;
+  zvl::RecordOrder& order = list == List::State ? *door.stateOrder : *door.hubOrder;
 
   // The whole index, then every record it names, on its record screen.
   int16_t loaded = 0;
-  if (Survives([&] { loaded = zvl::LoadIndex(door, std::string(option.indexFile), order); })) {
+  if (Survives(
+          [&] { loaded = zvl::LoadIndex(door, std::string(option.order.indexFile), order); })) {
     const auto expect = zvl::CountFromLength(
-        static_cast<int64_t>(files.files[std::string(option.indexFile)].size()),
+        static_cast<int64_t>(files.files[std::string(option.order.indexFile)].size()),
         zvl::kIndexEntryLength);
     if (loaded != std::min<int64_t>(expect, zvl::kOrderSize)) __builtin_trap();
   }
   if (door.indexChannel) __builtin_trap();  // closed after every load
-  const size_t length = list == ListKind::State ? zvl::kStateRecordLength : zvl::kHubRecordLength;
+  const size_t length = list == List::State ? zvl::kStateRecordLength : zvl::kHubRecordLength;
   Survives([&] {
-    if (list == ListKind::State) {
+    if (list == List::State) {
       zvl::OpenStateFile(door);
     } else {
       zvl::OpenHubFile(door);
@@ -141,10 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (k < 0 || k > 9999) __builtin_trap();  // four digits at most
       if (k == 0) continue;                     // a bad record number ends the door
       zvl::ReadRecord(door, k, static_cast<int>(length),
-                      list == ListKind::State ? zvl::loc::kPagerReadState : zvl::loc::kPagerReadHub,
+                      list == List::State ? zvl::loc::kPagerReadState : zvl::loc::kPagerReadHub,
                       bytes);
       if (bytes.size() != length) __builtin_trap();
-      if (list == ListKind::State) {
+      if (list == List::State) {
         zvl::ShowStateRecord(door, zvl::DecodeStateRecord(bytes));
       } else {
         zvl::ShowHubRecord(door, zvl::DecodeHubRecord(bytes));

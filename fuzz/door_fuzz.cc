@@ -12,16 +12,13 @@
 #include <string_view>
 
 #include "core/door.h"
+#include "directory/orders.h"
 #include "kit/door_kit.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/mem_file_system.h"
 #include "tests/support/scripted_channel.h"
 
 namespace {
-
-constexpr const char* kIndexFiles[] = {"STATE.SDX",   "CITY.SDX",  "HUB.SDX", "NODEID.SDX",
-                                       "BBSNAME.SDX", "PHONE.SDX", "HUB.HDX", "NODEID.HDX",
-                                       "BBSNAME.HDX", "PHONE.HDX", "BAUD.HDX"};
 
 // Reads beyond this many mean the door spins without ending: each poll
 // waits on the fake clock, and the caller's time runs out long before.
@@ -76,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((flags & 1) != 0) files.files["STATE.DAT"] = state;
   if ((flags & 2) != 0) files.files["HUB.DAT"] = hub;
   if ((flags & 4) != 0) {
-    for (const char* name : kIndexFiles) files.files[name] = index;
+    for (const zvl::ListByOrder& order : zvl::kListByOrders) {
+      files.files[std::string(order.indexFile)] = index;
+    }
   }
 
   zvl::testing::FakeClock clock;

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "zvldata/format/layout.h"
+#include "directory/fields.h"
+#include "directory/records.h"
 #include "zvldata/format/nodes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,12 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<zvldata::Problem> problems;
   zvldata::NodeNotes notes;
   if (zvldata::ReadNodes(bytes, nodes, problems, &notes)) {
-    if (!problems.empty() || nodes.size() > static_cast<size_t>(zvldata::kMaxRecords)) {
+    if (!problems.empty() || nodes.size() > static_cast<size_t>(zvl::kMaxRecords)) {
       __builtin_trap();
     }
     for (const zvldata::Node& node : nodes) {
-      for (const zvldata::FieldInfo& info : zvldata::kFields) {
-        if (node[static_cast<int>(info.field)].size() != static_cast<size_t>(info.width)) {
+      for (const zvl::FieldInfo& info : zvl::kFields) {
+        if (node[static_cast<size_t>(info.field)].size() != static_cast<size_t>(info.width)) {
           __builtin_trap();
         }
       }

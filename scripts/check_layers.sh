@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header from a folder above its own.
 # The door and zvldata are each built bottom-up; each folder may use only
-# those listed for it.
+# those listed for it. Below both stands src/directory, the directory's
+# format (its record layouts, file names and List By orders), which needs
+# nothing but the standard library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 declare -A allowed=(
+  [src/directory]="directory"
   [src/kit]="kit"
-  [src/core]="core kit"
-  [src/data]="data core kit"
-  [src/browse]="browse data core kit"
-  [src/help]="help data core kit"
-  [src/door]="door browse help data core kit"
-  # zvldata borrows only the door kit's CP437 table.
-  [tools/zvldata/base]="zvldata/base kit"
-  [tools/zvldata/format]="zvldata/format zvldata/base kit"
-  [tools/zvldata/nodelist]="zvldata/nodelist zvldata/format zvldata/base kit"
-  [tools/zvldata/store]="zvldata/store zvldata/format zvldata/base kit"
-  [tools/zvldata/steps]="zvldata/steps zvldata/store zvldata/nodelist zvldata/format zvldata/base kit"
-  [tools/zvldata/commands]="zvldata/commands zvldata/steps zvldata/store zvldata/nodelist zvldata/format zvldata/base kit"
-  [tools/zvldata/app]="zvldata/app zvldata/commands zvldata/steps zvldata/store zvldata/nodelist zvldata/format zvldata/base kit"
+  [src/core]="core kit directory"
+  [src/data]="data core kit directory"
+  [src/browse]="browse data core kit directory"
+  [src/help]="help data core kit directory"
+  [src/door]="door browse help data core kit directory"
+  # zvldata stands on the directory's format and may borrow from the door
+  # kit; core/ and the folders above it are the door's alone.
+  [tools/zvldata/base]="zvldata/base directory kit"
+  [tools/zvldata/format]="zvldata/format zvldata/base directory kit"
+  [tools/zvldata/nodelist]="zvldata/nodelist zvldata/format zvldata/base directory kit"
+  [tools/zvldata/store]="zvldata/store zvldata/format zvldata/base directory kit"
+  [tools/zvldata/steps]="zvldata/steps zvldata/store zvldata/nodelist zvldata/format zvldata/base directory kit"
+  [tools/zvldata/commands]="zvldata/commands zvldata/steps zvldata/store zvldata/nodelist zvldata/format zvldata/base directory kit"
+  [tools/zvldata/app]="zvldata/app zvldata/commands zvldata/steps zvldata/store zvldata/nodelist zvldata/format zvldata/base directory kit"
 )
 bad=0
 while IFS= read -r file; do

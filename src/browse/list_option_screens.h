@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "browse/list_options.h"
+#include "browse/list_by_options.h"
 
 namespace zvl {
 

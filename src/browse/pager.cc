@@ -1,17 +1,21 @@
 #include "browse/pager.h"
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "browse/record_screens.h"
 #include "core/door.h"
 #include "core/errors.h"
-#include "core/field_tables.h"
 #include "core/idle_timer.h"
 #include "core/record_order.h"
 #include "core/screen_text.h"
+#include "core/wait_for_choice.h"
 #include "data/record_files.h"
 #include "data/records.h"
+#include "directory/orders.h"
 
 namespace zvl {
 namespace {
@@ -39,6 +43,14 @@ constexpr PagerRow kStatePager = {&Door::stateOrder,    OpenStateFile,  kStateRe
 constexpr PagerRow kHubPager = {&Door::hubOrder,    OpenHubFile,  kHubRecordLength,
                                 loc::kPagerReadHub, ShowHubBytes, &Door::hubCount};
 
+// The pager's keys, N, P, R, E and M, in either case, as capitals.
+std::optional<char> PagerKey(const std::string& key) {
+  if (key.size() != 1) return std::nullopt;
+  const char c = key[0] >= 'a' && key[0] <= 'z' ? static_cast<char>(key[0] - 'a' + 'A') : key[0];
+  if (std::string_view("NPREM").find(c) == std::string_view::npos) return std::nullopt;
+  return c;
+}
+
 // A wrap message waits in outText until the next record's first line end.
 void QueueWrapMessage(Door& door, const char* text) {
   EndLineGap(door);
@@ -49,8 +61,8 @@ void QueueWrapMessage(Door& door, const char* text) {
 
 }  // namespace
 
-PagerResult RecordPager(Door& door, ListKind list) {
-  const PagerRow& row = list == ListKind::State ? kStatePager : kHubPager;
+PagerResult RecordPager(Door& door, List list) {
+  const PagerRow& row = list == List::State ? kStatePager : kHubPager;
   DoorKit& kit = door.kit;
   const RecordOrder& order = *(door.*row.order);
 
@@ -74,20 +86,15 @@ PagerResult RecordPager(Door& door, ListKind list) {
     kit.outText = "(" + MinutesText(kit.minutesLeft) +
                   " min.), (N)ext, (P)revious, (R)estart, (E)xit, (M)enu ";
     kit.KitShow();
-    StartWaiting(door);
 
-    for (;;) {
-      kit.KitGetChoice();
-      const std::string& choice = kit.choiceText;
-      if (!choice.empty()) NoteActivity(door);
-      if (choice == "N" || choice == "n") {
+    switch (WaitForChoice(door, PagerKey)) {
+      case 'N':
         if (++position > last) {
           QueueWrapMessage(door, ">>> end of search data <<<");
           position = 1;
         }
         break;
-      }
-      if (choice == "P" || choice == "p") {
+      case 'P': {
         if (--position < 1) {
           QueueWrapMessage(door, ">>> start of search data <<<");
           position = last;
@@ -98,29 +105,27 @@ PagerResult RecordPager(Door& door, ListKind list) {
         if (records >= 1 && position > records) position = records;
         break;
       }
-      if (choice == "R" || choice == "r") {
+      case 'R':
         position = 1;
         break;
-      }
-      if (choice == "E" || choice == "e") return PagerResult::Exit;
-      if (choice == "M" || choice == "m") {
+      case 'E':
+        return PagerResult::Exit;
+      default:
         CloseDataChannel(door);
         return PagerResult::Menu;
-      }
-      CheckIdle(door);
     }
   }
 }
 
-void ShowListHeader(Door& door, ListKind list) {
+void ShowListHeader(Door& door, List list) {
   StartScreen(door);
-  const bool state = list == ListKind::State;
-  const auto number = static_cast<size_t>(door.optionNumber);
-  const std::string_view name =
-      state ? stateListFields.at(number).name : hubListFields.at(number).name;
+  const std::span<const ListByOrder> orders = OrdersOf(list);
+  const int number = door.optionNumber;
+  const std::string_view name = number >= 1 && number <= static_cast<int>(orders.size())
+                                    ? InfoOf(orders[static_cast<size_t>(number - 1)].field).name
+                                    : std::string_view();
   door.kit.outText =
-      std::string(state ? "( Zolvane State List - By " : "( Zolvane Hub List - By ") +
-      std::string(name) + " )";
+      "( Zolvane " + std::string(LayoutOf(list).name) + " List - By " + std::string(name) + " )";
   ShowCentredLineGap(door);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browse/list_options.h"
+#include "directory/records.h"
 
 namespace zvl {
 
@@ -11,11 +11,11 @@ enum class PagerResult { Exit, Menu };
 
 // Re-opens the list's record file and shows entries 1..orderCount of its
 // order one at a time: (N)ext, (P)revious, (R)estart, (E)xit, (M)enu.
-PagerResult RecordPager(Door& door, ListKind list);
+PagerResult RecordPager(Door& door, List list);
 
 // Clears the screen and shows "( Zolvane State List - By NAME )" (or the
 // Hub List's) for door.optionNumber, centred, in the colour last set.
-void ShowListHeader(Door& door, ListKind list);
+void ShowListHeader(Door& door, List list);
 
 // A blank line, then "Working! Please Wait!" centred in colour 2, sent at
 // once: the step after it may take a while.

@@ -10,7 +10,9 @@
 #include "core/record_order.h"
 #include "data/record_files.h"
 #include "data/records.h"
-#include "kit/letter_case.h"
+#include "directory/key_case.h"
+#include "directory/match_rule.h"
+#include "directory/records.h"
 
 namespace zvl {
 namespace {
@@ -18,42 +20,6 @@ namespace {
 // Records read per system call during a scan: about 128 KB of STATE.DAT,
 // small enough to stay in the processor's cache while it is tested.
 constexpr int kRecordsPerRead = 1024;
-
-using Fold = std::array<unsigned char, 256>;
-
-constexpr Fold kAsStored = [] {
-  Fold table{};
-  for (int b = 0; b < 256; ++b) table[static_cast<size_t>(b)] = static_cast<unsigned char>(b);
-  return table;
-}();
-
-// Whether the `n` bytes at `text`, folded, equal `key` (already folded).
-inline bool SameBytes(const unsigned char* text, const unsigned char* key, size_t n,
-                      const Fold& fold) {
-  for (size_t i = 0; i < n; ++i) {
-    if (fold[text[i]] != key[i]) return false;
-  }
-  return true;
-}
-
-// The field of `width` bytes at `field` against the folded key. The
-// parenthesis tests compare the bytes as they are: no fold changes "(".
-template <MatchRule kRule>
-inline bool FieldMatches(const unsigned char* field, size_t width, const unsigned char* key,
-                         size_t len, const Fold& fold) {
-  if (len == 0) return true;
-  if constexpr (kRule == MatchRule::PhonePrefix) {
-    const bool fieldParen = width > 0 && field[0] == '(';
-    const bool keyParen = key[0] == '(';
-    if (fieldParen && !keyParen && len + 1 <= width && SameBytes(field + 1, key, len, fold)) {
-      return true;
-    }
-    if (!fieldParen && keyParen && len - 1 <= width && SameBytes(field, key + 1, len - 1, fold)) {
-      return true;
-    }
-  }
-  return len <= width && SameBytes(field, key, len, fold);
-}
 
 const unsigned char* Bytes(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
@@ -122,21 +88,11 @@ void ScanRecordFile(Door& door, Scan& scan, int count, int location) {
 
 }  // namespace
 
-bool MatchesKey(std::string_view field, std::string_view compareKey, MatchRule rule) {
-  if (rule == MatchRule::PhonePrefix) {
-    return FieldMatches<MatchRule::PhonePrefix>(Bytes(field), field.size(), Bytes(compareKey),
-                                                compareKey.size(), kAsStored);
-  }
-  return FieldMatches<MatchRule::Prefix>(Bytes(field), field.size(), Bytes(compareKey),
-                                         compareKey.size(), kAsStored);
-}
-
 int16_t SearchRecords(Door& door, const ListOption& option, std::string_view searchText) {
-  door.searchKey =
-      option.keyCase == KeyCase::UpperKey ? UpperCaseCp437(searchText) : std::string(searchText);
-  door.compareKey =
-      option.keyCase == KeyCase::AsTyped ? door.searchKey : UpperCaseCp437(searchText);
-  const bool state = option.list == ListKind::State;
+  const ListByOrder& by = option.order;
+  door.searchKey = ShownKey(by.keyCase, searchText);
+  door.compareKey = CompareKey(by.keyCase, searchText);
+  const bool state = by.list == List::State;
   RecordOrder& order = state ? *door.stateOrder : *door.hubOrder;
   // The order about to be filled comes from the records, not an index.
   door.orderFrom.clear();
@@ -149,15 +105,16 @@ int16_t SearchRecords(Door& door, const ListOption& option, std::string_view sea
   // The key is folded once; each field is folded byte by byte through the
   // same table as it is compared where it lies in the buffer.
   Scan scan;
-  scan.length = static_cast<size_t>(state ? kStateRecordLength : kHubRecordLength);
-  scan.place = state ? StateFieldPlace(option.field) : HubFieldPlace(option.field);
+  const RecordLayout& layout = LayoutOf(by.list);
+  scan.length = static_cast<size_t>(layout.length);
+  scan.place = PlaceOf(layout, by.field);
   scan.key = Bytes(door.compareKey);
   scan.keyLength = door.compareKey.size();
-  scan.fold = option.keyCase == KeyCase::AsTyped ? &kAsStored : &kCp437Upper;
+  scan.fold = &FieldFold(by.keyCase);
   scan.entries = order.data();
   const int count = state ? door.stateCount : door.hubCount;
   const int location = state ? loc::kSearchReadState : loc::kSearchReadHub;
-  if (option.matchRule == MatchRule::PhonePrefix) {
+  if (by.matchRule == MatchRule::PhonePrefix) {
     ScanRecordFile<MatchRule::PhonePrefix>(door, scan, count, location);
   } else {
     ScanRecordFile<MatchRule::Prefix>(door, scan, count, location);

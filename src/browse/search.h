@@ -3,14 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "browse/list_options.h"
+#include "browse/list_by_options.h"
 
 namespace zvl {
 
 struct Door;
-
-// Whether `field` matches `compareKey` under `rule`.
-bool MatchesKey(std::string_view field, std::string_view compareKey, MatchRule rule);
 
 // Scans the option's record file from record 1 to its last and writes the
 // numbers of the matching records, ascending, into entries 1..n of the

@@ -6,21 +6,11 @@
 #include "core/door.h"
 #include "core/error_route.h"
 #include "data/index_file.h"
-#include "data/records.h"
+#include "directory/orders.h"
+#include "directory/records.h"
 
 namespace zvl {
 namespace {
-
-struct RecordFile {
-  std::string_view name;
-  int length;
-  std::string_view indexEnding;  // the ending of this list's index files
-};
-
-constexpr std::array<RecordFile, 2> kRecordFiles = {{
-    {"STATE.DAT", kStateRecordLength, ".SDX"},
-    {"HUB.DAT", kHubRecordLength, ".HDX"},
-}};
 
 std::string Bytes(int64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
 
@@ -36,25 +26,25 @@ void Warn(Door& door, std::string_view name, const std::string& what) {
 }  // namespace
 
 void WarnOfWrongSizes(Door& door) {
-  for (const RecordFile& file : kRecordFiles) {
+  for (const RecordLayout* file : kLayouts) {
     int64_t size = 0;
-    if (door.files.SizeOf(std::string(file.name), size)) {
-      const int64_t records = size / file.length;
+    if (door.files.SizeOf(std::string(file->file), size)) {
+      const int64_t records = size / file->length;
       if (size == 0) {
-        Warn(door, file.name,
-             "is empty (0 bytes): it should hold the list's " + std::to_string(file.length) +
+        Warn(door, file->file,
+             "is empty (0 bytes): it should hold the list's " + std::to_string(file->length) +
                  "-byte records");
-      } else if (size % file.length != 0) {
-        Warn(door, file.name,
-             "is " + Bytes(size) + ", not a whole number of " + std::to_string(file.length) +
+      } else if (size % file->length != 0) {
+        Warn(door, file->file,
+             "is " + Bytes(size) + ", not a whole number of " + std::to_string(file->length) +
                  "-byte records: " + Count(records, "record is ", "records are ") +
-                 Bytes(records * file.length));
+                 Bytes(records * file->length));
       }
     }
     // Whole records only: a tail shows as a record of blanks.
-    const int64_t records = size / file.length;
-    for (const std::string_view name : kDataFileNames) {
-      if (!name.ends_with(file.indexEnding)) continue;
+    const int64_t records = size / file->length;
+    for (const ListByOrder& order : OrdersOf(file->list)) {
+      const std::string_view name = order.indexFile;
       int64_t indexSize = 0;
       if (!door.files.SizeOf(std::string(name), indexSize)) continue;
       const int64_t entries = indexSize / kIndexEntryLength;
@@ -66,7 +56,7 @@ void WarnOfWrongSizes(Door& door) {
       } else if (entries < records) {
         Warn(door, name,
              "is " + Bytes(indexSize) + ", " + Count(entries, "entry", "entries") + " for the " +
-                 Count(records, "record", "records") + " of " + std::string(file.name) +
+                 Count(records, "record", "records") + " of " + std::string(file->file) +
                  ": it should be " + Bytes(records * kIndexEntryLength));
       }
     }

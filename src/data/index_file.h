@@ -5,13 +5,11 @@
 #include <string_view>
 
 #include "core/record_order.h"
+#include "directory/orders.h"
 
 namespace zvl {
 
 struct Door;
-
-// Bytes in one index entry.
-constexpr int kIndexEntryLength = 4;
 
 // The record number an entry names: blanks are skipped wherever they stand,
 // digits are read up to the first other byte; no digit reads as 0.

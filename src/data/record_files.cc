@@ -7,14 +7,14 @@
 #include "core/errors.h"
 #include "core/screen_text.h"
 #include "data/records.h"
+#include "directory/records.h"
 
 namespace zvl {
 namespace {
 
 // The two record files differ only in these values.
 struct RecordFileRow {
-  const char* file;
-  int recordLength;
+  const RecordLayout& layout;
   int16_t Door::*count;
   int Door::*flag;
   ErrorRoute trap;
@@ -22,30 +22,29 @@ struct RecordFileRow {
   int countLocation;
 };
 
-constexpr RecordFileRow kStateFile = {
-    "STATE.DAT",           kStateRecordLength,  &Door::stateCount,   &Door::stateDataOk,
-    ErrorRoute::StateTrap, loc::kOpenStateFile, loc::kCountStateFile};
-constexpr RecordFileRow kHubFile = {"HUB.DAT",         kHubRecordLength,    &Door::hubCount,
-                                    &Door::hubDataOk,  ErrorRoute::HubTrap, loc::kOpenHubFile,
-                                    loc::kCountHubFile};
+constexpr RecordFileRow kStateFile = {kStateLayout,        &Door::stateCount,
+                                      &Door::stateDataOk,  ErrorRoute::StateTrap,
+                                      loc::kOpenStateFile, loc::kCountStateFile};
+constexpr RecordFileRow kHubFile = {kHubLayout,          &Door::hubCount,   &Door::hubDataOk,
+                                    ErrorRoute::HubTrap, loc::kOpenHubFile, loc::kCountHubFile};
 
 // Arms the file's trap, opens the file read-only on the data channel and
 // counts its records from the length alone. A failure goes to the trap,
 // which either abandons the open (start-up, pager) or ends the door.
 void OpenRecordFile(Door& door, const RecordFileRow& row) {
+  const std::string file(row.layout.file);
   door.route = row.trap;
   CloseDataChannel(door);
-  if (RunStep(door, row.openLocation, {row.file, "open"}, [&] {
-        return door.files.OpenRead(row.file, door.dataChannel);
-      }) != StepResult::Done) {
+  if (RunStep(door, row.openLocation, {file, "open"},
+              [&] { return door.files.OpenRead(file, door.dataChannel); }) != StepResult::Done) {
     return;
   }
-  door.dataName = row.file;
+  door.dataName = file;
   int64_t count = 0;
-  if (RunStep(door, row.countLocation, {row.file, "size"}, [&]() -> FileStatus {
+  if (RunStep(door, row.countLocation, {file, "size"}, [&]() -> FileStatus {
         int64_t size = 0;
         if (const FileStatus s = door.dataChannel->Size(size); s.code != 0) return s;
-        count = CountFromLength(size, row.recordLength);
+        count = CountFromLength(size, row.layout.length);
         return count > INT16_MAX ? err::kOverflow : 0;
       }) != StepResult::Done) {
     return;

@@ -9,80 +9,40 @@
 namespace zvl {
 namespace {
 
-// The sysop's name is shown but never searched.
-constexpr FieldPlace kStateSysop{80, 29};
-constexpr FieldPlace kHubSysop{70, 29};
-
-// The field's bytes; what the record lacks is blank.
-std::string Take(std::string_view bytes, FieldPlace place) {
-  std::string field(place.width, ' ');
+// The field's bytes in a record of `layout`; what the record lacks is blank.
+std::string Take(std::string_view bytes, const RecordLayout& layout, Field field) {
+  const FieldPlace place = PlaceOf(layout, field);
+  std::string value(place.width, ' ');
   if (place.offset < bytes.size())
-    bytes.substr(place.offset, place.width).copy(field.data(), place.width);
-  return field;
+    bytes.substr(place.offset, place.width).copy(value.data(), place.width);
+  return value;
 }
 
 }  // namespace
 
 StateRecord DecodeStateRecord(std::string_view bytes) {
+  const RecordLayout& l = kStateLayout;
   StateRecord r;
-  r.state = Take(bytes, StateFieldPlace(RecordField::State));
-  r.city = Take(bytes, StateFieldPlace(RecordField::City));
-  r.hubId = Take(bytes, StateFieldPlace(RecordField::HubId));
-  r.nodeId = Take(bytes, StateFieldPlace(RecordField::NodeId));
-  r.bbsName = Take(bytes, StateFieldPlace(RecordField::BbsName));
-  r.phoneNumber = Take(bytes, StateFieldPlace(RecordField::PhoneNumber));
-  r.sysopName = Take(bytes, kStateSysop);
+  r.state = Take(bytes, l, Field::State);
+  r.city = Take(bytes, l, Field::City);
+  r.hubId = Take(bytes, l, Field::HubId);
+  r.nodeId = Take(bytes, l, Field::NodeId);
+  r.bbsName = Take(bytes, l, Field::BbsName);
+  r.phoneNumber = Take(bytes, l, Field::PhoneNumber);
+  r.sysopName = Take(bytes, l, Field::SysopName);
   return r;
 }
 
 HubRecord DecodeHubRecord(std::string_view bytes) {
+  const RecordLayout& l = kHubLayout;
   HubRecord r;
-  r.hubId = Take(bytes, HubFieldPlace(RecordField::HubId));
-  r.nodeId = Take(bytes, HubFieldPlace(RecordField::NodeId));
-  r.bbsName = Take(bytes, HubFieldPlace(RecordField::BbsName));
-  r.phoneNumber = Take(bytes, HubFieldPlace(RecordField::PhoneNumber));
-  r.baudRate = Take(bytes, HubFieldPlace(RecordField::BaudRate));
-  r.sysopName = Take(bytes, kHubSysop);
+  r.hubId = Take(bytes, l, Field::HubId);
+  r.nodeId = Take(bytes, l, Field::NodeId);
+  r.bbsName = Take(bytes, l, Field::BbsName);
+  r.phoneNumber = Take(bytes, l, Field::PhoneNumber);
+  r.baudRate = Take(bytes, l, Field::BaudRate);
+  r.sysopName = Take(bytes, l, Field::SysopName);
   return r;
-}
-
-FieldPlace StateFieldPlace(RecordField field) {
-  switch (field) {
-    case RecordField::State:
-      return {0, 5};
-    case RecordField::City:
-      return {5, 15};
-    case RecordField::HubId:
-      return {20, 8};
-    case RecordField::NodeId:
-      return {28, 8};
-    case RecordField::BbsName:
-      return {36, 30};
-    case RecordField::PhoneNumber:
-      return {66, 14};
-    case RecordField::BaudRate:
-      break;
-  }
-  return {};
-}
-
-FieldPlace HubFieldPlace(RecordField field) {
-  switch (field) {
-    case RecordField::HubId:
-      return {0, 8};
-    case RecordField::NodeId:
-      return {8, 8};
-    case RecordField::BbsName:
-      return {16, 30};
-    case RecordField::PhoneNumber:
-      return {46, 14};
-    case RecordField::BaudRate:
-      return {60, 10};
-    case RecordField::State:
-    case RecordField::City:
-      break;
-  }
-  return {};
 }
 
 int64_t CountFromLength(int64_t size, int length) {

@@ -4,13 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "directory/records.h"
+
 namespace zvl {
 
 struct Door;
 
 // Record lengths of STATE.DAT and HUB.DAT.
-constexpr int kStateRecordLength = 126;
-constexpr int kHubRecordLength = 103;
+constexpr int kStateRecordLength = kStateLayout.length;
+constexpr int kHubRecordLength = kHubLayout.length;
 
 // One record of STATE.DAT; every member holds its field's full width.
 struct StateRecord {
@@ -37,19 +39,6 @@ struct HubRecord {
 // blanks, so a short record never shows stale or NUL bytes.
 StateRecord DecodeStateRecord(std::string_view bytes);
 HubRecord DecodeHubRecord(std::string_view bytes);
-
-// The fields a List By option searches.
-enum class RecordField { State, City, HubId, NodeId, BbsName, PhoneNumber, BaudRate };
-
-// Where a field lies in its record's bytes; width 0 for a field the record
-// does not have. The decoders take their fields from here, and scans test
-// one field of many records in place without decoding each.
-struct FieldPlace {
-  size_t offset = 0;
-  size_t width = 0;
-};
-FieldPlace StateFieldPlace(RecordField field);
-FieldPlace HubFieldPlace(RecordField field);
 
 // The number of `length`-byte records in `size` bytes, rounded to the
 // nearest whole number; a tail of exactly half a record is not counted.

@@ -1,7 +1,9 @@
+#include <optional>
 #include <string>
 
 #include "core/door.h"
 #include "core/screen_text.h"
+#include "core/wait_for_choice.h"
 #include "door/screens.h"
 
 namespace zvl {
@@ -25,14 +27,12 @@ ScreenId ConfirmExit(Door& door) {
   kit.centreNext = 1;
   kit.outText = "Press (Y) or (N)";
   kit.KitShow();
-  StartWaiting(door);
-  for (;;) {
-    kit.KitGetChoice();
-    if (!kit.choiceText.empty()) NoteActivity(door);
-    if (kit.choiceText == "Y" || kit.choiceText == "y") return ScreenId::GoodBye;
-    if (kit.choiceText == "N" || kit.choiceText == "n") return ScreenId::MainMenu;
-    CheckIdle(door);
-  }
+  const bool yes = WaitForChoice(door, [](const std::string& key) -> std::optional<bool> {
+    if (key == "Y" || key == "y") return true;
+    if (key == "N" || key == "n") return false;
+    return std::nullopt;
+  });
+  return yes ? ScreenId::GoodBye : ScreenId::MainMenu;
 }
 
 }  // namespace zvl

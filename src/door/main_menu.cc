@@ -1,9 +1,11 @@
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "core/choice_value.h"
 #include "core/door.h"
 #include "core/screen_text.h"
+#include "core/wait_for_choice.h"
 #include "door/screens.h"
 
 namespace zvl {
@@ -34,34 +36,28 @@ void DrawMainMenu(Door& door) {
   ShowCentredLine(door);
   EndLineGap(door);
   ShowTimeLeftPrompt(door);
-  StartWaiting(door);
 }
 
 }  // namespace
 
 ScreenId MainMenu(Door& door) {
-  DoorKit& kit = door.kit;
   DrawMainMenu(door);
-  for (;;) {
-    kit.KitGetChoice();
-    if (!kit.choiceText.empty()) NoteActivity(door);
-    switch (ChoiceValue(kit.choiceText)) {
-      case 1:
-        return ScreenId::StateMenu;
-      case 2:
-        return ScreenId::HubMenu;
-      case 3:
-        door.helpReturn = ScreenId::MainMenu;
-        return ScreenId::HelpMenu;
-      case 4:
-        ToggleColor(door);
-        return ScreenId::MainMenu;
-      case 5:
-        return ScreenId::ConfirmExit;
-      default:
-        CheckIdle(door);
-        break;
-    }
+  const int item = WaitForChoice(door, [](const std::string& key) {
+    return ItemChosen(DigitValue(key), static_cast<int>(kItems.size()));
+  });
+  switch (item) {
+    case 1:
+      return ScreenId::StateMenu;
+    case 2:
+      return ScreenId::HubMenu;
+    case 3:
+      door.helpReturn = ScreenId::MainMenu;
+      return ScreenId::HelpMenu;
+    case 4:
+      ToggleColor(door);
+      return ScreenId::MainMenu;
+    default:
+      return ScreenId::ConfirmExit;
   }
 }
 

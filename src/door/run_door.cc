@@ -1,4 +1,4 @@
-#include "browse/list_options.h"
+#include "browse/list_by_options.h"
 #include "core/door.h"
 #include "door/good_bye.h"
 #include "door/screens.h"

@@ -2,11 +2,15 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/choice_value.h"
 #include "core/door.h"
 #include "core/screen_text.h"
+#include "core/wait_for_choice.h"
+#include "directory/order_help.h"
+#include "directory/records.h"
 
 namespace zvl {
 namespace {
@@ -21,17 +25,6 @@ constexpr std::array<std::string_view, 3> kItems = {
     "(1) Help on (State List)",
     "(2) Help on (Hub List)  ",
     "(3) Return to Main Menu ",
-};
-
-constexpr HelpLine kStateIntro[] = {
-    {"     There are six display routines for this option. They are as follows:"},
-    {"  (1) State, (2) City, (3) Hub ID, (4) Node ID, (5) BBS Name, and (6) Phone"},
-};
-
-constexpr HelpLine kHubIntro[] = {
-    {"     There are five display routines for this option. They are as follows:"},
-    {"  (1) Hub, (2) Node ID, (3) BBS Name, (4) Phone Number, and (5) Baud Rate."},
-    {"  Just press your choice from the menu.", true},
 };
 
 constexpr HelpLine kFirstPage[] = {
@@ -105,28 +98,29 @@ void ShowCommonPages(Door& door) {
   kit.KitPause();
 }
 
-void ShowStateHelp(Door& door) {
+// A list's help screen: what the directory says of the list's orders, then
+// the common pages.
+void ShowListHelp(Door& door, List list) {
   DoorKit& kit = door.kit;
   kit.KitClearScreen();
-  kit.outText = "( Help Screen For State List )";
+  kit.outText = "( Help Screen For " + std::string(LayoutOf(list).name) + " List )";
   ShowCentredLineGap(door);
-  ShowLines(door, kStateIntro);
-  kit.outText = "  Number. Just press your choice from the menu. Other countries have a ";
-  kit.KitShowInline();
-  kit.textColor = 1;
-  kit.outText = "ZZ";
-  kit.KitShowLine();
-  kit.outText = "  in place of the state name.";
+  const std::span<const std::string_view> lines = OrdersHelpOf(list);
+  for (const std::string_view line : lines.first(lines.size() - 1)) {
+    kit.outText = line;
+    kit.KitShowLine();
+  }
+  kit.outText = lines.back();
+  if (list == List::State) {
+    // The State list's goes on to say how other countries are filed.
+    kit.outText += " Other countries have a ";
+    kit.KitShowInline();
+    kit.textColor = 1;
+    kit.outText = "ZZ";
+    kit.KitShowLine();
+    kit.outText = "  in place of the state name.";
+  }
   EndLineGap(door);
-  ShowCommonPages(door);
-}
-
-void ShowHubHelp(Door& door) {
-  DoorKit& kit = door.kit;
-  kit.KitClearScreen();
-  kit.outText = "( Help Screen For Hub List )";
-  ShowCentredLineGap(door);
-  ShowLines(door, kHubIntro);
   ShowCommonPages(door);
 }
 
@@ -146,31 +140,25 @@ void DrawHelpMenu(Door& door) {
   ShowCentredLine(door);
   EndLineGap(door);
   ShowTimeLeftPrompt(door);
-  StartWaiting(door);
 }
 
 }  // namespace
 
 ScreenId ShowHelpMenu(Door& door) {
-  DoorKit& kit = door.kit;
   DrawHelpMenu(door);
-  for (;;) {
-    kit.KitGetChoice();
-    if (!kit.choiceText.empty()) NoteActivity(door);
-    switch (ChoiceValue(kit.choiceText)) {
-      case 1:
-        ShowStateHelp(door);
-        return ScreenId::HelpMenu;
-      case 2:
-        ShowHubHelp(door);
-        return ScreenId::HelpMenu;
-      case 3:
-        // "Return to Main Menu" goes back to whichever menu opened help.
-        return door.helpReturn;
-      default:
-        CheckIdle(door);
-        break;
-    }
+  const int item = WaitForChoice(door, [](const std::string& key) {
+    return ItemChosen(DigitValue(key), static_cast<int>(kItems.size()));
+  });
+  switch (item) {
+    case 1:
+      ShowListHelp(door, List::State);
+      return ScreenId::HelpMenu;
+    case 2:
+      ShowListHelp(door, List::Hub);
+      return ScreenId::HelpMenu;
+    default:
+      // "Return to Main Menu" goes back to whichever menu opened help.
+      return door.helpReturn;
   }
 }
 

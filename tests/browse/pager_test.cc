@@ -29,14 +29,14 @@ struct PagerTest : DoorTest {
     Write("HUB.DAT", hub);
   }
 
-  void Order(ListKind list, const std::vector<int>& numbers) {
-    RecordOrder& order = list == ListKind::State ? *door.stateOrder : *door.hubOrder;
+  void Order(List list, const std::vector<int>& numbers) {
+    RecordOrder& order = list == List::State ? *door.stateOrder : *door.hubOrder;
     for (size_t i = 0; i < numbers.size(); ++i) order[i + 1] = static_cast<int16_t>(numbers[i]);
     door.orderCount = static_cast<int16_t>(numbers.size());
   }
 
   // Pages with the scripted keys; the caller hangs up after the last one.
-  std::optional<PagerResult> Page(ListKind list, std::string_view keys) {
+  std::optional<PagerResult> Page(List list, std::string_view keys) {
     for (const char c : keys) h.Keys(std::string(1, c));
     h.channel.HangUpAtEnd();
     std::optional<PagerResult> result;
@@ -61,9 +61,9 @@ struct PagerTest : DoorTest {
 using Names = std::vector<std::string>;
 
 TEST_F(PagerTest, StepsAndWrapsAtBothEnds) {
-  Order(ListKind::State, {2, 3, 1});
+  Order(List::State, {2, 3, 1});
   // Lower-case keys act as their capitals; r restarts from the middle.
-  EXPECT_EQ(Page(ListKind::State, "NNNPPRnrpe"), PagerResult::Exit);
+  EXPECT_EQ(Page(List::State, "NNNPPRnrpe"), PagerResult::Exit);
   EXPECT_EQ(Shown(), (Names{"BBS 2", "BBS 3", "BBS 1", "end", "BBS 2", "start", "BBS 1", "BBS 3",
                             "BBS 2", "BBS 3", "BBS 2", "start", "BBS 1"}));
   EXPECT_NE(door.dataChannel, nullptr);  // E leaves the file open
@@ -71,8 +71,8 @@ TEST_F(PagerTest, StepsAndWrapsAtBothEnds) {
 }
 
 TEST_F(PagerTest, SingleEntryWrapsOntoItselfWithTheMessagesInColour4) {
-  Order(ListKind::Hub, {5});
-  EXPECT_EQ(Page(ListKind::Hub, "np"), std::nullopt);  // still paging when the caller left
+  Order(List::Hub, {5});
+  EXPECT_EQ(Page(List::Hub, "np"), std::nullopt);  // still paging when the caller left
   EXPECT_EQ(Shown(), (Names{"BBS 5", "end", "BBS 5", "start", "BBS 5"}));
   for (const char* message : {">>> end of search data <<<", ">>> start of search data <<<"}) {
     const int row = h.screen.FindRow(message);
@@ -88,21 +88,21 @@ TEST_F(PagerTest, SingleEntryWrapsOntoItselfWithTheMessagesInColour4) {
 
 TEST_F(PagerTest, PreviousNeverGoesPastTheFilesLastRecord) {
   // Ten entries but eight records: entries 9 and 10 read as blank records.
-  Order(ListKind::State, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  Order(List::State, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   door.stateOrder->at(8) = 8;
-  Page(ListKind::State, "PNNP");
+  Page(List::State, "PNNP");
   EXPECT_EQ(Shown(), (Names{"BBS 1", "start", "BBS 8", "", "", "BBS 8"}));
   EXPECT_EQ(Count("#"), 0);
 }
 
 TEST_F(PagerTest, PromptAndIgnoredKeys) {
-  Order(ListKind::State, {4, 5});
+  Order(List::State, {4, 5});
   // Q, a blank, an arrow key and Enter change nothing; M closes the file.
   h.Keys("Q");
   h.Keys(" ");
   h.Keys("\x1b[A");
   h.Keys("\r");
-  EXPECT_EQ(Page(ListKind::State, "m"), PagerResult::Menu);
+  EXPECT_EQ(Page(List::State, "m"), PagerResult::Menu);
   EXPECT_EQ(Shown(), Names{"BBS 4"});
   EXPECT_EQ(door.dataChannel, nullptr);
 
@@ -120,48 +120,48 @@ TEST_F(PagerTest, PromptAndIgnoredKeys) {
 }
 
 TEST_F(PagerTest, MinutesInThePromptHaveNoBlank) {
-  Order(ListKind::State, {1});
+  Order(List::State, {1});
   kit.minutesLeft = 5;
   h.channel.HangUpAtEnd();
-  UntilEnd([&] { RecordPager(door, ListKind::State); });
+  UntilEnd([&] { RecordPager(door, List::State); });
   const int row = h.screen.FindRow(" min.)");
   ASSERT_GT(row, 0) << h.screen.Dump();
   EXPECT_EQ(h.screen.Text(row, 1, 16), "(5 min.), (N)ext");
 }
 
 TEST_F(PagerTest, ReopensAndRecountsOnEntryAndArmsTheTrap) {
-  Order(ListKind::Hub, {1});
+  Order(List::Hub, {1});
   door.hubCount = 2;
-  Page(ListKind::Hub, "");
+  Page(List::Hub, "");
   EXPECT_EQ(door.hubCount, 8);
   EXPECT_EQ(door.route, ErrorRoute::HubTrap);
   EXPECT_EQ(door.openContext, OpenContext::None);
 }
 
 TEST_F(PagerTest, AFailedReopenStillPagesAndTheFirstReadEndsTheDoor) {
-  Order(ListKind::State, {1});
+  Order(List::State, {1});
   files.FailOpen("STATE.DAT", err::kPermissionDenied);
   h.channel.HangUpAtEnd();
-  const int status = UntilEnd([&] { RecordPager(door, ListKind::State); });
+  const int status = UntilEnd([&] { RecordPager(door, List::State); });
   EXPECT_EQ(status, kExitFatalError);  // the door-wide handler's fatal end
   EXPECT_EQ(door.openContext, OpenContext::None);
 }
 
 TEST_F(PagerTest, AnEntryOfZeroEndsInTheDatabaseError) {
   // The caller leaves at the error screen's pause, so it stays in view.
-  Order(ListKind::State, {1, 0});
+  Order(List::State, {1, 0});
   h.Keys("N");
   h.channel.HangUpAtEnd();
-  EXPECT_EQ(UntilEnd([&] { RecordPager(door, ListKind::State); }), kExitCallerGone);
+  EXPECT_EQ(UntilEnd([&] { RecordPager(door, List::State); }), kExitCallerGone);
   EXPECT_EQ(Count("Error in  63in line  220"), 1);
   EXPECT_EQ(Count("An unknown internal error has occured with the database"), 1);
 }
 
 TEST_F(PagerTest, TheDatabaseErrorPauseLeadsToTheGoodBye) {
-  Order(ListKind::State, {1, 0});
+  Order(List::State, {1, 0});
   h.Keys("N");
   h.Keys("x");  // the key for the database error's pause
-  EXPECT_EQ(UntilEnd([&] { RecordPager(door, ListKind::State); }), kExitGoodBye);
+  EXPECT_EQ(UntilEnd([&] { RecordPager(door, List::State); }), kExitGoodBye);
   EXPECT_GT(h.screen.FindRow("Good-bye, ANN SMITH"), 0) << h.screen.Dump();
   EXPECT_EQ(door.dataChannel, nullptr);
 }

@@ -11,42 +11,6 @@
 namespace zvl::testing {
 namespace {
 
-TEST(MatchesKeyTest, PhonePrefixIgnoresAParenthesisOnlyOneSideHas) {
-  const std::string bracketed = Pad("(555) 010-200", 14);
-  const std::string dashed = Pad("555-010-200", 14);
-  struct Case {
-    const std::string& field;
-    std::string_view key;
-    bool match;
-  };
-  const Case cases[] = {
-      {bracketed, "555", true},
-      {bracketed, "(555", true},
-      {bracketed, "(555) 0", true},
-      {bracketed, "555) 010", true},
-      {bracketed, "556", false},
-      {bracketed, "(", true},
-      {dashed, "555", true},
-      {dashed, "(555", true},
-      {dashed, "555-0", true},
-      {dashed, "(555)", false},
-      {dashed, "(", true},
-      {dashed, "(556", false},
-      {bracketed, bracketed, true},
-      {bracketed, "(555) 010-200  ", false},
-      // The whole field width without the parenthesis: fewer bytes follow it.
-      {bracketed, "555) 010-200  ", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(MatchesKey(c.field, c.key, MatchRule::PhonePrefix), c.match)
-        << "\"" << c.field << "\" against \"" << c.key << "\"";
-  }
-  EXPECT_FALSE(MatchesKey(dashed, "(555", MatchRule::Prefix));
-  EXPECT_FALSE(MatchesKey(bracketed, "555", MatchRule::Prefix));
-  EXPECT_TRUE(MatchesKey(Pad("9600", 10), "9", MatchRule::Prefix));
-  EXPECT_FALSE(MatchesKey(Pad("19200", 10), "9", MatchRule::Prefix));
-}
-
 struct SearchTest : DoorTest {
   SearchTest() {
     Write("STATE.DAT",
@@ -61,23 +25,23 @@ struct SearchTest : DoorTest {
                          HubBytes({"HUB9", "NODE3", "Three", "(556) 000", "2400", "Gus"}));
   }
 
-  std::vector<int> Found(ListKind list, int number, std::string_view text) {
+  std::vector<int> Found(List list, int number, std::string_view text) {
     const int16_t n = SearchRecords(door, ListOptionFor(list, number), text);
-    const RecordOrder& order = list == ListKind::State ? *door.stateOrder : *door.hubOrder;
+    const RecordOrder& order = list == List::State ? *door.stateOrder : *door.hubOrder;
     return std::vector<int>(order.begin() + 1, order.begin() + 1 + n);
   }
 };
 
 TEST_F(SearchTest, FindsMatchesInAscendingRecordOrderAcrossRows) {
   struct Case {
-    ListKind list;
+    List list;
     int number;
     std::string_view text;
     std::vector<int> records;
     std::string_view searchKey;
   };
-  const auto S = ListKind::State;
-  const auto H = ListKind::Hub;
+  const auto S = List::State;
+  const auto H = List::Hub;
   const Case cases[] = {
       {S, 1, "tx", {1, 4}, "TX"},
       {S, 1, "z", {3, 5}, "Z"},  // empty "z" fields and real Z values
@@ -143,7 +107,7 @@ TEST_F(SearchTest, CaseBlindRowsFoldCp437LettersAsTheyFoldAToZ) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("State option " + std::to_string(c.number) + " \"" + Cp437ToUtf8(c.text) + "\"");
-    EXPECT_EQ(Found(ListKind::State, c.number, c.text), c.records);
+    EXPECT_EQ(Found(List::State, c.number, c.text), c.records);
     EXPECT_EQ(door.searchKey, c.searchKey);
   }
 }
@@ -151,10 +115,10 @@ TEST_F(SearchTest, CaseBlindRowsFoldCp437LettersAsTheyFoldAToZ) {
 TEST_F(SearchTest, FillsOnlyItsOwnListsOrderAndLeavesLaterEntries) {
   door.stateOrder->fill(42);
   door.hubOrder->fill(43);
-  EXPECT_EQ(Found(ListKind::State, 1, "tx"), (std::vector<int>{1, 4}));
+  EXPECT_EQ(Found(List::State, 1, "tx"), (std::vector<int>{1, 4}));
   EXPECT_EQ(door.stateOrder->at(3), 42);
   EXPECT_EQ(door.hubOrder->at(1), 43);
-  EXPECT_EQ(Found(ListKind::Hub, 5, "300"), std::vector<int>{});
+  EXPECT_EQ(Found(List::Hub, 5, "300"), std::vector<int>{});
   EXPECT_EQ(door.hubOrder->at(1), 43);  // no match: untouched
   EXPECT_EQ(door.stateOrder->at(1), 1);
 }
@@ -164,7 +128,7 @@ TEST_F(SearchTest, RecountsTheFileAndReadsItThroughABuffer) {
   for (int i = 0; i < 130; ++i) many += StateBytes({i % 2 ? "TX" : "OR"});
   Write("STATE.DAT", many);
   door.stateCount = 3;
-  EXPECT_EQ(Found(ListKind::State, 1, "T").size(), 65u);
+  EXPECT_EQ(Found(List::State, 1, "T").size(), 65u);
   EXPECT_EQ(door.stateCount, 130);
   EXPECT_LE(files.reads("STATE.DAT"), 3);
 }
@@ -181,8 +145,8 @@ TEST_F(SearchTest, ScanAcrossBufferEdgesFindsEachMatchOnceInOrder) {
   // The last record is cut to 70 bytes: still counted, its tail blank.
   many.resize(many.size() - 56);
   Write("STATE.DAT", many);
-  EXPECT_EQ(Found(ListKind::State, 1, "tx"), wanted);
-  const std::vector<int> cities = Found(ListKind::State, 2, "WACO");
+  EXPECT_EQ(Found(List::State, 1, "tx"), wanted);
+  const std::vector<int> cities = Found(List::State, 2, "WACO");
   ASSERT_EQ(cities.size(), 2500u);
   EXPECT_EQ(cities.front(), 1);
   EXPECT_EQ(cities.back(), 2500);
@@ -193,7 +157,7 @@ TEST_F(SearchTest, StoresAtMost5000Matches) {
   for (int i = 0; i < 5003; ++i) many += StateBytes({"TX"});
   Write("STATE.DAT", many);
   door.hubOrder->fill(-1);
-  const std::vector<int> found = Found(ListKind::State, 1, "TX");
+  const std::vector<int> found = Found(List::State, 1, "TX");
   ASSERT_EQ(found.size(), 5000u);
   EXPECT_EQ(found.back(), 5000);
   EXPECT_EQ(door.hubOrder->at(0), -1);
@@ -216,7 +180,7 @@ TEST_F(SearchTest, AFailedOpenOrReadEndsInTheDatabaseError) {
       fresh.files.FailRead("HUB.DAT", err::kDiskMedia);
     }
     fresh.h.channel.HangUpAtEnd();
-    fresh.UntilEnd([&] { SearchRecords(fresh.door, ListOptionFor(ListKind::Hub, 1), "H"); });
+    fresh.UntilEnd([&] { SearchRecords(fresh.door, ListOptionFor(List::Hub, 1), "H"); });
     EXPECT_GT(fresh.h.screen.FindRow(c.line), 0) << fresh.h.screen.Dump();
   }
 }

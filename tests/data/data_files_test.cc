@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "browse/list_options.h"
+#include "browse/list_by_options.h"
 
 namespace zvl {
 namespace {
@@ -18,11 +18,11 @@ TEST(DataFiles, EveryIndexAndRecordFileIsHeld) {
   };
   EXPECT_TRUE(held("STATE.DAT"));
   EXPECT_TRUE(held("HUB.DAT"));
-  for (int n = 1; n <= 6; ++n) {
-    EXPECT_TRUE(held(ListOptionFor(ListKind::State, n).indexFile)) << n;
+  for (int n = 1; n <= OrderCount(List::State); ++n) {
+    EXPECT_TRUE(held(ListOptionFor(List::State, n).order.indexFile)) << n;
   }
-  for (int n = 1; n <= 5; ++n) {
-    EXPECT_TRUE(held(ListOptionFor(ListKind::Hub, n).indexFile)) << n;
+  for (int n = 1; n <= OrderCount(List::Hub); ++n) {
+    EXPECT_TRUE(held(ListOptionFor(List::Hub, n).order.indexFile)) << n;
   }
 }
 

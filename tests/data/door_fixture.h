@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/list_options.h"
+#include "browse/list_by_options.h"
 #include "core/door.h"
 #include "door/good_bye.h"
 #include "door/screens.h"
@@ -49,14 +49,14 @@ struct DoorRig {
 
   // Runs the screens from the option's sub-menu; the caller hangs up when
   // the scripted keys run out, so the screen shows where the door got to.
-  int RunOption(ListKind list, int number) {
+  int RunOption(List list, int number) {
     door.option = &ListOptionFor(list, number);
     h.channel.HangUpAtEnd();
     return UntilEnd([&] { RunScreens(door, ScreenId::ListOption); });
   }
 
   // Runs only the option; the screen it left for, or nothing if the door ended.
-  std::optional<ScreenId> RunOptionOnly(ListKind list, int number) {
+  std::optional<ScreenId> RunOptionOnly(List list, int number) {
     door.option = &ListOptionFor(list, number);
     h.channel.HangUpAtEnd();
     std::optional<ScreenId> next;

@@ -136,35 +136,6 @@ TEST_F(RecordFilesTest, DecodesAHubRecordAndShortBytesAsBlanks) {
   EXPECT_EQ(empty.sysopName, std::string(29, ' '));
 }
 
-// A scan tests fields in place; they must be where the records put them.
-TEST(FieldPlaces, NameTheFieldsOfEachRecord) {
-  const std::string state = StateBytes(
-      {"TX", "Turkey", "200", "200/2", "Copper Lantern", "(555) 010-2000", "Ann Orvley"});
-  const std::string hub = HubBytes({"HUB1", "NODE9", "Hub Nine", "(555) 010", "9600", "Cy"});
-  const struct {
-    RecordField field;
-    std::string_view stateValue, hubValue;  // empty: the record has no such field
-  } cases[] = {
-      {RecordField::State, "TX", ""},
-      {RecordField::City, "Turkey", ""},
-      {RecordField::HubId, "200", "HUB1"},
-      {RecordField::NodeId, "200/2", "NODE9"},
-      {RecordField::BbsName, "Copper Lantern", "Hub Nine"},
-      {RecordField::PhoneNumber, "(555) 010-2000", "(555) 010"},
-      {RecordField::BaudRate, "", "9600"},
-  };
-  for (const auto& c : cases) {
-    const FieldPlace sp = StateFieldPlace(c.field);
-    const FieldPlace hp = HubFieldPlace(c.field);
-    const std::string_view s = std::string_view(state).substr(sp.offset, sp.width);
-    const std::string_view h = std::string_view(hub).substr(hp.offset, hp.width);
-    EXPECT_EQ(s.substr(0, s.find_last_not_of(' ') + 1), c.stateValue);
-    EXPECT_EQ(h.substr(0, h.find_last_not_of(' ') + 1), c.hubValue);
-    EXPECT_EQ(sp.width == 0, c.stateValue.empty());
-    EXPECT_EQ(hp.width == 0, c.hubValue.empty());
-  }
-}
-
 TEST_F(RecordFilesTest, RecordZeroIsABadRecordNumberOnTheActiveRoute) {
   Write("STATE.DAT", StateBytes({"TX"}));
   OpenStateFile(door);  // the trap stays armed, context None

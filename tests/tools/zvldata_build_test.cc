@@ -108,11 +108,12 @@ TEST(IndexOrder, Cp437LettersSortAsTheirCapitalsTiesByRecordNumber) {
       Pad("\x99STENBY", 15),  // 9 the same as 1, folded
   };
   const std::vector<std::string_view> values(std::begin(cities), std::end(cities));
-  EXPECT_EQ(SortedRecordNumbers(values, Field::City),
+  EXPECT_EQ(SortedRecordNumbers(values, zvl::Field::City),
             (std::vector<int>{2, 7, 8, 6, 5, 4, 3, 1, 9}));
-  EXPECT_EQ(CompareValues(Field::City, cities[0], cities[8]), 0);
-  EXPECT_LT(CompareValues(Field::City, cities[5], cities[3]), 0);  // \u00c4 (8E) before \u00e9 (90)
-  EXPECT_GT(CompareValuesAToZ(Field::City, cities[5], cities[3]), 0);  // 8E after 82
+  EXPECT_EQ(CompareValues(zvl::Field::City, cities[0], cities[8]), 0);
+  EXPECT_LT(CompareValues(zvl::Field::City, cities[5], cities[3]),
+            0);  // \u00c4 (8E) before \u00e9 (90)
+  EXPECT_GT(CompareValuesAToZ(zvl::Field::City, cities[5], cities[3]), 0);  // 8E after 82
 }
 
 TEST(IndexEntryText, WrittenRightAlignedReadAsTheDoorReadsIt) {

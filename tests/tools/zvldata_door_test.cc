@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "browse/list_options.h"
+#include "browse/list_by_options.h"
 #include "core/record_order.h"
 #include "door/screens.h"
 #include "tests/support/door_harness.h"
@@ -19,7 +19,7 @@ namespace zvldata {
 namespace {
 
 using testing::MakeNodelist;
-using zvl::ListKind;
+using zvl::List;
 using zvl::testing::DoorHarness;
 using zvl::testing::TempDir;
 
@@ -27,7 +27,7 @@ using zvl::testing::TempDir;
 // `keys`, and returns the BBS names of the records the pager showed, in the
 // order shown.
 // `fill` makes the directory; by default a build of the fixture.
-std::vector<std::string> NamesShown(ListKind list, int option, const std::vector<std::string>& keys,
+std::vector<std::string> NamesShown(List list, int option, const std::vector<std::string>& keys,
                                     const std::function<void(const std::string&)>& fill = {}) {
   DoorHarness h;
   TempDir scratch;
@@ -57,8 +57,8 @@ std::vector<std::string> NamesShown(ListKind list, int option, const std::vector
   } catch (const zvl::KitHandBack&) {
   }
 
-  const std::string header = list == ListKind::State ? "BBS Name" : "HUB       Node ID   BBS Name";
-  const size_t column = list == ListKind::State ? 0 : 20;
+  const std::string header = list == List::State ? "BBS Name" : "HUB       Node ID   BBS Name";
+  const size_t column = list == List::State ? 0 : 20;
   std::vector<std::string> names;
   for (size_t i = 0; i + 1 < pagerLines.size(); ++i) {
     if (pagerLines[i].rfind(header, 0) != 0) continue;
@@ -81,27 +81,27 @@ std::vector<std::string> NamesOf(const std::vector<int>& records) {
 TEST(ZvldataDoor, DoorFindsARowBySearchAndThroughEachIndex) {
   // List All files: every index shows its records in its order.
   const struct {
-    ListKind list;
+    List list;
     int option;
     std::vector<int> order;
   } indexes[] = {
-      {ListKind::State, 1, {2, 5, 1, 3, 4}}, {ListKind::State, 2, {1, 5, 2, 3, 4}},
-      {ListKind::State, 3, {3, 5, 1, 2, 4}}, {ListKind::State, 4, {5, 3, 2, 1, 4}},
-      {ListKind::State, 5, {2, 3, 1, 4, 5}}, {ListKind::State, 6, {4, 1, 5, 2, 3}},
-      {ListKind::Hub, 1, {3, 5, 1, 2, 4}},   {ListKind::Hub, 2, {5, 3, 2, 1, 4}},
-      {ListKind::Hub, 3, {2, 3, 1, 4, 5}},   {ListKind::Hub, 4, {4, 1, 5, 2, 3}},
-      {ListKind::Hub, 5, {5, 3, 1, 2, 4}},
+      {List::State, 1, {2, 5, 1, 3, 4}}, {List::State, 2, {1, 5, 2, 3, 4}},
+      {List::State, 3, {3, 5, 1, 2, 4}}, {List::State, 4, {5, 3, 2, 1, 4}},
+      {List::State, 5, {2, 3, 1, 4, 5}}, {List::State, 6, {4, 1, 5, 2, 3}},
+      {List::Hub, 1, {3, 5, 1, 2, 4}},   {List::Hub, 2, {5, 3, 2, 1, 4}},
+      {List::Hub, 3, {2, 3, 1, 4, 5}},   {List::Hub, 4, {4, 1, 5, 2, 3}},
+      {List::Hub, 5, {5, 3, 1, 2, 4}},
   };
   for (const auto& c : indexes) {
     EXPECT_EQ(NamesShown(c.list, c.option, {"1", "n", "n", "n", "n", "m"}), NamesOf(c.order))
-        << (c.list == ListKind::State ? "State" : "Hub") << " option " << c.option;
+        << (c.list == List::State ? "State" : "Hub") << " option " << c.option;
   }
 
   // Pick A Specific City: "tur" finds Turkey, turn key and Turkey, by record.
-  EXPECT_EQ(NamesShown(ListKind::State, 2, {"2", "t", "u", "r", "\r", "n", "n", "m"}),
+  EXPECT_EQ(NamesShown(List::State, 2, {"2", "t", "u", "r", "\r", "n", "n", "m"}),
             NamesOf({1, 2, 5}));
   // Pick A Specific Phone Number on the Hub list: "(555" finds both styles.
-  EXPECT_EQ(NamesShown(ListKind::Hub, 4, {"2", "(", "5", "5", "5", "\r", "n", "n", "n", "m"}),
+  EXPECT_EQ(NamesShown(List::Hub, 4, {"2", "(", "5", "5", "5", "\r", "n", "n", "n", "m"}),
             NamesOf({1, 2, 4, 5}));
 }
 
@@ -122,11 +122,11 @@ TEST(ZvldataDoor, ImportedUtf8CitiesAreFoundByTheirCp437Letters) {
   // u-umlaut is byte 81, e-acute 82; the index sorts them as their capitals,
   // 9A and 90, as the search folds them: both after every ASCII letter, so
   // Muncie comes first, and M\u00e9nchen before M\u00fcnchen.
-  EXPECT_EQ(NamesShown(ListKind::State, 2, {"2", "m", "\x81", "\r", "m"}, import),
+  EXPECT_EQ(NamesShown(List::State, 2, {"2", "m", "\x81", "\r", "m"}, import),
             std::vector<std::string>{"Munich Den"});
-  EXPECT_EQ(NamesShown(ListKind::State, 2, {"2", "M", "\x9a", "\r", "m"}, import),
+  EXPECT_EQ(NamesShown(List::State, 2, {"2", "M", "\x9a", "\r", "m"}, import),
             std::vector<std::string>{"Munich Den"});
-  EXPECT_EQ(NamesShown(ListKind::State, 2, {"1", "n", "n", "n", "m"}, import),
+  EXPECT_EQ(NamesShown(List::State, 2, {"1", "n", "n", "n", "m"}, import),
             (std::vector<std::string>{"Muncie Den", "Cafe Den", "Munich Den", "Z"}));
 }
 

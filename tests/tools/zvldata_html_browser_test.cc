@@ -11,17 +11,17 @@
 
 #include "browse/search.h"
 #include "data/index_file.h"
+#include "directory/records.h"
 #include "kit/cp437.h"
 #include "tests/data/door_fixture.h"
 #include "tests/support/headless_browser.h"
 #include "tests/tools/zvldata_fixture.h"
 #include "zvldata/base/text.h"
-#include "zvldata/format/layout.h"
 
 namespace zvldata::testing {
 namespace {
 
-using zvl::ListKind;
+using zvl::List;
 using zvl::testing::HeadlessBrowser;
 using zvl::testing::TempDir;
 
@@ -44,17 +44,17 @@ constexpr const char* kTitle = "<img src=x onerror=\"document.title='run'\"> & C
 
 // A by name of the page and the door's option for it.
 struct Order {
-  ListKind list;
+  List list;
   std::string_view listId, by;
   int number;
 };
 constexpr Order kOrders[] = {
-    {ListKind::State, "state", "state", 1},   {ListKind::State, "state", "city", 2},
-    {ListKind::State, "state", "hubid", 3},   {ListKind::State, "state", "nodeid", 4},
-    {ListKind::State, "state", "bbsname", 5}, {ListKind::State, "state", "phone", 6},
-    {ListKind::Hub, "hub", "hubid", 1},       {ListKind::Hub, "hub", "nodeid", 2},
-    {ListKind::Hub, "hub", "bbsname", 3},     {ListKind::Hub, "hub", "phone", 4},
-    {ListKind::Hub, "hub", "baud", 5},
+    {List::State, "state", "state", 1},   {List::State, "state", "city", 2},
+    {List::State, "state", "hubid", 3},   {List::State, "state", "nodeid", 4},
+    {List::State, "state", "bbsname", 5}, {List::State, "state", "phone", 6},
+    {List::Hub, "hub", "hubid", 1},       {List::Hub, "hub", "nodeid", 2},
+    {List::Hub, "hub", "bbsname", 3},     {List::Hub, "hub", "phone", 4},
+    {List::Hub, "hub", "baud", 5},
 };
 
 const Order& OrderOf(std::string_view listId, std::string_view by) {
@@ -133,15 +133,15 @@ class HtmlBrowserTest : public ::testing::Test {
     const std::string typed = Cp437Of(text).substr(0, static_cast<size_t>(option.entryWidth));
     const int16_t n = zvl::SearchRecords(rig_.door, option, typed);
     const zvl::RecordOrder& found =
-        order.list == ListKind::State ? *rig_.door.stateOrder : *rig_.door.hubOrder;
+        order.list == List::State ? *rig_.door.stateOrder : *rig_.door.hubOrder;
     return std::vector<int>(found.begin() + 1, found.begin() + 1 + n);
   }
   // What the door's "List All files" pages through.
   std::vector<int> DoorLists(const Order& order) {
     const zvl::ListOption& option = zvl::ListOptionFor(order.list, order.number);
     zvl::RecordOrder& into =
-        order.list == ListKind::State ? *rig_.door.stateOrder : *rig_.door.hubOrder;
-    const int16_t n = zvl::LoadIndex(rig_.door, std::string(option.indexFile), into);
+        order.list == List::State ? *rig_.door.stateOrder : *rig_.door.hubOrder;
+    const int16_t n = zvl::LoadIndex(rig_.door, std::string(option.order.indexFile), into);
     return std::vector<int>(into.begin() + 1, into.begin() + 1 + n);
   }
 
@@ -338,7 +338,7 @@ TEST_F(HtmlBrowserTest, NoFileNamesAnythingOutsideTheFolder) {
 TEST_F(HtmlBrowserTest, FiltersFiveThousandRecordsAtTypingSpeed) {
   std::string csv = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
   const char* cities[] = {"Turkey", "Turn Key", "Tulsa", "Austin", "Dallas", "Boise", "Reno"};
-  for (int i = 0; i < kMaxRecords; ++i) {
+  for (int i = 0; i < zvl::kMaxRecords; ++i) {
     csv += std::string(i % 3 == 0 ? "TX" : "OK") + "," + cities[i % 7] + "," +
            std::to_string(100 + i % 90) + "," + std::to_string(100 + i % 90) + "/" +
            std::to_string(i) + ",Board " + std::to_string(i * 7919 % 5000) + ",(555) 01" +

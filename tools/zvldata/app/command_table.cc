@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "zvldata/app/build_help.h"
 #include "zvldata/commands/apply_diff_command.h"
 #include "zvldata/commands/build_command.h"
 #include "zvldata/commands/check_command.h"
@@ -174,20 +175,7 @@ int Html(HtmlOptions& options, const Operands& operands, std::ostream& out, std:
 }
 
 constexpr Command kCommands[] = {
-    {"build", "NODES.csv DIR",
-     "Writes STATE.DAT, HUB.DAT and the eleven index files (STATE.SDX,\n"
-     "CITY.SDX, HUB.SDX, NODEID.SDX, BBSNAME.SDX, PHONE.SDX, HUB.HDX,\n"
-     "NODEID.HDX, BBSNAME.HDX, PHONE.HDX, BAUD.HDX) into DIR, creating\n"
-     "DIR and the folders above it if needed. NODES.csv has a header\n"
-     "row naming the columns\n"
-     "state, city, hub_id, node_id, bbs_name, phone, baud, sysop (any\n"
-     "order) and one row per BBS, at most 5000; UTF-8 text, stored as\n"
-     "CP437. An empty value is stored as a run of \"z\". Bad input is\n"
-     "reported as NODES.csv:LINE:COLUMN and nothing in DIR changes.\n"
-     "NODES.csv \"-\" reads standard input. Blanks around an unquoted\n"
-     "value are dropped. A header with no rows is refused unless\n"
-     "--allow-empty.\n",
-     kSyntax<BuildOptions, kBuildTables, Build>},
+    {"build", "NODES.csv DIR", kBuildHelp.View(), kSyntax<BuildOptions, kBuildTables, Build>},
     {"check", "DIR",
      "Validates the files in DIR. Prints each problem as an error\n"
      "(the door would fail or lose records) or a warning (the door\n"

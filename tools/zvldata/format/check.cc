@@ -11,12 +11,22 @@
 #include <string>
 #include <string_view>
 
+#include "directory/fields.h"
+#include "directory/orders.h"
+#include "directory/records.h"
 #include "zvldata/base/open_folder.h"
 #include "zvldata/base/text.h"
-#include "zvldata/format/layout.h"
 #include "zvldata/format/records.h"
 
 namespace zvldata {
+
+using zvl::Field;
+using zvl::kHubLayout;
+using zvl::kIndexEntryLength;
+using zvl::kMaxRecords;
+using zvl::kStateLayout;
+using zvl::RecordLayout;
+
 namespace {
 
 // At most this many lines for one kind of problem in one file.
@@ -95,7 +105,7 @@ RecordFile CheckRecordFile(const OpenFolder& dir, const RecordLayout& layout, Re
   if (!dir.Read(layout.file, file.bytes, error)) {
     report.Add(Severity::Error, layout.file,
                std::string(error == ENOENT ? "missing" : std::strerror(error)) + "; the " +
-                   std::string(layout.listName) + " list will show no data");
+                   std::string(layout.name) + " list will show no data");
     return file;
   }
   file.usable = true;
@@ -116,27 +126,27 @@ RecordFile CheckRecordFile(const OpenFolder& dir, const RecordLayout& layout, Re
   return file;
 }
 
-void CheckIndex(const OpenFolder& dir, const IndexInfo& index, const RecordFile& records,
+void CheckIndex(const OpenFolder& dir, const zvl::ListByOrder& index, const RecordFile& records,
                 Reporter& report) {
-  const RecordLayout& layout = LayoutOf(index.list);
+  const RecordLayout& layout = zvl::LayoutOf(index.list);
   std::string bytes;
   int error = 0;
-  if (!dir.Read(index.file, bytes, error)) {
-    report.Add(Severity::Error, index.file,
+  if (!dir.Read(index.indexFile, bytes, error)) {
+    report.Add(Severity::Error, index.indexFile,
                std::string(error == ENOENT ? "missing" : std::strerror(error)) +
-                   "; listing all records by " + std::string(InfoOf(index.field).label) +
+                   "; listing all records by " + std::string(zvl::InfoOf(index.field).name) +
                    " will fail");
     return;
   }
   const int entries = DoorCount(bytes, kIndexEntryLength);
   if (bytes.size() % kIndexEntryLength != 0) {
     report.Add(
-        Severity::Error, index.file,
+        Severity::Error, index.indexFile,
         NotWhole(bytes.size(), static_cast<int>(kIndexEntryLength), "entry", "entries", entries));
   }
   PadToCount(bytes, entries, kIndexEntryLength);
   if (entries > kMaxRecords) {
-    report.Add(Severity::Error, index.file,
+    report.Add(Severity::Error, index.indexFile,
                Plural(entries, "entry", "entries") + "; a list holds at most " +
                    std::to_string(kMaxRecords) + " records");
   }
@@ -191,30 +201,30 @@ void CheckIndex(const OpenFolder& dir, const IndexInfo& index, const RecordFile&
   }
 
   if (!zero.empty()) {
-    report.Add(Severity::Error, index.file,
+    report.Add(Severity::Error, index.indexFile,
                Plural(static_cast<int>(zero.size()), "entry reads", "entries read") +
                    " as 0, which names no record: entry " + Numbers(zero));
   }
   if (!past.empty()) {
-    report.Add(Severity::Error, index.file,
+    report.Add(Severity::Error, index.indexFile,
                Plural(static_cast<int>(past.size()), "entry names", "entries name") +
                    " a record past the end of " + std::string(layout.file) + " (" +
                    Plural(records.count, "record", "records") + "): entry " + Numbers(past));
   }
   if (!odd.empty()) {
-    report.Add(Severity::Warning, index.file,
+    report.Add(Severity::Warning, index.indexFile,
                Plural(static_cast<int>(odd.size()), "entry is", "entries are") +
                    " not a plain right-aligned number: entry " + Numbers(odd));
   }
   // Told by the fold the index is nearer to, today's on a tie.
   const OrderFaults& nearer = order[1].places < order[0].places ? order[1] : order[0];
   if (nearer.places > 0) {
-    report.Add(Severity::Warning, index.file,
-               "not in " + std::string(InfoOf(index.field).label) + " order (" +
+    report.Add(Severity::Warning, index.indexFile,
+               "not in " + std::string(zvl::InfoOf(index.field).name) + " order (" +
                    Plural(nearer.places, "place", "places") + "): " + nearer.first);
   }
   if (!twice.empty()) {
-    report.Add(Severity::Warning, index.file,
+    report.Add(Severity::Warning, index.indexFile,
                "names " + Plural(static_cast<int>(twice.size()), "record", "records") +
                    " more than once: record " + Numbers(twice));
   }
@@ -224,7 +234,7 @@ void CheckIndex(const OpenFolder& dir, const IndexInfo& index, const RecordFile&
       if (seen[static_cast<size_t>(k)] == 0) missing.push_back(k);
     }
     if (!missing.empty()) {
-      report.Add(Severity::Warning, index.file,
+      report.Add(Severity::Warning, index.indexFile,
                  "does not name " + Plural(static_cast<int>(missing.size()), "record", "records") +
                      " of " + std::string(layout.file) + ": record " + Numbers(missing));
     }
@@ -235,7 +245,7 @@ void CheckIndex(const OpenFolder& dir, const IndexInfo& index, const RecordFile&
 // likely a row entered twice.
 void CheckNodeIds(const RecordLayout& layout, const RecordFile& records, Reporter& report) {
   if (!records.usable) return;
-  const std::string emptyId = StoredValue("", InfoOf(Field::NodeId).width);
+  const std::string emptyId = StoredValue("", zvl::WidthOf(Field::NodeId));
   std::map<std::string_view, std::vector<int>> holders;
   std::vector<std::string_view> order;  // IDs in the order first seen
   for (int k = 1; k <= records.count; ++k) {
@@ -275,16 +285,16 @@ void CheckControls(const RecordLayout& layout, const RecordFile& records, Report
     const std::string_view record =
         std::string_view(records.bytes)
             .substr(static_cast<size_t>(k - 1) * layout.length, static_cast<size_t>(layout.length));
-    for (int s = 0; s < layout.slotCount; ++s) {
-      const Field field = layout.slots[static_cast<size_t>(s)].field;
+    for (const zvl::Slot& slot : layout.slots) {
+      const Field field = slot.field;
       const std::string_view value = FieldOf(record, layout, field);
       const auto at = std::find_if(value.begin(), value.end(), [](char c) {
         return IsStoredControl(static_cast<unsigned char>(c));
       });
       if (at == value.end()) continue;
       if (holding.empty()) {
-        first = "; the first, in the " + std::string(InfoOf(field).label) + " " + Quoted(value) +
-                ", is " + ControlName(static_cast<unsigned char>(*at));
+        first = "; the first, in the " + std::string(zvl::InfoOf(field).name) + " " +
+                Quoted(value) + ", is " + ControlName(static_cast<unsigned char>(*at));
       }
       holding.push_back(k);
       break;
@@ -309,7 +319,7 @@ bool CheckResult::Sound() const {
 CheckResult CheckDirectory(const std::string& dir) {
   CheckResult result;
   Reporter report{result};
-  // Thirteen lines of "missing" would hide the one thing wrong.
+  // A line of "missing" for every file would hide the one thing wrong.
   struct stat st {};
   const bool exists = ::stat(dir.c_str(), &st) == 0;
   if (!exists || !S_ISDIR(st.st_mode)) {
@@ -327,8 +337,8 @@ CheckResult CheckDirectory(const std::string& dir) {
   CheckNodeIds(kHubLayout, hub, report);
   CheckControls(kStateLayout, state, report);
   CheckControls(kHubLayout, hub, report);
-  for (const IndexInfo& index : kIndexes) {
-    CheckIndex(folder, index, index.list == List::State ? state : hub, report);
+  for (const zvl::ListByOrder& index : zvl::kListByOrders) {
+    CheckIndex(folder, index, index.list == zvl::List::State ? state : hub, report);
   }
   return result;
 }

@@ -24,7 +24,7 @@ struct CheckResult {
   bool Sound() const;  // no errors
 };
 
-// Validates the thirteen files the door reads from `dir`.
+// Validates the files the door reads from `dir`.
 CheckResult CheckDirectory(const std::string& dir);
 
 }  // namespace zvldata

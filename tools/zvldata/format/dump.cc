@@ -5,13 +5,21 @@
 #include <optional>
 #include <string_view>
 
+#include "directory/fields.h"
+#include "directory/records.h"
 #include "zvldata/base/csv.h"
 #include "zvldata/base/open_folder.h"
 #include "zvldata/base/text.h"
-#include "zvldata/format/layout.h"
 #include "zvldata/format/records.h"
 
 namespace zvldata {
+
+using zvl::Field;
+using zvl::FieldInfo;
+using zvl::kHubLayout;
+using zvl::kStateLayout;
+using zvl::RecordLayout;
+
 namespace {
 
 struct Records {
@@ -55,7 +63,7 @@ bool Load(const OpenFolder& dir, const RecordLayout& layout, Records& records, D
 // One stored field as a CSV value, or nothing when it holds a byte that no
 // CSV text can carry back.
 std::optional<std::string> Value(std::string_view stored, Field field) {
-  if (stored == std::string(static_cast<size_t>(InfoOf(field).width), 'z')) return "";
+  if (stored == std::string(static_cast<size_t>(zvl::WidthOf(field)), 'z')) return "";
   const size_t last = stored.find_last_not_of(' ');
   if (last == std::string_view::npos) return CsvValue(" ");
   const std::optional<std::string> utf8 = StoredToUtf8(stored.substr(0, last + 1));
@@ -73,20 +81,24 @@ DumpResult DumpDirectory(const std::string& dir, DumpWhat what) {
   if (what != DumpWhat::Hub && !Load(folder, kStateLayout, state, result)) return result;
   if (what != DumpWhat::State && !Load(folder, kHubLayout, hub, result)) return result;
 
-  // Which file each column comes from.
+  // Which file each column comes from: one list's own fields, or every
+  // field, from the Hub list where it has it.
+  const auto holds = [](const RecordLayout& layout, Field field) {
+    return zvl::PlaceOf(layout, field).width > 0;
+  };
   struct Column {
     Field field;
     const Records* from;
   };
   std::vector<Column> columns;
-  for (const FieldInfo& info : kFields) {
+  for (const FieldInfo& info : zvl::kFields) {
     const Records* from = nullptr;
     if (what == DumpWhat::State) {
-      from = info.field == Field::Baud ? nullptr : &state;
+      from = holds(kStateLayout, info.field) ? &state : nullptr;
     } else if (what == DumpWhat::Hub) {
-      from = info.field == Field::State || info.field == Field::City ? nullptr : &hub;
+      from = holds(kHubLayout, info.field) ? &hub : nullptr;
     } else {
-      from = info.field == Field::State || info.field == Field::City ? &state : &hub;
+      from = holds(kHubLayout, info.field) ? &hub : &state;
     }
     if (from != nullptr) columns.push_back({info.field, from});
   }
@@ -96,17 +108,19 @@ DumpResult DumpDirectory(const std::string& dir, DumpWhat what) {
     // Both files hold the same BBSes in the same order, or there is no one
     // NODES.csv for them.
     const std::string_view both = "; dump each list with --list state or --list hub";
+    const std::string stateFile(kStateLayout.file), hubFile(kHubLayout.file);
     if (state.count != hub.count) {
-      result.error = "STATE.DAT holds " + std::to_string(state.count) + " records and HUB.DAT " +
-                     std::to_string(hub.count) + std::string(both);
+      result.error = stateFile + " holds " + std::to_string(state.count) + " records and " +
+                     hubFile + " " + std::to_string(hub.count) + std::string(both);
       return result;
     }
     for (int k = 1; k <= count; ++k) {
-      for (Field f : {Field::HubId, Field::NodeId, Field::BbsName, Field::Phone, Field::Sysop}) {
+      for (const FieldInfo& info : zvl::kFields) {
+        const Field f = info.field;
+        if (!holds(kStateLayout, f) || !holds(kHubLayout, f)) continue;
         if (FieldOf(state.Record(k), kStateLayout, f) != FieldOf(hub.Record(k), kHubLayout, f)) {
-          result.error = "record " + std::to_string(k) + " differs in " +
-                         std::string(InfoOf(f).label) + " between STATE.DAT and HUB.DAT" +
-                         std::string(both);
+          result.error = "record " + std::to_string(k) + " differs in " + std::string(info.name) +
+                         " between " + stateFile + " and " + hubFile + std::string(both);
           return result;
         }
       }
@@ -115,7 +129,7 @@ DumpResult DumpDirectory(const std::string& dir, DumpWhat what) {
 
   std::string csv;
   for (size_t c = 0; c < columns.size(); ++c) {
-    csv += (c > 0 ? "," : "") + std::string(InfoOf(columns[c].field).column);
+    csv += (c > 0 ? "," : "") + std::string(zvl::InfoOf(columns[c].field).column);
   }
   csv += '\n';
   for (int k = 1; k <= count; ++k) {
@@ -125,7 +139,7 @@ DumpResult DumpDirectory(const std::string& dir, DumpWhat what) {
           Value(FieldOf(from.Record(k), *from.layout, columns[c].field), columns[c].field);
       if (!value) {
         result.error = std::string(from.layout->file) + " record " + std::to_string(k) + ": " +
-                       std::string(InfoOf(columns[c].field).label) +
+                       std::string(zvl::InfoOf(columns[c].field).name) +
                        " holds a control byte that CSV text cannot carry";
         return result;
       }

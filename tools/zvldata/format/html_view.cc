@@ -3,75 +3,44 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "directory/fields.h"
+#include "directory/key_case.h"
+#include "directory/orders.h"
+#include "directory/records.h"
 #include "kit/cp437.h"
-#include "kit/letter_case.h"
 #include "zvldata/base/open_folder.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/html_assets.h"
-#include "zvldata/format/layout.h"
 
 namespace zvldata {
 namespace {
 
-// How a search prepares the typed text, as the door's option does.
-enum class KeyCase { Upper, UpperForCompare, AsTyped };
+using zvl::Field;
+using zvl::KeyCase;
+using zvl::RecordLayout;
 
-// One List By option of the door, as the page offers it.
-struct PageOption {
-  std::string_view by;    // its name in the page's address
-  std::string_view name;  // "List By ..."
-  std::string_view pick;  // the label of the search field
-  Field field;
-  std::string_view index;
-  KeyCase keyCase;
-  bool phone;  // an opening parenthesis only one side has is skipped
-};
-
-struct PageList {
-  List list;
-  std::string_view id;
-  std::string_view name;
-  std::array<std::string_view, 7> columns;  // one per slot of the record layout
-  std::array<PageOption, 6> options;
-  int optionCount;
-};
-
-using K = KeyCase;
-constexpr std::array<PageList, 2> kPageLists = {{
-    {List::State,
-     "state",
-     "State List",
-     {"State", "City", "Hub ID", "Node ID", "BBS Name", "Phone Number", "Sysop Name"},
-     {{{"state", "State", "Pick A Specific State", Field::State, "STATE.SDX", K::Upper, false},
-       {"city", "City", "Pick A Specific City", Field::City, "CITY.SDX", K::UpperForCompare, false},
-       {"hubid", "Hub ID", "Pick A Specific Hub ID", Field::HubId, "HUB.SDX", K::Upper, false},
-       {"nodeid", "Node ID", "Pick A Specific Node ID", Field::NodeId, "NODEID.SDX", K::Upper,
-        false},
-       {"bbsname", "BBS Name", "Pick A Specific BBS Name", Field::BbsName, "BBSNAME.SDX",
-        K::UpperForCompare, false},
-       {"phone", "Phone Number", "Pick A Specific Area Code", Field::Phone, "PHONE.SDX", K::AsTyped,
-        true}}},
-     6},
-    {List::Hub,
-     "hub",
-     "Hub List",
-     {"HUB", "Node ID", "BBS Name", "Phone Number", "Baud", "Sysop Name", ""},
-     {{{"hubid", "Hub ID", "Pick A Specific Hub ID", Field::HubId, "HUB.HDX", K::Upper, false},
-       {"nodeid", "Node ID", "Pick A Specific Node ID", Field::NodeId, "NODEID.HDX", K::Upper,
-        false},
-       {"bbsname", "BBS Name", "Pick A Specific BBS Name", Field::BbsName, "BBSNAME.HDX",
-        K::UpperForCompare, false},
-       {"phone", "Phone Number", "Pick A Specific Phone Number", Field::Phone, "PHONE.HDX",
-        K::AsTyped, true},
-       {"baud", "Baud Rate", "Pick A Specific Baud Rate", Field::Baud, "BAUD.HDX", K::AsTyped,
-        false}}},
-     5},
-}};
-
+// What the page calls each key case.
 std::string_view KeyCaseName(KeyCase k) {
-  return k == K::Upper ? "upper" : k == K::UpperForCompare ? "compare" : "typed";
+  return k == KeyCase::UpperKey ? "upper" : k == KeyCase::UpperForCompare ? "compare" : "typed";
+}
+
+// An order's name in the page's address: its field's NODES.csv column
+// without the underscore ("hubid").
+std::string AddressName(Field field) {
+  std::string name(zvl::InfoOf(field).column);
+  std::erase(name, '_');
+  return name;
+}
+
+// The list's name in lower case: its name in the page's address.
+std::string ListId(const RecordLayout& layout) {
+  std::string id(layout.name);
+  for (char& c : id) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return id;
 }
 
 // Stored CP437 bytes as text, one character for each byte, so that the
@@ -95,17 +64,16 @@ std::string FoldPairs() {
 }
 
 int SlotOf(const RecordLayout& layout, Field field) {
-  for (int s = 0; s < layout.slotCount; ++s) {
-    if (layout.slots[static_cast<size_t>(s)].field == field) return s;
+  for (size_t s = 0; s < layout.slots.size(); ++s) {
+    if (layout.slots[s].field == field) return static_cast<int>(s);
   }
   return -1;
 }
 
-// One list's part of the page's data: its columns, records and options.
+// One list's part of the page's data: its columns, records and orders.
 bool ListJson(const DirectoryReader& read,
-              const std::function<std::string(std::string_view)>& pathOf, const PageList& page,
-              std::string& json, std::string& error) {
-  const RecordLayout& layout = LayoutOf(page.list);
+              const std::function<std::string(std::string_view)>& pathOf,
+              const RecordLayout& layout, std::string& json, std::string& error) {
   std::string bytes;
   if (!read(layout.file, bytes, error)) return false;
   const auto length = static_cast<size_t>(layout.length);
@@ -116,38 +84,38 @@ bool ListJson(const DirectoryReader& read,
   }
   const int count = static_cast<int>(bytes.size() / length);
 
-  json +=
-      "{\"id\":" + JsonString(page.id) + ",\"name\":" + JsonString(page.name) + ",\"columns\":[";
-  for (int s = 0; s < layout.slotCount; ++s) {
-    const Field field = layout.slots[static_cast<size_t>(s)].field;
-    json += (s > 0 ? "," : "") + std::string("{\"label\":") +
-            JsonString(page.columns[static_cast<size_t>(s)]) +
-            ",\"width\":" + std::to_string(InfoOf(field).width) + "}";
+  json += "{\"id\":" + JsonString(ListId(layout)) +
+          ",\"name\":" + JsonString(std::string(layout.name) + " List") + ",\"columns\":[";
+  for (size_t s = 0; s < layout.slots.size(); ++s) {
+    const zvl::Slot& slot = layout.slots[s];
+    json += (s > 0 ? "," : "") + std::string("{\"label\":") + JsonString(slot.label) +
+            ",\"width\":" + std::to_string(zvl::WidthOf(slot.field)) + "}";
   }
   json += "],\"records\":[";
   for (int k = 0; k < count; ++k) {
     const std::string_view record =
         std::string_view(bytes).substr(static_cast<size_t>(k) * length, length);
     json += k > 0 ? ",[" : "[";
-    for (int s = 0; s < layout.slotCount; ++s) {
+    for (size_t s = 0; s < layout.slots.size(); ++s) {
       if (s > 0) json += ',';
-      json += JsonString(
-          StoredText(FieldOf(record, layout, layout.slots[static_cast<size_t>(s)].field)));
+      json += JsonString(StoredText(FieldOf(record, layout, layout.slots[s].field)));
     }
     json += ']';
   }
   json += "],\"options\":[";
-  for (int o = 0; o < page.optionCount; ++o) {
-    const PageOption& option = page.options[static_cast<size_t>(o)];
+  const std::span<const zvl::ListByOrder> orders = zvl::OrdersOf(layout.list);
+  for (size_t o = 0; o < orders.size(); ++o) {
+    const zvl::ListByOrder& option = orders[o];
     std::string index;
-    if (!read(option.index, index, error)) return false;
+    if (!read(option.indexFile, index, error)) return false;
     // The records in the index's order, as the door lists them: entries it
     // could not show are left out, and at most as many as its order holds.
     std::vector<int> order;
     std::vector<bool> listed(static_cast<size_t>(count) + 1, false);
-    for (size_t at = 0; at < index.size() && order.size() < static_cast<size_t>(kMaxRecords);
-         at += kIndexEntryLength) {
-      const int number = ReadEntry(std::string_view(index).substr(at, kIndexEntryLength)).number;
+    for (size_t at = 0; at < index.size() && order.size() < static_cast<size_t>(zvl::kMaxRecords);
+         at += zvl::kIndexEntryLength) {
+      const int number =
+          ReadEntry(std::string_view(index).substr(at, zvl::kIndexEntryLength)).number;
       if (number < 1 || number > count) continue;
       order.push_back(number);
       listed[static_cast<size_t>(number)] = true;
@@ -158,12 +126,16 @@ bool ListJson(const DirectoryReader& read,
     for (int k = 1; k <= count; ++k) {
       if (!listed[static_cast<size_t>(k)]) rest.push_back(k);
     }
-    json += (o > 0 ? "," : "") + std::string("{\"by\":") + JsonString(option.by) +
-            ",\"name\":" + JsonString(option.name) + ",\"pick\":" + JsonString(option.pick) +
+    // The search field's label: the sub-menu's pick text without its key.
+    const std::string_view pick = option.pickText.substr(option.pickText.find('=') + 1);
+    json += (o > 0 ? "," : "") + std::string("{\"by\":") + JsonString(AddressName(option.field)) +
+            ",\"name\":" + JsonString(zvl::InfoOf(option.field).name) +
+            ",\"pick\":" + JsonString(pick) +
             ",\"field\":" + std::to_string(SlotOf(layout, option.field)) +
-            ",\"width\":" + std::to_string(InfoOf(option.field).width) +
+            ",\"width\":" + std::to_string(zvl::WidthOf(option.field)) +
             ",\"keyCase\":" + JsonString(KeyCaseName(option.keyCase)) +
-            ",\"phone\":" + (option.phone ? "true" : "false") + ",\"order\":[";
+            ",\"phone\":" + (option.matchRule == zvl::MatchRule::PhonePrefix ? "true" : "false") +
+            ",\"order\":[";
     for (size_t i = 0; i < order.size(); ++i) json += (i > 0 ? "," : "") + std::to_string(order[i]);
     json += "],\"rest\":[";
     for (size_t i = 0; i < rest.size(); ++i) json += (i > 0 ? "," : "") + std::to_string(rest[i]);
@@ -246,9 +218,9 @@ HtmlViewResult HtmlViewOf(const DirectoryReader& read,
   }
   std::string data =
       "{\"title\":" + JsonString(title) + ",\"fold\":" + JsonString(FoldPairs()) + ",\"lists\":[";
-  for (size_t l = 0; l < kPageLists.size(); ++l) {
+  for (size_t l = 0; l < zvl::kLayouts.size(); ++l) {
     if (l > 0) data += ',';
-    if (!ListJson(read, pathOf, kPageLists[l], data, result.error)) return result;
+    if (!ListJson(read, pathOf, *zvl::kLayouts[l], data, result.error)) return result;
   }
   data += "]}";
   result.files.emplace_back(std::string(kHtmlIndexFile), HtmlIndexPage(HtmlEscape(title), data));

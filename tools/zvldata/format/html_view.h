@@ -18,7 +18,7 @@ struct HtmlViewResult {
 inline constexpr std::string_view kDefaultHtmlTitle = "Zolvane Node Directory";
 
 // The directory in `dir` as a static web view: index.html with the records
-// and the orders of the eleven index files inline, and the script and
+// and the orders of their index files inline, and the script and
 // stylesheet it loads from beside it. It needs nothing from the network.
 // `title` is UTF-8 text; a control character or invalid UTF-8 is refused.
 HtmlViewResult MakeHtmlView(const std::string& dir, std::string_view title);

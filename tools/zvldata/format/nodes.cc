@@ -3,10 +3,18 @@
 #include <map>
 #include <optional>
 
+#include "directory/fields.h"
+#include "directory/records.h"
 #include "kit/cp437.h"
 #include "zvldata/base/text.h"
 
 namespace zvldata {
+
+using zvl::Field;
+using zvl::FieldInfo;
+using zvl::kFields;
+using zvl::kMaxRecords;
+
 namespace {
 
 std::string Utf8(const std::u32string& text) {
@@ -82,6 +90,15 @@ bool TrimCell(CsvCell& cell) {
   return true;
 }
 
+// The columns of NODES.csv, in the order dump writes them, between `gap`s.
+std::string Columns(std::string_view gap) {
+  std::string columns;
+  for (const FieldInfo& info : kFields) {
+    columns += (columns.empty() ? "" : std::string(gap)) + std::string(info.column);
+  }
+  return columns;
+}
+
 // Why a first row that names no column at all was probably written: with
 // another separator, or with no header row.
 std::string FirstRowHint(const CsvRow& header) {
@@ -97,7 +114,8 @@ std::string FirstRowHint(const CsvRow& header) {
     }
   }
   return "line 1 names no column: is the header row missing? The first line names the "
-         "columns, for example state,city,hub_id,node_id,bbs_name,phone,baud,sysop";
+         "columns, for example " +
+         Columns(",");
 }
 
 }  // namespace
@@ -155,14 +173,13 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
     return false;
   }
   std::vector<Field> columns;
-  std::array<bool, kFieldCount> seen{};
+  std::array<bool, zvl::kFieldCount> seen{};
   for (const CsvCell& cell : header.cells) {
     const std::string name = HeaderName(cell.text);
     const std::optional<Field> field = FieldNamed(name);
     if (!field) {
       problems.push_back({cell.start, "unknown column \"" + Utf8(cell.text) +
-                                          "\"; the columns are state, city, hub_id, node_id, "
-                                          "bbs_name, phone, baud, sysop"});
+                                          "\"; the columns are " + Columns(", ")});
       return false;
     }
     if (seen[static_cast<int>(*field)]) {
@@ -191,7 +208,7 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
   std::vector<Node> read;
   read.reserve(dataRows);
   std::map<std::string, int> lineOfId;  // stored node ID -> first line
-  const std::string emptyId = StoredValue("", InfoOf(Field::NodeId).width);
+  const std::string emptyId = StoredValue("", zvl::WidthOf(Field::NodeId));
   for (size_t r = 1; r < rows.size(); ++r) {
     CsvRow& row = rows[r];
     if (row.cells.size() != columns.size()) {
@@ -207,7 +224,8 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
       CsvCell& cell = row.cells[k];
       if (TrimCell(cell) && notes->trimmed++ == 0) notes->firstTrimmed = cell.start;
       good =
-          StoreCell(cell, InfoOf(columns[k]), node[static_cast<int>(columns[k])], problems) && good;
+          StoreCell(cell, zvl::InfoOf(columns[k]), node[static_cast<int>(columns[k])], problems) &&
+          good;
       if (good && columns[k] == Field::NodeId && node[static_cast<int>(Field::NodeId)] != emptyId) {
         const auto [earlier, added] =
             lineOfId.try_emplace(node[static_cast<int>(Field::NodeId)], cell.start.line);

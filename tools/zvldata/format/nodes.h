@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "directory/fields.h"
 #include "zvldata/base/csv.h"
-#include "zvldata/format/layout.h"
 
 namespace zvldata {
 
 // One BBS: its eight values as stored, each exactly its field's width of
 // CP437 bytes (blank-padded; a run of "z" when empty).
-using Node = std::array<std::string, kFieldCount>;
+using Node = std::array<std::string, zvl::kFieldCount>;
 
 // The stored form of one value: "z" over the whole width when empty,
 // otherwise the bytes padded with blanks. `bytes` must fit.

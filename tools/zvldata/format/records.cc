@@ -8,9 +8,15 @@
 #include <limits>
 #include <optional>
 
-#include "kit/letter_case.h"
+#include "directory/key_case.h"
+#include "directory/orders.h"
 
 namespace zvldata {
+
+using zvl::Field;
+using zvl::kIndexEntryLength;
+using zvl::RecordLayout;
+
 namespace {
 
 std::optional<int64_t> LeadingNumber(std::string_view value) {
@@ -48,7 +54,7 @@ int CompareText(std::string_view a, std::string_view b, const Fold& fold) {
 }
 
 int Compare(Field field, std::string_view a, std::string_view b, const Fold& fold) {
-  if (field == Field::Baud) {
+  if (field == Field::BaudRate) {
     const std::optional<int64_t> na = LeadingNumber(a);
     const std::optional<int64_t> nb = LeadingNumber(b);
     if (na && nb) return *na < *nb ? -1 : (*na > *nb ? 1 : 0);
@@ -61,9 +67,8 @@ int Compare(Field field, std::string_view a, std::string_view b, const Fold& fol
 // Writes a BBS's stored values into the record of `layout` that starts at
 // `at` in `bytes`; the bytes between its fields are left as they are.
 void PutRecord(const Node& node, const RecordLayout& layout, std::string& bytes, size_t at) {
-  for (int s = 0; s < layout.slotCount; ++s) {
-    const Slot& slot = layout.slots[s];
-    const std::string& value = node[static_cast<int>(slot.field)];
+  for (const zvl::Slot& slot : layout.slots) {
+    const std::string& value = node[static_cast<size_t>(slot.field)];
     bytes.replace(at + static_cast<size_t>(slot.offset), value.size(), value);
   }
 }
@@ -94,7 +99,7 @@ void MakeKeys(const std::vector<std::string_view>& values, Field field, std::str
     SortKey key;
     key.record = static_cast<int>(i) + 1;
     key.text = static_cast<uint32_t>(folded.size());
-    if (field == Field::Baud) {
+    if (field == Field::BaudRate) {
       const std::optional<int64_t> number = LeadingNumber(value);
       key.number = number ? *number : kNoNumber;
       // Values with a number sort by it alone.
@@ -141,13 +146,9 @@ void AppendIndexEntry(int number, std::string& out) {
 }  // namespace
 
 std::string_view FieldOf(std::string_view record, const RecordLayout& layout, Field field) {
-  for (int s = 0; s < layout.slotCount; ++s) {
-    if (layout.slots[s].field == field) {
-      return record.substr(static_cast<size_t>(layout.slots[s].offset),
-                           static_cast<size_t>(InfoOf(field).width));
-    }
-  }
-  return {};
+  const zvl::FieldPlace place = zvl::PlaceOf(layout, field);
+  if (place.width == 0) return {};
+  return record.substr(place.offset, place.width);
 }
 
 int CompareValues(Field field, std::string_view a, std::string_view b) {
@@ -199,10 +200,10 @@ EntryValue ReadEntry(std::string_view entry) {
 
 DataFiles MakeDataFiles(const std::vector<Node>& nodes) {
   DataFiles files;
-  // Room for all thirteen, so that the record files' bytes never move.
-  files.reserve(2 + kIndexes.size());
+  // Room for them all, so that the record files' bytes never move.
+  files.reserve(zvl::kLayouts.size() + zvl::kListByOrders.size());
   // Both record files first; every index reads its values in place there.
-  for (const RecordLayout* layout : {&kStateLayout, &kHubLayout}) {
+  for (const RecordLayout* layout : zvl::kLayouts) {
     const auto length = static_cast<size_t>(layout->length);
     std::string bytes(nodes.size() * length, ' ');
     for (size_t k = 0; k < nodes.size(); ++k) PutRecord(nodes[k], *layout, bytes, k * length);
@@ -211,9 +212,9 @@ DataFiles MakeDataFiles(const std::vector<Node>& nodes) {
   std::vector<std::string_view> values;
   std::string folded;
   std::vector<SortKey> keys;
-  for (const IndexInfo& index : kIndexes) {
-    const RecordLayout& layout = LayoutOf(index.list);
-    const std::string_view records = files[index.list == List::State ? 0 : 1].second;
+  for (const zvl::ListByOrder& index : zvl::kListByOrders) {
+    const RecordLayout& layout = zvl::LayoutOf(index.list);
+    const std::string_view records = files[index.list == zvl::List::State ? 0 : 1].second;
     const auto length = static_cast<size_t>(layout.length);
     values.clear();
     for (size_t k = 0; k < nodes.size(); ++k) {
@@ -224,7 +225,7 @@ DataFiles MakeDataFiles(const std::vector<Node>& nodes) {
     std::string bytes;
     bytes.reserve(keys.size() * kIndexEntryLength);
     for (const SortKey& key : keys) AppendIndexEntry(key.record, bytes);
-    files.emplace_back(std::string(index.file), std::move(bytes));
+    files.emplace_back(std::string(index.indexFile), std::move(bytes));
   }
   return files;
 }

@@ -5,27 +5,29 @@
 #include <utility>
 #include <vector>
 
-#include "zvldata/format/layout.h"
+#include "directory/fields.h"
+#include "directory/records.h"
 #include "zvldata/format/nodes.h"
 
 namespace zvldata {
 
 // The bytes of `field` in a record of `layout`; empty when the layout has
 // no such field.
-std::string_view FieldOf(std::string_view record, const RecordLayout& layout, Field field);
+std::string_view FieldOf(std::string_view record, const zvl::RecordLayout& layout,
+                         zvl::Field field);
 
 // Orders two stored values the way their index promises: letter case
 // ignored as the door's search ignores it (a to z and the CP437 letters
 // that have both cases), bytes unsigned, the whole width; baud rates by the
 // number they start with, values without a number after all numbers.
 // Negative, zero or positive.
-int CompareValues(Field field, std::string_view a, std::string_view b);
+int CompareValues(zvl::Field field, std::string_view a, std::string_view b);
 // The same with only a to z folded: the order of directories written
 // before, which stay in order.
-int CompareValuesAToZ(Field field, std::string_view a, std::string_view b);
+int CompareValuesAToZ(zvl::Field field, std::string_view a, std::string_view b);
 
 // Record numbers 1..n in index order, ties by record number.
-std::vector<int> SortedRecordNumbers(const std::vector<std::string_view>& values, Field field);
+std::vector<int> SortedRecordNumbers(const std::vector<std::string_view>& values, zvl::Field field);
 
 // A record number as an index entry: right-aligned decimal in 4 bytes.
 std::string IndexEntry(int number);
@@ -38,7 +40,8 @@ struct EntryValue {
 };
 EntryValue ReadEntry(std::string_view entry);
 
-// The thirteen files of a directory, name and bytes, data files first.
+// The files of a directory, name and bytes, in the order of
+// zvl::kDataFileNames.
 using DataFiles = std::vector<std::pair<std::string, std::string>>;
 DataFiles MakeDataFiles(const std::vector<Node>& nodes);
 

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "directory/fields.h"
 #include "kit/cp437.h"
 #include "zvldata/base/csv.h"
 #include "zvldata/base/text.h"
-#include "zvldata/format/layout.h"
 #include "zvldata/format/nodes.h"
 #include "zvldata/nodelist/location.h"
 
 namespace zvldata {
 namespace {
+
+using zvl::Field;
+using zvl::InfoOf;
 
 enum class Keyword { Node, Pvt, Hold, Down, Zone, Region, Host, Hub, Boss, Point, Unknown };
 
@@ -165,7 +168,7 @@ std::string PhoneText(const std::string& phone, bool& replaced) {
     replaced = true;
     return std::string(kInternetPhone);
   }
-  if (phone.size() > static_cast<size_t>(InfoOf(Field::Phone).width)) {
+  if (phone.size() > static_cast<size_t>(InfoOf(Field::PhoneNumber).width)) {
     replaced = true;
     return std::string(kLongPhone);
   }
@@ -356,9 +359,9 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
     importer.Add(hubId, Field::HubId);
     importer.Add(nodeId, Field::NodeId);
     importer.Add(Blanks(importer.Clean(fields[2], line, "name")), Field::BbsName);
-    importer.Add(phone, Field::Phone);
-    importer.Add(importer.Clean(fields[6], line, "baud rate"), Field::Baud);
-    importer.Add(Blanks(importer.Clean(fields[4], line, "sysop name")), Field::Sysop);
+    importer.Add(phone, Field::PhoneNumber);
+    importer.Add(importer.Clean(fields[6], line, "baud rate"), Field::BaudRate);
+    importer.Add(Blanks(importer.Clean(fields[4], line, "sysop name")), Field::SysopName);
     importer.EndRow();
   }
   return result;

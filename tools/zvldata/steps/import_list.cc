@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "zvldata/format/layout.h"
+#include "directory/records.h"
 #include "zvldata/format/nodes.h"
 #include "zvldata/nodelist/nodediff.h"
 
@@ -110,9 +110,9 @@ bool ReadListForImport(const std::string& path, const std::vector<std::string_vi
       err << path << ":" << w.line << ": warning: " << w.message << "\n";
     }
   }
-  if (result.records > kMaxRecords) {
+  if (result.records > zvl::kMaxRecords) {
     err << "zvldata: " << path << ": the selection gives " << result.records
-        << " records; a list holds at most " << kMaxRecords
+        << " records; a list holds at most " << zvl::kMaxRecords
         << ": choose part of the network with --zone or --net\n"
         << nothing;
     return false;

@@ -1,4 +1,4 @@
-#include "kit/letter_case.h"
+#include "directory/key_case.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "browse/list_options.h"
+#include "browse/list_by_options.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +36,14 @@ struct ListOptionsTest : ::testing::Test, OptionRig {};
 
 TEST_F(ListOptionsTest, SubMenuOfEveryRowAndChoiceThreeLeavesForItsListMenu) {
   struct Case {
-    ListKind list;
+    List list;
     int number;
     const char* header;
     const char* pick;
     const char* back;
   };
-  const auto S = ListKind::State;
-  const auto H = ListKind::Hub;
+  const auto S = List::State;
+  const auto H = List::Hub;
   const Case cases[] = {
       {S, 1, "( Zolvane State List - By State )", "(2)=Pick A Specific State",
        "(3)=Return To Menu"},
@@ -97,7 +97,7 @@ TEST_F(ListOptionsTest, ListAllPagesTheIndexExitRedrawsTheSubMenu) {
   Write("CITY.SDX", IndexBytes({3, 1}));
   Type("1N");
   Type("E");
-  RunOption(ListKind::State, 2);
+  RunOption(List::State, 2);
   EXPECT_EQ(door.orderCount, 2);
   EXPECT_GT(Row("( Zolvane State List - By City )"), 0) << h.screen.Dump();
   EXPECT_GT(Row("(1)=List All files"), 0);
@@ -108,7 +108,7 @@ TEST_F(ListOptionsTest, ListAllPagesTheIndexExitRedrawsTheSubMenu) {
 TEST_F(ListOptionsTest, MenuInThePagerLeavesForTheListMenu) {
   Write("BAUD.HDX", IndexBytes({2}));
   Type("1m");
-  EXPECT_EQ(RunOptionOnly(ListKind::Hub, 5), ScreenId::HubMenu);
+  EXPECT_EQ(RunOptionOnly(List::Hub, 5), ScreenId::HubMenu);
   EXPECT_EQ(Row("Hub Two"), 4) << h.screen.Dump();
   EXPECT_EQ(door.dataChannel, nullptr);
   EXPECT_EQ(door.stateOrder->at(1), 0);  // a Hub load never touches the State order
@@ -117,7 +117,7 @@ TEST_F(ListOptionsTest, MenuInThePagerLeavesForTheListMenu) {
 TEST_F(ListOptionsTest, EmptyIndexTellsTheCallerAndGoesBackToTheSubMenu) {
   Write("HUB.SDX", "");
   Type("1");  // the caller hangs up at the pause
-  RunOption(ListKind::State, 3);
+  RunOption(List::State, 3);
   const int row = Row("There is nothing to list in this option");
   ASSERT_GT(row, 0) << h.screen.Dump();
   EXPECT_EQ(h.screen.Color(row, Start(row)), 4);
@@ -127,7 +127,7 @@ TEST_F(ListOptionsTest, EmptyIndexTellsTheCallerAndGoesBackToTheSubMenu) {
   OptionRig again;
   again.Write("HUB.SDX", "");
   again.Type("1x");
-  again.RunOption(ListKind::State, 3);
+  again.RunOption(List::State, 3);
   EXPECT_EQ(again.Row("(2)=Pick A Specific Hub ID"), 6) << again.h.screen.Dump();
   EXPECT_EQ(again.Row("min.)"), 0);  // the pager never ran
 }
@@ -139,12 +139,12 @@ TEST(WorkingNoticeTest, IsOnTheScreenBeforeTheFilesAreRead) {
   struct Case {
     const char* what;
     const char* keys;
-    ListKind list;
+    List list;
     int number;
   };
   const Case cases[] = {
-      {"a list fill", "1", ListKind::State, 2},
-      {"a search", "2Austin\r", ListKind::State, 2},
+      {"a list fill", "1", List::State, 2},
+      {"a search", "2Austin\r", List::State, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -166,7 +166,7 @@ TEST(WorkingNoticeTest, IsOnTheScreenBeforeTheFilesAreRead) {
 
 TEST_F(ListOptionsTest, PromptScreenAndEnterWithoutText) {
   Type("2");
-  RunOption(ListKind::State, 1);
+  RunOption(List::State, 1);
   const std::string prompt = "Type in desired State, leave blank to exit, and Press (ENTER)";
   EXPECT_EQ(h.screen.Row(2), std::string(23, ' ') + "( Zolvane State List - By State )");
   EXPECT_EQ(h.screen.Color(2, 24), 2);  // the colour of "Press Choice (1 to 3)"
@@ -177,7 +177,7 @@ TEST_F(ListOptionsTest, PromptScreenAndEnterWithoutText) {
 
   OptionRig back;
   back.Type("2\r");
-  back.RunOption(ListKind::State, 1);
+  back.RunOption(List::State, 1);
   EXPECT_EQ(back.Row("(1)=List All files"), 4) << back.h.screen.Dump();
   EXPECT_EQ(back.h.screen.Color(2, 24), 7);
   EXPECT_EQ(back.h.channel.output().find("Working"), std::string::npos);
@@ -202,7 +202,7 @@ TEST(DrawEntryBoxTest, ParenthesisAtFortyLessHalfTheWidth) {
 
 TEST_F(ListOptionsTest, TextPastTheEntryWidthIsErasedWithABell) {
   Type("2abcdef");
-  RunOption(ListKind::State, 1);
+  RunOption(List::State, 1);
   EXPECT_EQ(h.screen.Row(7), std::string(38, ' ') + "abcde");
   EXPECT_EQ(h.screen.Bells(), 1);
   EXPECT_EQ(kit.typedText, "abcde");
@@ -210,14 +210,14 @@ TEST_F(ListOptionsTest, TextPastTheEntryWidthIsErasedWithABell) {
 
 TEST_F(ListOptionsTest, NoMatchMessageAndWhereEachRowGoesNext) {
   struct Case {
-    ListKind list;
+    List list;
     int number;
     std::string_view typed;
     std::string_view shown;
     bool toSubMenu;
   };
-  const auto S = ListKind::State;
-  const auto H = ListKind::Hub;
+  const auto S = List::State;
+  const auto H = List::Hub;
   const Case cases[] = {
       {S, 1, "ca", "CA", false},
       {S, 2, "paris", "paris", false},
@@ -270,7 +270,7 @@ TEST_F(ListOptionsTest, NoMatchMessageAndWhereEachRowGoesNext) {
 
 TEST_F(ListOptionsTest, BaudRateNoMatchAddsTwoLinesAndLeavesColourOne) {
   Type("2300\r");
-  RunOption(ListKind::Hub, 5);
+  RunOption(List::Hub, 5);
   const int row = Row("Possible baud rates are 300, 1200, 2400, 9600, 19200, 38400, etc.");
   ASSERT_GT(row, 0) << h.screen.Dump();
   EXPECT_EQ(h.screen.Color(row, Start(row)), 5);
@@ -281,7 +281,7 @@ TEST_F(ListOptionsTest, BaudRateNoMatchAddsTwoLinesAndLeavesColourOne) {
 
   OptionRig after;
   after.Type("2300\rx");
-  after.RunOption(ListKind::Hub, 5);
+  after.RunOption(List::Hub, 5);
   EXPECT_EQ(after.h.screen.Color(2, after.Start(2)), 1) << after.h.screen.Dump();
 }
 
@@ -289,18 +289,18 @@ TEST_F(ListOptionsTest, HeaderTakesTheColourThePathLeft) {
   // The option sets no colour of its own for the header: it shows in
   // whatever the screen before it set last.
   struct Case {
-    ListKind list;
+    List list;
     int number;
     std::string_view keys;
     std::string_view lastLine;  // what the screen shows under the header
     int color;
   };
   const Case cases[] = {
-      {ListKind::State, 1, "2ca\rx", "Type in desired State", 7},     // after a no-match
-      {ListKind::State, 3, "2hubx\rx", "(1)=List All files", 7},      // row 3's sub-menu
-      {ListKind::State, 2, "2tur\rE", "(1)=List All files", 7},       // after the pager
-      {ListKind::Hub, 5, "2300\rx", "Type in desired Baud Rate", 1},  // after the baud lines
-      {ListKind::Hub, 1, "2", "Type in desired Hub ID", 2},           // from the sub-menu
+      {List::State, 1, "2ca\rx", "Type in desired State", 7},     // after a no-match
+      {List::State, 3, "2hubx\rx", "(1)=List All files", 7},      // row 3's sub-menu
+      {List::State, 2, "2tur\rE", "(1)=List All files", 7},       // after the pager
+      {List::Hub, 5, "2300\rx", "Type in desired Baud Rate", 1},  // after the baud lines
+      {List::Hub, 1, "2", "Type in desired Hub ID", 2},           // from the sub-menu
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.keys));
@@ -316,7 +316,7 @@ TEST_F(ListOptionsTest, HeaderTakesTheColourThePathLeft) {
 TEST_F(ListOptionsTest, SearchPagesTheMatchesThenExitToTheSubMenu) {
   Type("2tur\r");
   Type("N");
-  RunOption(ListKind::State, 2);
+  RunOption(List::State, 2);
   EXPECT_EQ(door.orderCount, 2);
   EXPECT_EQ(door.stateOrder->at(1), 2);
   EXPECT_EQ(door.stateOrder->at(2), 3);
@@ -324,7 +324,7 @@ TEST_F(ListOptionsTest, SearchPagesTheMatchesThenExitToTheSubMenu) {
 
   OptionRig exit;
   exit.Type("2TUR\rE");
-  exit.RunOption(ListKind::State, 2);
+  exit.RunOption(List::State, 2);
   EXPECT_EQ(exit.Row("(2)=Pick A Specific City"), 6) << exit.h.screen.Dump();
 }
 
@@ -332,7 +332,7 @@ TEST_F(ListOptionsTest, AFailureAfterAListWasPagedEndsInTheDatabaseError) {
   // Paged by a search, back at the sub-menu, then an index that is missing.
   // The caller leaves at the error screen's pause, so it stays in view.
   Type("2tx\rE1");
-  EXPECT_EQ(RunOption(ListKind::State, 1), kExitCallerGone);
+  EXPECT_EQ(RunOption(List::State, 1), kExitCallerGone);
   const int row = Row("Error in  53in line  300");
   ASSERT_GT(row, 0) << h.screen.Dump();
   EXPECT_EQ(h.screen.Color(row, 1), 1);
@@ -345,7 +345,7 @@ TEST_F(ListOptionsTest, AFailureAfterAListWasPagedEndsInTheDatabaseError) {
 TEST_F(ListOptionsTest, AnIndexEntryOfZeroEndsInTheDatabaseError) {
   Write("NODEID.SDX", IndexBytes({2, 0}));
   Type("1N");
-  RunOption(ListKind::State, 4);
+  RunOption(List::State, 4);
   EXPECT_GT(Row("Turkey Trot"), 0) << h.screen.Dump();
   EXPECT_GT(Row("Error in  63in line  220"), 0) << h.screen.Dump();
 }
@@ -381,7 +381,7 @@ TEST(ListOptionsLetterCaseTest, AccentedLettersFoldForUtf8AndCp437Callers) {
     t.h.Keys("2");
     t.h.Keys(c.typed);
     t.h.Keys("\r");
-    t.RunOption(ListKind::State, c.number);
+    t.RunOption(List::State, c.number);
     EXPECT_GT(t.h.screen.FindRow(c.shown), 0) << t.h.screen.Dump();
     if (c.number == 2 && std::string_view(c.shown) == "\u00d6stenby") {
       EXPECT_EQ(t.door.orderCount, 1);
