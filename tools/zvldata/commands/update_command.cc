@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "kit/outside_text.h"
+#include "zvldata/base/nanoseconds.h"
 #include "zvldata/base/path.h"
 #include "zvldata/base/read_file.h"
 #include "zvldata/base/text.h"
@@ -32,10 +32,7 @@ namespace {
 
 // How long ago a file was modified, for a sysop deciding what to remove.
 std::string Age(long long modified) {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  const long long seconds =
-      (static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec - modified) / 1000000000LL;
+  const long long seconds = (NowNanoseconds() - modified) / kSecondNanoseconds;
   constexpr long long kHour = 3600, kDay = 24 * kHour;
   if (seconds < 0) return "dated in the future";
   if (seconds < 2 * kHour) return std::to_string(seconds / 60) + " minutes old";
@@ -155,7 +152,7 @@ bool KeepMadeList(const std::string& path, const std::string& bytes, NewFileCall
       return true;
     }
     error = path + " is there already (" +
-            Age(static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec) +
+            Age(Nanoseconds(st.st_mtim)) +
             ") and is not the list the nodediffs make; it is left as it is: move it away if it "
             "is an old one, and run the update again";
     return true;
@@ -207,9 +204,9 @@ void RemoveOldKeptList(const ListFolder& folder, const std::string& keptLine, st
       !S_ISREG(st.st_mode)) {
     return;
   }
-  const long long modified =
-      static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-  if (KeptListLine(name, st.st_dev, st.st_ino, st.st_size, modified) != keptLine) return;
+  if (KeptListLine(name, st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim)) != keptLine) {
+    return;
+  }
   if (::unlinkat(folder.fd(), name.c_str(), 0) == 0) {
     said << "zvldata: " << folder.PathOf(name)
          << " removed: an earlier update made it, and a newer list has taken its place\n";

@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <thread>
 
+#include "zvldata/base/nanoseconds.h"
 #include "zvldata/base/path.h"
 #include "zvldata/base/read_file.h"
 #include "zvldata/base/text.h"
@@ -30,10 +30,6 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
 };
-
-long long Nanoseconds(const struct timespec& t) {
-  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
 
 std::string UserName(uid_t uid) {
   const passwd* pw = ::getpwuid(uid);
@@ -186,9 +182,7 @@ bool ListFolder::Read(const FolderFile& file, size_t limit, std::string& bytes,
     why = "replaced while this run read the folder: not read; run the update again";
     return false;
   }
-  if (st.st_size != file.size ||
-      static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec !=
-          file.modified) {
+  if (st.st_size != file.size || Nanoseconds(st.st_mtim) != file.modified) {
     why = "changed while this run read the folder: not read; run the update again";
     return false;
   }
@@ -201,12 +195,6 @@ bool ListFolder::Read(const FolderFile& file, size_t limit, std::string& bytes,
     return false;
   }
   return true;
-}
-
-long long NowNanoseconds() {
-  timespec clock{};
-  ::clock_gettime(CLOCK_REALTIME, &clock);
-  return Nanoseconds(clock);
 }
 
 bool IsDatedAhead(const FolderFile& file, long long now) {

@@ -78,11 +78,6 @@ class ListFolder {
 // with `file`'s status by its permission bits (a folder of root's: always).
 bool FolderOwnerCouldRead(const struct stat& folder, const struct stat& file);
 
-inline constexpr long long kDayNanoseconds = 24LL * 60 * 60 * 1000000000LL;
-
-// The clock now, in nanoseconds since 1970, as FolderFile::modified.
-long long NowNanoseconds();
-
 // Whether `file` is dated more than a day after `now`: a wrong clock, here
 // or where it came from.
 bool IsDatedAhead(const FolderFile& file, long long now);
