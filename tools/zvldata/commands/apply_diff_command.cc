@@ -3,13 +3,15 @@
 #include <string_view>
 #include <vector>
 
+#include "zvldata/base/folder.h"
+#include "zvldata/base/path.h"
 #include "zvldata/base/text.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/nodediff.h"
 #include "zvldata/nodelist/nodelist.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/store/shared_folder.h"
-#include "zvldata/store/write_files.h"
+#include "zvldata/store/write_file.h"
 
 namespace zvldata {
 
@@ -56,7 +58,10 @@ int RunApplyDiff(const std::string& listPath, const std::string& diffPath,
   if (!made.stated) {
     err << diffPath << ": warning: the new list's first line gives no CRC; it is not checked\n";
   }
-  if (!WriteFileReplacing(outPath, ListFileBytes(made.lines), error)) {
+  std::string outFolder, outName;
+  Split(outPath, outFolder, outName);
+  const Folder folder(outFolder);
+  if (!WriteFileReplacing(folder, outName, ListFileBytes(made.lines), error)) {
     err << "zvldata: " << error << "\n" << nothing;
     return kExitRefused;
   }

@@ -11,7 +11,6 @@
 #include "kit/outside_text.h"
 #include "zvldata/base/nanoseconds.h"
 #include "zvldata/base/path.h"
-#include "zvldata/base/read_file.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/records.h"
 #include "zvldata/nodelist/archive.h"
@@ -25,7 +24,7 @@
 #include "zvldata/steps/write_html_view.h"
 #include "zvldata/store/generation.h"
 #include "zvldata/store/shared_folder.h"
-#include "zvldata/store/write_new_file.h"
+#include "zvldata/store/write_file.h"
 
 namespace zvldata {
 namespace {
@@ -90,9 +89,9 @@ struct ReadFile {
 
 constexpr std::string_view kFetchAgain = ": a download that failed? Fetch it again, or remove it";
 
-ReadFile ReadWeekFile(const ListFolder& folder, const FolderFile& file) {
+ReadFile ReadWeekFile(const Folder& folder, const FolderFile& file) {
   ReadFile r;
-  if (!folder.Read(file, kMaxListBytes, r.bytes, r.why)) return r;
+  if (!ReadFolderFile(folder, file, kMaxListBytes, r.bytes, r.why)) return r;
   if (r.bytes.empty()) {
     r.why = "empty (0 bytes)" + std::string(kFetchAgain);
     return r;
@@ -139,26 +138,25 @@ void ShowWarnings(const std::string& path, const std::vector<LineNote>& warnings
 
 // Keeps the list the diffs made in NLDIR, so next week's diff applies to
 // it. A file of that name is left alone: it must already be this list.
-bool KeepMadeList(const std::string& path, const std::string& bytes, NewFileCalls& calls,
+bool KeepMadeList(const Folder& folder, const std::string& name, const std::string& bytes,
                   bool& written, std::string& error) {
   written = false;
   auto alreadyThere = [&] {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return false;
-    std::string there;
+    if (!folder.StatAt(name, st)) return false;
+    // Read only as the one it must be: a link, a FIFO or a larger file is
+    // not this list.
+    const RegularFile there = folder.OpenRegularFile(name, bytes.size());
+    std::string held;
     int readError = 0;
-    if (S_ISREG(st.st_mode) && ReadWholeFile(path, there, readError, kMaxListBytes) &&
-        there == bytes) {
-      return true;
-    }
-    error = path + " is there already (" +
-            Age(Nanoseconds(st.st_mtim)) +
+    if (there.ok() && ReadRegularFile(there, held, readError) && held == bytes) return true;
+    error = folder.PathOf(name) + " is there already (" + Age(Nanoseconds(st.st_mtim)) +
             ") and is not the list the nodediffs make; it is left as it is: move it away if it "
             "is an old one, and run the update again";
     return true;
   };
   if (alreadyThere()) return error.empty();
-  if (WriteNewFile(path, bytes, error, calls)) {
+  if (WriteNewFile(folder, name, bytes, error)) {
     written = true;
     return true;
   }
@@ -197,17 +195,14 @@ std::string KeptLine(const std::vector<FolderFile>& files, const std::string& na
 
 // Removes the list an earlier update made once it is out of date, when
 // the folder still holds that very file; never a file the network sent.
-void RemoveOldKeptList(const ListFolder& folder, const std::string& keptLine, std::ostream& said) {
+void RemoveOldKeptList(const Folder& folder, const std::string& keptLine, std::ostream& said) {
   const std::string name = keptLine.substr(0, keptLine.find(' '));
   struct stat st {};
-  if (name.empty() || ::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !S_ISREG(st.st_mode)) {
-    return;
-  }
+  if (name.empty() || !folder.StatAt(name, st) || !S_ISREG(st.st_mode)) return;
   if (KeptListLine(name, st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim)) != keptLine) {
     return;
   }
-  if (::unlinkat(folder.fd(), name.c_str(), 0) == 0) {
+  if (folder.Unlink(name)) {
     said << "zvldata: " << folder.PathOf(name)
          << " removed: an earlier update made it, and a newer list has taken its place\n";
   }
@@ -224,10 +219,10 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
     return kExitRefused;
   };
 
-  ListFolder folder;
+  Folder folder;
   std::vector<FolderFile> names;
   std::string error;
-  if (!folder.Open(options.nlDir, error)) return refuse(error);
+  if (!folder.Open(options.nlDir)) return refuse(options.nlDir + ": " + std::strerror(errno));
   // Root reads NLDIR by name: not where another user may write.
   if (const std::string shared = SharedFolderRefusal(options.nlDir, folder.fd(), FolderUse::kRead,
                                                      options.store.allowSharedFolder);
@@ -243,17 +238,14 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
            std::to_string(options.store.waitSeconds) + " seconds; try again later");
     return kExitBusy;
   }
-  if (!folder.Scan(options.listBase, options.diffBase, names, error)) return refuse(error);
+  if (!ScanListFiles(folder, options.listBase, options.diffBase, names, error)) {
+    return refuse(error);
+  }
   // What a killed run left: never read (the names are hidden), removed.
-  NewFileCalls system;
-  NewFileCalls& calls = options.newFileCalls != nullptr ? *options.newFileCalls : system;
-  RemoveLeftovers(
-      options.nlDir,
-      [&](std::string_view target) {
-        const auto f = ParseListFileName(target, options.listBase, options.listBase);
-        return f && !f->packed;
-      },
-      calls);
+  RemoveLeftovers(folder, [&](std::string_view target) {
+    const auto f = ParseListFileName(target, options.listBase, options.listBase);
+    return f && !f->packed;
+  });
   DropLastYears(names);
   SortNewestFirst(names);
   // Needs the sysop, so said every run: a wrong time outranks nothing,
@@ -359,7 +351,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
 
   const DiffReader readDiff = [&](size_t i, std::string& bytes, std::string& why) {
     std::vector<std::string> notes;
-    if (!folder.Read(*diffFiles[i], kMaxListBytes, bytes, why) ||
+    if (!ReadFolderFile(folder, *diffFiles[i], kMaxListBytes, bytes, why) ||
         !UnpackListBytes(bytes, notes, why)) {
       why = diffs[i].path + ": " + why;
       return false;
@@ -391,7 +383,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   if (!chain.made.empty()) {
     listName = chain.madeName;
     bool written = false;
-    if (!KeepMadeList(folder.PathOf(listName), chain.made, calls, written, error)) {
+    if (!KeepMadeList(folder, listName, chain.made, written, error)) {
       return refuse(error);
     }
     if (written) {
@@ -421,7 +413,9 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   UpdateStamp stamp;
   stamp.list = listName;
   std::vector<FolderFile> now;
-  if (!folder.Scan(options.listBase, options.diffBase, now, error)) return refuse(error);
+  if (!ScanListFiles(folder, options.listBase, options.diffBase, now, error)) {
+    return refuse(error);
+  }
   if (!chain.made.empty()) {
     stamp.kept = KeptLine(now, listName);
   } else if (!previous.kept.empty() && previous.kept == KeptLine(now, listName)) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "zvldata/base/open_folder.h"
+#include "zvldata/base/folder.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/layout.h"
 #include "zvldata/format/records.h"
@@ -89,7 +89,7 @@ struct RecordFile {
   std::string bytes;
 };
 
-RecordFile CheckRecordFile(const OpenFolder& dir, const RecordLayout& layout, Reporter& report) {
+RecordFile CheckRecordFile(const Folder& dir, const RecordLayout& layout, Reporter& report) {
   RecordFile file;
   int error = 0;
   if (!dir.Read(layout.file, file.bytes, error)) {
@@ -116,7 +116,7 @@ RecordFile CheckRecordFile(const OpenFolder& dir, const RecordLayout& layout, Re
   return file;
 }
 
-void CheckIndex(const OpenFolder& dir, const IndexInfo& index, const RecordFile& records,
+void CheckIndex(const Folder& dir, const IndexInfo& index, const RecordFile& records,
                 Reporter& report) {
   const RecordLayout& layout = LayoutOf(index.list);
   std::string bytes;
@@ -318,7 +318,7 @@ CheckResult CheckDirectory(const std::string& dir) {
     return result;
   }
   // Every file from one folder: a replacement meanwhile swaps in another.
-  const OpenFolder folder(dir);
+  const Folder folder(dir);
   const RecordFile state = CheckRecordFile(folder, kStateLayout, report);
   const RecordFile hub = CheckRecordFile(folder, kHubLayout, report);
   result.stateRecords = state.count;

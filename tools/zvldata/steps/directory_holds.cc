@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "zvldata/base/open_folder.h"
+#include "zvldata/base/folder.h"
 
 namespace zvldata {
 namespace {
@@ -47,7 +47,7 @@ bool Starts(std::string_view line, std::string_view word, std::string_view& rest
 }  // namespace
 
 bool DirectoryHolds(const std::string& dir, const DataFiles& files) {
-  const OpenFolder folder(dir);
+  const Folder folder(dir);
   std::string there;
   for (const auto& [name, bytes] : files) {
     int error = 0;
@@ -76,7 +76,7 @@ void AddStamp(const UpdateStamp& stamp, DataFiles& files) {
 
 bool ReadStamp(const std::string& dir, UpdateStamp& stamp) {
   stamp = UpdateStamp{};
-  const OpenFolder folder(dir);
+  const Folder folder(dir);
   std::string text;
   int error = 0;
   if (!folder.Read(kStampName, text, error, kMaxStampBytes)) return false;

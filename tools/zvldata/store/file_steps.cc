@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "zvldata/base/folder.h"
 #include "zvldata/base/path.h"
-#include "zvldata/store/folder.h"
 
 namespace zvldata {
 bool MakeDirectories(const std::string& dir, std::vector<std::string>& created,

@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "kit/outside_text.h"
+#include "zvldata/base/folder.h"
 #include "zvldata/base/path.h"
 #include "zvldata/store/beside_name.h"
 #include "zvldata/store/file_steps.h"
-#include "zvldata/store/folder.h"
 #include "zvldata/store/replace_lock.h"
 #include "zvldata/store/shared_folder.h"
 
