@@ -100,7 +100,11 @@ bool Folder::Open(const std::string& path) {
 }
 
 bool Folder::OpenIn(const Folder& parent, const std::string& name) {
-  path_ = parent.PathOf(name);
+  return OpenIn(parent, name, parent.PathOf(name));
+}
+
+bool Folder::OpenIn(const Folder& parent, const std::string& name, std::string shown) {
+  path_ = std::move(shown);
   fd_ = zvl::UniqueFd(::openat(parent.fd(), name.c_str(), kFolderFlags | O_NOFOLLOW));
   openError_ = fd_.valid() ? 0 : errno;
   return fd_.valid();
@@ -160,8 +164,8 @@ RegularFile Folder::OpenRegularFile(const std::string& name, size_t maxBytes, Li
   }
   // Non-blocking: a FIFO put in the file's place since the look never holds
   // the run; never as a terminal, should it be one by now.
-  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
-                    (links == Links::kFollowed ? 0 : O_NOFOLLOW);
+  const int flags =
+      O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::kFollowed ? 0 : O_NOFOLLOW);
   file.fd = zvl::UniqueFd(::openat(fd(), name.c_str(), flags));
   if (!file.fd.valid()) {
     const int error = errno;
@@ -262,6 +266,10 @@ bool Folder::Remove(const std::string& name) const {
 
 bool Folder::Unlink(const std::string& name) const {
   return ::unlinkat(fd(), name.c_str(), 0) == 0;
+}
+
+bool Folder::RemoveFolder(const std::string& name) const {
+  return ::unlinkat(fd(), name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 namespace {

@@ -61,8 +61,10 @@ class Folder {
   // to name): a folder to read from. One this user may only search is
   // opened for looking names up in, and read from as such.
   bool Open(const std::string& path);
-  // `name` in `parent`, never through a link.
+  // `name` in `parent`, never through a link; shown as `shown`, or as
+  // `name` in the parent's path.
   bool OpenIn(const Folder& parent, const std::string& name);
+  bool OpenIn(const Folder& parent, const std::string& name, std::string shown);
   // The folder open as `same` (perhaps for looking names up in only),
   // opened again to list, lock, sync and change; shown as `path`.
   bool Reopen(const Folder& same, std::string path);
@@ -128,6 +130,8 @@ class Folder {
   bool Remove(const std::string& name) const;
   // Removes the name `name` of a file or a link; never a folder.
   bool Unlink(const std::string& name) const;
+  // Removes the empty folder `name`; never a file or a link.
+  bool RemoveFolder(const std::string& name) const;
   // Removes `name` and all under it by descending through descriptors: a
   // link is removed as a link, never followed, and a folder of another
   // file system is left (EXDEV). Returns false at the first entry that

@@ -3,13 +3,12 @@
 #include <string_view>
 #include <vector>
 
-#include "zvldata/base/folder.h"
-#include "zvldata/base/path.h"
 #include "zvldata/base/text.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/nodediff.h"
 #include "zvldata/nodelist/nodelist.h"
 #include "zvldata/steps/exit_status.h"
+#include "zvldata/store/place.h"
 #include "zvldata/store/shared_folder.h"
 #include "zvldata/store/write_file.h"
 
@@ -19,9 +18,12 @@ int RunApplyDiff(const std::string& listPath, const std::string& diffPath,
                  const std::string& outPath, std::ostream& out, std::ostream& err) {
   const std::string nothing = "zvldata: nothing written to " + outPath + "\n";
   std::string listBytes, diffBytes, error;
-  // Root reads and writes only where no other user can put a link.
-  for (const std::string* path : {&listPath, &diffPath, &outPath}) {
-    if (const std::string refused = SharedPathRefusal(*path, false, false); !refused.empty()) {
+  // Root reads and writes only where no other user can put a link. OUT's
+  // folder is found once, here, and written in as found.
+  const Place outPlace = FindPlace(outPath, false, PlaceOf::kFile, false);
+  for (const std::string& refused : {SharedPathRefusal(listPath, false, false),
+                                     SharedPathRefusal(diffPath, false, false), outPlace.refusal}) {
+    if (!refused.empty()) {
       err << "zvldata: " << refused << "\n" << nothing;
       return kExitRefused;
     }
@@ -58,10 +60,7 @@ int RunApplyDiff(const std::string& listPath, const std::string& diffPath,
   if (!made.stated) {
     err << diffPath << ": warning: the new list's first line gives no CRC; it is not checked\n";
   }
-  std::string outFolder, outName;
-  Split(outPath, outFolder, outName);
-  const Folder folder(outFolder);
-  if (!WriteFileReplacing(folder, outName, ListFileBytes(made.lines), error)) {
+  if (!WriteFileReplacing(outPlace, ListFileBytes(made.lines), error)) {
     err << "zvldata: " << error << "\n" << nothing;
     return kExitRefused;
   }

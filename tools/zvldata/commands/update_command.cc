@@ -221,14 +221,13 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
 
   Folder folder;
   std::vector<FolderFile> names;
-  std::string error;
-  if (!folder.Open(options.nlDir)) return refuse(options.nlDir + ": " + std::strerror(errno));
+  std::string error, shared;
   // Root reads NLDIR by name: not where another user may write.
-  if (const std::string shared = SharedFolderRefusal(options.nlDir, folder.fd(), FolderUse::kRead,
-                                                     options.store.allowSharedFolder);
-      !shared.empty()) {
-    return refuse(shared);
+  if (!OpenCheckedFolder(options.nlDir, FolderUse::kRead, options.store.allowSharedFolder, folder,
+                         shared)) {
+    return refuse(options.nlDir + ": " + std::strerror(errno));
   }
+  if (!shared.empty()) return refuse(shared);
   // One update of a folder at a time, from its listing to its stamp: runs
   // started together write DIR once, and those that waited find it current.
   if (!folder.Hold(options.store.waitSeconds, [&] {
@@ -269,12 +268,13 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   AddStamp({}, ourNames);
   const std::string inputs = InputsOf(options, names);
   UpdateStamp previous;
-  const bool stamped = ReadStamp(options.dir, previous);
+  const Place dir = FindPlace(options.dir, options.store.allowSharedFolder);
+  const bool stamped = ReadStamp(dir, previous);
   // Under the lock beside DIR: a refused folder or a busy lock is said,
   // with its status; 0 when all is well.
   auto clearStoppedRuns = [&] {
     GenerationReport cleared;
-    ClearStoppedRuns(options.dir, ourNames, options.store, cleared,
+    ClearStoppedRuns(dir, ourNames, options.store, cleared,
                      [&](const std::string& line) { said << line << std::endl; });
     if (!cleared.error.empty()) {
       refuse(cleared.error);
@@ -407,7 +407,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   std::vector<Node> nodes;
   if (!NodesOfImport(result, nothing, nodes, err)) return kExitRefused;
   DataFiles data = MakeDataFiles(nodes);
-  const bool sameRecords = DirectoryHolds(options.dir, data);
+  const bool sameRecords = DirectoryHolds(dir, data);
 
   // The stamp: what this run read, as the folder holds it now.
   UpdateStamp stamp;
@@ -439,10 +439,9 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   if (!unusable.empty() || passedOver) stamp.inputs += "unsettled\n";
   AddStamp(stamp, data);
 
-  const bool write = !DirectoryHolds(options.dir, data);
+  const bool write = !DirectoryHolds(dir, data);
   if (write) {
-    if (const int status = WriteDirectory(data, options.dir, options.store, said, err);
-        status != kExitOk) {
+    if (const int status = WriteDirectory(data, dir, options.store, said, err); status != kExitOk) {
       return status;
     }
   } else if (const int status = clearStoppedRuns(); status != kExitOk) {

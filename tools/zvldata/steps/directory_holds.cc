@@ -46,12 +46,14 @@ bool Starts(std::string_view line, std::string_view word, std::string_view& rest
 
 }  // namespace
 
-bool DirectoryHolds(const std::string& dir, const DataFiles& files) {
-  const Folder folder(dir);
+bool DirectoryHolds(const Place& dir, const DataFiles& files) {
+  Folder folder;
+  if (!OpenPlacedFolder(dir, folder)) return false;
   std::string there;
   for (const auto& [name, bytes] : files) {
     int error = 0;
-    if (!folder.Read(name, there, error) || there != bytes) return false;
+    // No more than the file to match: a larger one is not it.
+    if (!folder.Read(name, there, error, bytes.size()) || there != bytes) return false;
   }
   return true;
 }
@@ -74,9 +76,10 @@ void AddStamp(const UpdateStamp& stamp, DataFiles& files) {
   files.emplace_back(std::string(kStampName), std::move(text));
 }
 
-bool ReadStamp(const std::string& dir, UpdateStamp& stamp) {
+bool ReadStamp(const Place& dir, UpdateStamp& stamp) {
   stamp = UpdateStamp{};
-  const Folder folder(dir);
+  Folder folder;
+  if (!OpenPlacedFolder(dir, folder)) return false;
   std::string text;
   int error = 0;
   if (!folder.Read(kStampName, text, error, kMaxStampBytes)) return false;

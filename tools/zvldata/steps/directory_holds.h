@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "zvldata/format/records.h"
+#include "zvldata/store/place.h"
 
 namespace zvldata {
 
-// Whether `dir` holds every one of `files`, byte for byte: then writing
-// them would change nothing.
-bool DirectoryHolds(const std::string& dir, const DataFiles& files);
+// Whether the folder at `dir` holds every one of `files`, byte for byte:
+// then writing them would change nothing.
+bool DirectoryHolds(const Place& dir, const DataFiles& files);
 
 // The file update puts in each generation it writes, beside the data
 // files: what the directory was made from, so the next run can tell it is
@@ -35,6 +36,6 @@ void AddStamp(const UpdateStamp& stamp, DataFiles& files);
 
 // DIR's stamp. False when there is none, it cannot be read, or a data file
 // it names is not there with the size and hash it gives.
-bool ReadStamp(const std::string& dir, UpdateStamp& stamp);
+bool ReadStamp(const Place& dir, UpdateStamp& stamp);
 
 }  // namespace zvldata

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "zvldata/base/path.h"
 #include "zvldata/store/beside_name.h"
 #include "zvldata/store/replace_lock.h"
 #include "zvldata/store/sweep.h"
@@ -65,13 +66,21 @@ bool WriteNewFile(const Folder& folder, const std::string& name, const std::stri
   return true;
 }
 
-bool WriteFileReplacing(const Folder& folder, const std::string& name, const std::string& bytes,
-                        std::string& error) {
+bool WriteFileReplacing(const Place& place, const std::string& bytes, std::string& error) {
   auto fail = [&] {
-    error = folder.PathOf(name) + ": cannot write: " + std::strerror(errno);
+    error = place.given + ": cannot write: " + std::strerror(errno);
     return false;
   };
-  if (!folder.valid()) return fail();
+  if (!place.error.empty() || !place.missing.empty()) {
+    errno = place.cause != 0 ? place.cause : ENOENT;
+    return fail();
+  }
+  // Messages name the folder as the sysop did.
+  std::string shown, given;
+  Split(place.given, shown, given);
+  Folder folder;
+  if (!folder.Reopen(place.parent, shown)) return fail();
+  const std::string& name = place.name;
   ReplaceLock lock;
   const auto outcome = lock.Take(folder, name, kDefaultLockWait, nullptr);
   if (outcome == ReplaceLock::Outcome::kNotAFile) {

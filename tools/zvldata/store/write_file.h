@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "zvldata/base/folder.h"
+#include "zvldata/store/place.h"
 
 namespace zvldata {
 
@@ -29,12 +30,11 @@ bool WriteFileIn(const Folder& folder, const std::string& name, const std::strin
 bool WriteNewFile(const Folder& folder, const std::string& name, const std::string& bytes,
                   std::string& error);
 
-// Writes one file whole (WriteFileIn, kAlways), under the same lock beside
-// `name` that a directory's replacement takes. What a killed run left
-// beside `name` is removed first. On failure the file is as it was, and
-// `error` names it.
-bool WriteFileReplacing(const Folder& folder, const std::string& name, const std::string& bytes,
-                        std::string& error);
+// Writes the file at `place` whole (WriteFileIn, kAlways), under the same
+// lock beside it that a directory's replacement takes. What a killed run
+// left beside it is removed first. On failure the file is as it was, and
+// `error` names it as the sysop did.
+bool WriteFileReplacing(const Place& place, const std::string& bytes, std::string& error);
 
 // Removes from `folder` what killed writes left: the temporary names
 // ".NAME.zvldata-PID" whose process is gone, for each NAME `mine` accepts.
