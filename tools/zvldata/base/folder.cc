@@ -50,13 +50,6 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-RegularFile Refusing(RegularFile file, Refused refused, int error) {
-  file.refused = refused;
-  file.error = error;
-  if (refused != Refused::kTooLarge) file.fd.Reset();
-  return file;
-}
-
 Refused NotRegular(mode_t mode) { return S_ISLNK(mode) ? Refused::kLink : Refused::kNotRegular; }
 
 int ErrorOf(Refused refused, mode_t mode) {
@@ -155,32 +148,29 @@ bool Folder::Stat(struct stat& st) const { return ::fstat(fd(), &st) == 0; }
 RegularFile Folder::OpenRegularFile(const std::string& name, size_t maxBytes, Links links) const {
   RegularFile file;
   file.maxBytes = maxBytes;
-  if (!valid()) return Refusing(std::move(file), Refused::kFailed, openError_ ? openError_ : EBADF);
+  // Too large keeps the descriptor, for the caller's own checks first.
+  auto refuse = [&file](Refused refused, int error) {
+    file.refused = refused;
+    file.error = error;
+    if (refused != Refused::kTooLarge) file.fd.Reset();
+    return std::move(file);
+  };
+  if (!valid()) return refuse(Refused::kFailed, openError_ != 0 ? openError_ : EBADF);
   struct stat looked {};
-  if (!StatAt(name, looked, links)) return Refusing(std::move(file), Refused::kFailed, errno);
+  if (!StatAt(name, looked, links)) return refuse(Refused::kFailed, errno);
   if (!S_ISREG(looked.st_mode)) {
-    const Refused refused = NotRegular(looked.st_mode);
-    return Refusing(std::move(file), refused, ErrorOf(refused, looked.st_mode));
+    return refuse(NotRegular(looked.st_mode), ErrorOf(NotRegular(looked.st_mode), looked.st_mode));
   }
   // Non-blocking: a FIFO put in the file's place since the look never holds
   // the run; never as a terminal, should it be one by now.
   const int flags =
       O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::kFollowed ? 0 : O_NOFOLLOW);
   file.fd = zvl::UniqueFd(::openat(fd(), name.c_str(), flags));
-  if (!file.fd.valid()) {
-    const int error = errno;
-    return Refusing(std::move(file), error == ELOOP ? Refused::kLink : Refused::kFailed, error);
-  }
-  if (::fstat(file.fd.get(), &file.st) != 0) {
-    return Refusing(std::move(file), Refused::kFailed, errno);
-  }
-  if (!S_ISREG(file.st.st_mode)) {
-    const Refused refused = NotRegular(file.st.st_mode);
-    return Refusing(std::move(file), refused, ErrorOf(refused, file.st.st_mode));
-  }
-  if (static_cast<uintmax_t>(file.st.st_size) > maxBytes) {
-    return Refusing(std::move(file), Refused::kTooLarge, EFBIG);
-  }
+  if (!file.fd.valid()) return refuse(errno == ELOOP ? Refused::kLink : Refused::kFailed, errno);
+  if (::fstat(file.fd.get(), &file.st) != 0) return refuse(Refused::kFailed, errno);
+  const mode_t mode = file.st.st_mode;
+  if (!S_ISREG(mode)) return refuse(NotRegular(mode), ErrorOf(NotRegular(mode), mode));
+  if (static_cast<uintmax_t>(file.st.st_size) > maxBytes) return refuse(Refused::kTooLarge, EFBIG);
   return file;
 }
 
