@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "zvldata/base/text.h"
+
 namespace zvldata {
 namespace {
 
@@ -52,13 +54,8 @@ std::string Numbers(const std::vector<long>& numbers) {
 
 // The size a data line gives, within the limit; none for anything else.
 std::optional<size_t> SizeOf(std::string_view digits) {
-  if (digits.empty() || digits.size() > 9) return std::nullopt;
-  size_t size = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    size = size * 10 + static_cast<size_t>(c - '0');
-  }
-  if (size > kMaxDataBytes) return std::nullopt;
+  const std::optional<size_t> size = DecimalNumber(digits);
+  if (!size || *size > kMaxDataBytes) return std::nullopt;
   return size;
 }
 
