@@ -13,7 +13,6 @@
 #include "zvldata/store/make_folders.h"
 #include "zvldata/store/place.h"
 #include "zvldata/store/replace_lock.h"
-#include "zvldata/store/shared_folder.h"
 
 namespace zvldata {
 namespace {

@@ -39,9 +39,11 @@ struct GenerationReport {
 // other entries of `dir` are carried over. A lock beside `dir` makes a
 // second run wait for the first, and each run first removes what a killed
 // run left beside `dir`. A missing `dir` is made, with the folders above
-// it, and a failed run removes the folders it made.
-// `dir` is where FindPlace found it; a refusal or an error found then is
-// this call's own, and nothing is made or written.
+// it (checked, once made, to be where `dir`'s path leads), and a failed
+// run removes the folders it made.
+// `dir` is where FindPlace found it, and all is done in the folder found
+// then; a refusal or an error found then is this call's own, and nothing
+// is made or written.
 bool WriteGeneration(const Place& dir, const DataFiles& files, const StoreRules& rules,
                      GenerationReport& report, const std::function<void(const std::string&)>& note);
 

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include "zvldata/base/nanoseconds.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/stamp.h"
 #include "zvldata/steps/write_directory.h"
