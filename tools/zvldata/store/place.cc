@@ -38,9 +38,12 @@ void PlaceOfFolder(Folder& reached, Place& place) {
   place.parent =
       Folder(zvl::UniqueFd(::openat(reached.fd(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC)), above);
   struct stat held {};
-  if (!reached.Stat(held) || !place.parent.StatAt(place.name, place.st) ||
-      !SameFile(held, place.st)) {
-    place.cause = errno == 0 ? ENOENT : errno;
+  if (!reached.Stat(held) || !place.parent.StatAt(place.name, place.st)) {
+    place.cause = errno;
+  } else if (!SameFile(held, place.st)) {
+    place.cause = ENOENT;  // moved meanwhile: not under that name now
+  }
+  if (place.cause != 0) {
     place.error = place.given + ": " + Reason(place.cause);
     return;
   }
