@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "zvldata/nodelist/archive.h"
@@ -61,7 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What a file is, its content says, as update reads it.
     const std::vector<std::string_view> lines = zvldata::SplitListLines(content);
     if (zvldata::IsNodediff(lines)) {
-      diffs.push_back({*file, file->name, std::string(lines[0])});
+      zvldata::ChainDiff diff;
+      diff.file.file = *file;
+      diff.path = file->name;
+      diff.firstLine = std::string(lines[0]);
+      diffs.push_back(std::move(diff));
       diffBytes.push_back(content);
     } else if (!anyList) {
       anyList = true;
@@ -72,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // given, whatever the names and times.
   std::vector<zvldata::FolderFile> folder;
   for (size_t i = 0; i < diffs.size(); ++i) {
-    folder.push_back({diffs[i].file, static_cast<long long>(diffBytes[i].size() % 4), 0, 0, 0});
+    folder.push_back(
+        {diffs[i].file.file, static_cast<long long>(diffBytes[i].size() % 4), 0, 0, 0});
   }
   zvldata::SortNewestFirst(folder);
   Check(folder.size() == diffs.size());

@@ -39,7 +39,8 @@ while IFS= read -r file; do
   fi
   while IFS=: read -r line target; do
     case $target in
-      zvldata/*) folder=zvldata/${target#zvldata/} folder=${folder%/*} ;;
+      # A folder's own folders are part of it (steps/update/ of steps/).
+      zvldata/*) folder=${target#zvldata/} folder=zvldata/${folder%%/*} ;;
       *) folder=${target%%/*} ;;
     esac
     case " ${allowed[$layer]} " in

@@ -178,5 +178,32 @@ TEST(ZvldataApplyDiff, TheSampleDiffGivesTheNextWeeksList) {
   EXPECT_NE(o.str().find("checked"), std::string::npos) << o.str();
 }
 
+// OUT named through a link to a folder is written in the folder the link
+// leads to, as every other link on its way is followed; a link at OUT's
+// own name is replaced by the list, never written through.
+TEST(ZvldataApplyDiff, OutThroughALinkedFolderAndOverALink) {
+  const std::string oldList = MakeNodelist(kOld);
+  const std::string newList = MakeNodelist(kNew);
+  const std::string diff = Diff(oldList, {"D1", "A1", FirstLineOf(newList), "C3", "D1", "A1",
+                                          kNew[3], "C1", "A1", kNew[5], "C1"});
+  Scratch s;
+  std::filesystem::create_directory(s.dir.path() + "/lists");
+  std::filesystem::create_symlink(s.dir.path() + "/lists", s.dir.path() + "/linked");
+  s.dir.Write("elsewhere", "not to be written through\n");
+  std::filesystem::create_symlink(s.dir.path() + "/elsewhere", s.dir.path() + "/lists/over");
+  s.dir.Write("NODELIST.115", oldList);
+  s.dir.Write("NODEDIFF.122", diff);
+  for (const std::string name : {"NODELIST.122", "over"}) {
+    SCOPED_TRACE(name);
+    std::ostringstream o, e;
+    EXPECT_EQ(RunZvldata({"apply-diff", s.list, s.diff, s.dir.path() + "/linked/" + name}, o, e), 0)
+        << e.str();
+    const std::string written = s.dir.path() + "/lists/" + name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(written)));
+    EXPECT_EQ(ReadFileBytes(written), newList);
+  }
+  EXPECT_EQ(ReadFileBytes(s.dir.path() + "/elsewhere"), "not to be written through\n");
+}
+
 }  // namespace
 }  // namespace zvldata

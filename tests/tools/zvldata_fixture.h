@@ -13,8 +13,8 @@
 #include "zvldata/commands/build_command.h"
 #include "zvldata/commands/check_command.h"
 #include "zvldata/commands/dump_command.h"
-#include "zvldata/steps/directory_holds.h"
 #include "zvldata/steps/exit_status.h"
+#include "zvldata/steps/stamp.h"
 
 namespace zvldata::testing {
 

@@ -118,5 +118,33 @@ TEST(KeptList, AFileThatAppearsDuringTheRun) {
   }
 }
 
+// The file found at the kept list's name is read through NLDIR's
+// descriptor as what it is when opened: one swapped, between the look and
+// the open, for a FIFO (which blocked the run) or for a link to a copy of
+// the list (which was read through) is not the list.
+TEST(KeptList, AFileSwappedAsItIsOpenedIsNotTheList) {
+  for (const char* swap : {"mkfifo", "ln -s"}) {
+    SCOPED_TRACE(swap);
+    Folders f;
+    f.PutWeeks351And358();
+    const std::string path = f.nl + "/NODELIST.358";
+    f.Put("NODELIST.358", kList358);
+    f.scratch.Write("copy", kList358);
+    using Days = std::chrono::duration<int, std::ratio<86400>>;
+    std::filesystem::last_write_time(path,
+                                     std::filesystem::file_time_type::clock::now() - Days(364));
+    const std::string into = std::string(swap) == "mkfifo"
+                                 ? "mkfifo " + path
+                                 : "ln -s " + f.scratch.path() + "/copy " + path;
+    // At the first open of that name: the run looks at it, then opens it.
+    std::vector<std::string> env = testing::FaultShimEnv(path, {"open", 1});
+    env.push_back("ZVL_FAULT_RUN=rm " + path + " && " + into);
+    const testing::ProgramRan r = testing::RunZvldataProgram({{"update", f.nl, f.dir}, env});
+    EXPECT_EQ(r.status, kExitRefused);
+    EXPECT_EQ(r.err, Refusal(f, "364 days old"));
+    EXPECT_FALSE(std::filesystem::exists(f.dir));
+  }
+}
+
 }  // namespace
 }  // namespace zvldata

@@ -72,6 +72,30 @@ TEST(ZvldataMadeFolders, OneSwappedForALinkMidwayLeavesWhatTheLinkLeadsTo) {
   }
 }
 
+// A folder made above DIR moved away and a link put in its place that
+// leads to a folder of root's holding the next name: DIR's path now leads
+// there, and nothing is made or written in it.
+TEST(ZvldataMadeFolders, OneSwappedForALinkToWhereTheRestIsThereLeavesItAlone) {
+  TempDir scratch;
+  const std::string bbs = scratch.path() + "/bbs", roots = scratch.path() + "/roots";
+  const std::string dir = bbs + "/a/b/data";
+  fs::create_directory(bbs);
+  fs::create_directories(roots + "/b");
+  ::chmod(roots.c_str(), 0700);
+  scratch.Write("roots/b/shadow", "root's\n");
+  scratch.Write("fixture.csv", testing::kFixtureCsv);
+  // Once b is made in a: a goes, and the link leads to roots, which has a b.
+  std::vector<std::string> env = testing::FaultShimEnv(bbs + "/a/b", {"mkdir", 1});
+  env.push_back("ZVL_FAULT_RUN=mv " + bbs + "/a " + scratch.path() + "/away && ln -s " + roots +
+                " " + bbs + "/a");
+  const testing::ProgramRan ran =
+      testing::RunZvldataProgram({{"build", scratch.path() + "/fixture.csv", dir}, env});
+  EXPECT_EQ(ran.status, 1) << ran.err;
+  EXPECT_EQ(ran.err.rfind("zvldata: " + dir + ": ", 0), 0u) << ran.err;
+  EXPECT_EQ(Entries(roots), (std::vector<std::string>{"b", "b/shadow"}));
+  EXPECT_EQ(zvl::testing::ReadFileBytes(roots + "/b/shadow"), "root's\n");
+}
+
 TEST(ZvldataMadeFolders, AFileInTheWayIsNamed) {
   TempDir scratch;
   scratch.Write("fixture.csv", testing::kFixtureCsv);

@@ -20,8 +20,8 @@
 #include "tests/tools/update_fixture.h"
 #include "tests/tools/zvldata_fixture.h"
 #include "tests/tools/zvldata_program.h"
-#include "zvldata/steps/directory_holds.h"
 #include "zvldata/steps/exit_status.h"
+#include "zvldata/steps/stamp.h"
 
 namespace zvldata {
 namespace {

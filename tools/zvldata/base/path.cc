@@ -1,8 +1,5 @@
 #include "zvldata/base/path.h"
 
-#include <climits>
-#include <cstdlib>
-
 namespace zvldata {
 
 std::string Join(const std::string& dir, const std::string& name) {
@@ -24,11 +21,6 @@ void Split(const std::string& path, std::string& folder, std::string& name) {
 std::string WithoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
-}
-
-std::string RealPath(const std::string& path) {
-  char buffer[PATH_MAX];
-  return ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : std::string();
 }
 
 }  // namespace zvldata

@@ -15,8 +15,4 @@ void Split(const std::string& path, std::string& folder, std::string& name);
 // `path` without the slashes that end it ("/" stays).
 std::string WithoutTrailingSlashes(std::string path);
 
-// `path` with every link and "." or ".." in it resolved; empty when it
-// cannot be (errno set).
-std::string RealPath(const std::string& path);
-
 }  // namespace zvldata

@@ -41,12 +41,7 @@ bool ReadWholeFd(int fd, std::string& bytes, int& error, size_t limit) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, int& error, size_t limit) {
-  return ReadWholeFileAt(AT_FDCWD, path, bytes, error, limit);
-}
-
-bool ReadWholeFileAt(int folder, const std::string& name, std::string& bytes, int& error,
-                     size_t limit) {
-  const zvl::UniqueFd file(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC));
+  const zvl::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.valid()) {
     error = errno;
     return false;

@@ -40,6 +40,10 @@ std::string ShownInMessage(std::string_view text, size_t width);
 // "U+00E9" for messages.
 std::string CodePointName(char32_t ch);
 
+// The number `digits` spells: 1 to 9 decimal digits and nothing else (no
+// sign, no blank), so it never overflows; nothing for anything else.
+std::optional<size_t> DecimalNumber(std::string_view digits);
+
 // Upper-cases a to z and nothing else, as the door's searches do.
 std::string UpperAscii(std::string_view text);
 

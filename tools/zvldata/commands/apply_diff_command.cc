@@ -8,8 +8,9 @@
 #include "zvldata/nodelist/nodediff.h"
 #include "zvldata/nodelist/nodelist.h"
 #include "zvldata/steps/exit_status.h"
+#include "zvldata/store/place.h"
 #include "zvldata/store/shared_folder.h"
-#include "zvldata/store/write_files.h"
+#include "zvldata/store/write_file.h"
 
 namespace zvldata {
 
@@ -17,9 +18,12 @@ int RunApplyDiff(const std::string& listPath, const std::string& diffPath,
                  const std::string& outPath, std::ostream& out, std::ostream& err) {
   const std::string nothing = "zvldata: nothing written to " + outPath + "\n";
   std::string listBytes, diffBytes, error;
-  // Root reads and writes only where no other user can put a link.
-  for (const std::string* path : {&listPath, &diffPath, &outPath}) {
-    if (const std::string refused = SharedPathRefusal(*path, false, false); !refused.empty()) {
+  // Root reads and writes only where no other user can put a link. OUT's
+  // folder is found once, here, and written in as found.
+  const Place outPlace = FindPlace(outPath, false, PlaceOf::kFile, false);
+  for (const std::string& refused : {SharedPathRefusal(listPath, false, false),
+                                     SharedPathRefusal(diffPath, false, false), outPlace.refusal}) {
+    if (!refused.empty()) {
       err << "zvldata: " << refused << "\n" << nothing;
       return kExitRefused;
     }
@@ -56,7 +60,7 @@ int RunApplyDiff(const std::string& listPath, const std::string& diffPath,
   if (!made.stated) {
     err << diffPath << ": warning: the new list's first line gives no CRC; it is not checked\n";
   }
-  if (!WriteFileReplacing(outPath, ListFileBytes(made.lines), error)) {
+  if (!WriteFileReplacing(outPlace, ListFileBytes(made.lines), error)) {
     err << "zvldata: " << error << "\n" << nothing;
     return kExitRefused;
   }

@@ -6,7 +6,6 @@
 
 #include "zvldata/steps/import_list.h"
 #include "zvldata/store/generation.h"
-#include "zvldata/store/write_new_file.h"
 
 namespace zvldata {
 
@@ -18,7 +17,6 @@ struct UpdateOptions : ListImportOptions {
   std::string html;    // --html: the web view's folder, after DIR
   std::string listBase = "NODELIST";
   std::string diffBase = "NODEDIFF";
-  NewFileCalls* newFileCalls = nullptr;  // tests: the calls that keep the made list
   StoreRules store;
 };
 

@@ -14,7 +14,7 @@
 #include "directory/fields.h"
 #include "directory/orders.h"
 #include "directory/records.h"
-#include "zvldata/base/open_folder.h"
+#include "zvldata/base/folder.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/records.h"
 
@@ -99,7 +99,7 @@ struct RecordFile {
   std::string bytes;
 };
 
-RecordFile CheckRecordFile(const OpenFolder& dir, const RecordLayout& layout, Reporter& report) {
+RecordFile CheckRecordFile(const Folder& dir, const RecordLayout& layout, Reporter& report) {
   RecordFile file;
   int error = 0;
   if (!dir.Read(layout.file, file.bytes, error)) {
@@ -126,7 +126,7 @@ RecordFile CheckRecordFile(const OpenFolder& dir, const RecordLayout& layout, Re
   return file;
 }
 
-void CheckIndex(const OpenFolder& dir, const zvl::ListByOrder& index, const RecordFile& records,
+void CheckIndex(const Folder& dir, const zvl::ListByOrder& index, const RecordFile& records,
                 Reporter& report) {
   const RecordLayout& layout = zvl::LayoutOf(index.list);
   std::string bytes;
@@ -328,7 +328,7 @@ CheckResult CheckDirectory(const std::string& dir) {
     return result;
   }
   // Every file from one folder: a replacement meanwhile swaps in another.
-  const OpenFolder folder(dir);
+  const Folder folder(dir);
   const RecordFile state = CheckRecordFile(folder, kStateLayout, report);
   const RecordFile hub = CheckRecordFile(folder, kHubLayout, report);
   result.stateRecords = state.count;

@@ -8,7 +8,7 @@
 #include "directory/fields.h"
 #include "directory/records.h"
 #include "zvldata/base/csv.h"
-#include "zvldata/base/open_folder.h"
+#include "zvldata/base/folder.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/records.h"
 
@@ -32,7 +32,7 @@ struct Records {
   }
 };
 
-bool Load(const OpenFolder& dir, const RecordLayout& layout, Records& records, DumpResult& result) {
+bool Load(const Folder& dir, const RecordLayout& layout, Records& records, DumpResult& result) {
   records.layout = &layout;
   int error = 0;
   if (!dir.Read(layout.file, records.bytes, error)) {
@@ -77,7 +77,7 @@ DumpResult DumpDirectory(const std::string& dir, DumpWhat what) {
   DumpResult result;
   Records state, hub;
   // Both files from one folder: a replacement meanwhile swaps in another.
-  const OpenFolder folder(dir);
+  const Folder folder(dir);
   if (what != DumpWhat::Hub && !Load(folder, kStateLayout, state, result)) return result;
   if (what != DumpWhat::State && !Load(folder, kHubLayout, hub, result)) return result;
 

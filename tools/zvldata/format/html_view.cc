@@ -12,7 +12,7 @@
 #include "directory/orders.h"
 #include "directory/records.h"
 #include "kit/cp437.h"
-#include "zvldata/base/open_folder.h"
+#include "zvldata/base/folder.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/html_assets.h"
 
@@ -232,7 +232,7 @@ HtmlViewResult HtmlViewOf(const DirectoryReader& read,
 
 HtmlViewResult MakeHtmlView(const std::string& dir, std::string_view title) {
   // Every file from one folder: a replacement meanwhile swaps in another.
-  const OpenFolder folder(dir);
+  const Folder folder(dir);
   return HtmlViewOf(
       [&](std::string_view name, std::string& bytes, std::string& error) {
         int code = 0;

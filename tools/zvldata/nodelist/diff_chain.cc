@@ -58,9 +58,10 @@ bool FollowDiffs(const std::string& list, int day, const std::vector<ChainDiff>&
       // The new list's day: its first line's, else the diff's name's
       // (whose last two digits follow the old day when it was packed).
       const std::optional<int> stated = StatedDay(made.lines[0]);
-      int newDay = stated.value_or(diffs[i].file.day);
-      if (!stated && diffs[i].file.packed) {
-        newDay = currentDay + (((diffs[i].file.day - currentDay % 100) % 100) + 100) % 100;
+      const ListFileName& named = diffs[i].file.file;
+      int newDay = stated.value_or(named.day);
+      if (!stated && named.packed) {
+        newDay = currentDay + (((named.day - currentDay % 100) % 100) + 100) % 100;
         if (newDay > kDays) newDay -= kDays;
       }
       std::string next = ListFileBytes(made.lines);

@@ -13,9 +13,12 @@ namespace zvldata {
 // its bytes are read again when it is applied, so a chain holds one diff
 // in memory at a time.
 struct ChainDiff {
-  ListFileName file;
+  FolderFile file;        // as the folder's listing showed it, to read it again
   std::string path;       // for messages
   std::string firstLine;  // the first line of the list it was made for
+  // Of the week before a list that came late: read only in case it
+  // chains onto it, and never named when it does not.
+  bool early = false;
 };
 
 // Reads diff `i` again, unpacked. False with `error` naming it.

@@ -1,21 +1,14 @@
 #include "zvldata/nodelist/list_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <memory>
-#include <thread>
+#include <utility>
 
-#include "zvldata/base/path.h"
-#include "zvldata/base/read_file.h"
+#include "zvldata/base/nanoseconds.h"
 #include "zvldata/base/text.h"
 
 namespace zvldata {
@@ -26,14 +19,6 @@ bool SameLetters(std::string_view a, std::string_view b) { return UpperAscii(a) 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-
-long long Nanoseconds(const struct timespec& t) {
-  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
-}
 
 std::string UserName(uid_t uid) {
   const passwd* pw = ::getpwuid(uid);
@@ -92,66 +77,28 @@ bool IsListBaseName(std::string_view base, std::string& why) {
   return true;
 }
 
-bool ListFolder::Open(const std::string& path, std::string& error) {
-  path_ = path;
-  fd_ = zvl::UniqueFd(
-      ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd_.valid() || ::fstat(fd_.get(), &status_) != 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+FolderFile FolderFileOf(ListFileName file, const struct stat& st) {
+  return {std::move(file), Nanoseconds(st.st_mtim), static_cast<long long>(st.st_size), st.st_dev,
+          st.st_ino,       Nanoseconds(st.st_ctim)};
 }
 
-bool ListFolder::Hold(long waitSeconds, const std::function<void()>& waiting) const {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
-  for (bool said = false;;) {
-    if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno == EINTR) continue;
-    // A file system without locks: runs are then not kept apart here, and
-    // the store's own lock still keeps their writes apart.
-    if (errno != EWOULDBLOCK) return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
-    if (!said) waiting();
-    said = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
-
-std::string ListFolder::PathOf(std::string_view name) const {
-  return Join(path_, std::string(name));
-}
-
-bool ListFolder::Scan(std::string_view listBase, std::string_view diffBase,
-                      std::vector<FolderFile>& files, std::string& error) const {
+bool ScanListFiles(const Folder& folder, std::string_view listBase, std::string_view diffBase,
+                   std::vector<FolderFile>& files, std::string& error) {
   files.clear();
-  // A listing of its own: readdir moves the descriptor's position.
-  const int listing = ::openat(fd_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const std::unique_ptr<DIR, DirCloser> dir(listing >= 0 ? ::fdopendir(listing) : nullptr);
-  if (!dir) {
-    if (listing >= 0) ::close(listing);
-    error = path_ + ": " + std::strerror(errno);
+  std::vector<std::string> names;
+  if (!folder.Entries(names)) {
+    error = folder.path() + ": " + std::strerror(errno);
     return false;
   }
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir.get());
-    if (entry == nullptr) break;
-    auto file = ParseListFileName(entry->d_name, listBase, diffBase);
+  // Sorted by name, so a run gives the same notes each time.
+  for (const std::string& name : names) {
+    auto file = ParseListFileName(name, listBase, diffBase);
     if (!file) continue;
     // Only files (or links to them) are lists; a folder of that name is not.
     struct stat st {};
-    if (::fstatat(fd_.get(), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-    files.push_back({std::move(*file), Nanoseconds(st.st_mtim), static_cast<long long>(st.st_size),
-                     st.st_dev, st.st_ino, Nanoseconds(st.st_ctim)});
+    if (!folder.StatAt(name, st, Links::kFollowed) || !S_ISREG(st.st_mode)) continue;
+    files.push_back(FolderFileOf(std::move(*file), st));
   }
-  if (errno != 0) {
-    error = path_ + ": " + std::strerror(errno);
-    return false;
-  }
-  // Folder order is arbitrary; sorted, a run gives the same notes each time.
-  std::sort(files.begin(), files.end(),
-            [](const FolderFile& a, const FolderFile& b) { return a.file.name < b.file.name; });
   return true;
 }
 
@@ -162,38 +109,32 @@ bool FolderOwnerCouldRead(const struct stat& folder, const struct stat& file) {
   return (file.st_mode & S_IROTH) != 0;
 }
 
-bool ListFolder::Read(const FolderFile& file, size_t limit, std::string& bytes,
-                      std::string& why) const {
+bool ReadFolderFile(const Folder& folder, const FolderFile& file, size_t limit, std::string& bytes,
+                    std::string& why) {
   bytes.clear();
-  // Non-blocking: a FIFO put in a file's place never hangs the run.
-  const zvl::UniqueFd fd(
-      ::openat(fd_.get(), file.file.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat st {};
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
-    why = std::strerror(errno);
+  const RegularFile opened = folder.OpenRegularFile(file.file.name, limit, Links::kFollowed);
+  struct stat owner {};
+  if (opened.refused == Refused::kFailed || opened.refused == Refused::kNotRegular ||
+      !folder.Stat(owner)) {
+    why = opened.refused == Refused::kNone ? std::strerror(errno) : opened.Why();
     return false;
   }
-  if (!S_ISREG(st.st_mode)) {
-    why = "not a regular file: not read";
-    return false;
-  }
-  if (!FolderOwnerCouldRead(status_, st)) {
+  const struct stat& st = opened.st;
+  if (!FolderOwnerCouldRead(owner, st)) {
     why = "a file of " + UserName(st.st_uid) + " with mode " + Octal(st.st_mode) + ", which " +
-          path_ + "'s owner " + UserName(status_.st_uid) + " could not read: not read";
+          folder.path() + "'s owner " + UserName(owner.st_uid) + " could not read: not read";
     return false;
   }
   if (st.st_dev != file.device || st.st_ino != file.inode) {
     why = "replaced while this run read the folder: not read; run the update again";
     return false;
   }
-  if (st.st_size != file.size ||
-      static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec !=
-          file.modified) {
+  if (st.st_size != file.size || Nanoseconds(st.st_mtim) != file.modified) {
     why = "changed while this run read the folder: not read; run the update again";
     return false;
   }
-  int code = 0;
-  if (!ReadWholeFd(fd.get(), bytes, code, limit)) {
+  int code = opened.error;
+  if (!opened.ok() || !ReadRegularFile(opened, bytes, code)) {
     why = code == EFBIG ? "larger than " + std::to_string(limit >> 20) +
                               " MB, more than any nodelist or nodediff: refused"
                         : std::string(std::strerror(code));
@@ -201,12 +142,6 @@ bool ListFolder::Read(const FolderFile& file, size_t limit, std::string& bytes,
     return false;
   }
   return true;
-}
-
-long long NowNanoseconds() {
-  timespec clock{};
-  ::clock_gettime(CLOCK_REALTIME, &clock);
-  return Nanoseconds(clock);
 }
 
 bool IsDatedAhead(const FolderFile& file, long long now) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/unique_fd.h"
+#include "zvldata/base/folder.h"
 
 namespace zvldata {
 
@@ -42,46 +42,28 @@ struct FolderFile {
   long long changed = 0;
 };
 
-// The mailer's folder, opened once: every file is listed and read through
-// it, so a folder swapped in meanwhile is never half read.
-class ListFolder {
- public:
-  // False with `error` naming `path` when it cannot be opened.
-  bool Open(const std::string& path, std::string& error);
-  // The lists and diffs in the folder, by their names; files only (or
-  // links to files). False with `error` when the folder cannot be read.
-  bool Scan(std::string_view listBase, std::string_view diffBase, std::vector<FolderFile>& files,
-            std::string& error) const;
-  // The bytes of `file`, at most `limit` of them. Refused, with `why` for a
-  // message after the path: a file that is not a regular file, that blocks,
-  // that the folder's owner could not read (a link or a hard link to
-  // someone else's file), that is larger than `limit`, or that is no
-  // longer the file the listing showed.
-  bool Read(const FolderFile& file, size_t limit, std::string& bytes, std::string& why) const;
-  // Holds the folder for this run (a lock on its descriptor, no file of
-  // its own): a second update of the same folder waits here, calling
-  // `waiting` once, then finds what the first one did. False when another
-  // run still holds it after `waitSeconds`.
-  bool Hold(long waitSeconds, const std::function<void()>& waiting) const;
-  std::string PathOf(std::string_view name) const;
-  const std::string& path() const { return path_; }
-  int fd() const { return fd_.get(); }
-  const struct stat& status() const { return status_; }
+// The lists and diffs in the mailer's folder (NLDIR, opened once: every
+// file is listed and read through it, so a folder swapped in meanwhile is
+// never half read), by their names; files only (or links to files). False
+// with `error` naming the folder when it cannot be read.
+bool ScanListFiles(const Folder& folder, std::string_view listBase, std::string_view diffBase,
+                   std::vector<FolderFile>& files, std::string& error);
 
- private:
-  std::string path_;
-  zvl::UniqueFd fd_;
-  struct stat status_ {};
-};
+// The bytes of `file` in `folder`, at most `limit` of them, through the
+// checked open (links followed: the mailer's own are the folder owner's).
+// Refused, with `why` for a message after the path: a file that is not a
+// regular file, that the folder's owner could not read (a link or a hard
+// link to someone else's file), that is no longer the file the listing
+// showed, or that is larger than `limit`.
+bool ReadFolderFile(const Folder& folder, const FolderFile& file, size_t limit, std::string& bytes,
+                    std::string& why);
+
+// `name` as a FolderFile, from its status as `st` gives it.
+FolderFile FolderFileOf(ListFileName file, const struct stat& st);
 
 // Whether the owner of a folder with `folder`'s status could read a file
 // with `file`'s status by its permission bits (a folder of root's: always).
 bool FolderOwnerCouldRead(const struct stat& folder, const struct stat& file);
-
-inline constexpr long long kDayNanoseconds = 24LL * 60 * 60 * 1000000000LL;
-
-// The clock now, in nanoseconds since 1970, as FolderFile::modified.
-long long NowNanoseconds();
 
 // Whether `file` is dated more than a day after `now`: a wrong clock, here
 // or where it came from.

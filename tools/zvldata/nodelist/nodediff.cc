@@ -9,16 +9,6 @@
 namespace zvldata {
 namespace {
 
-std::optional<size_t> CountOf(std::string_view digits) {
-  if (digits.empty() || digits.size() > 9) return std::nullopt;
-  size_t n = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + static_cast<size_t>(c - '0');
-  }
-  return n;
-}
-
 std::string Shown(std::string_view text, size_t width = 40) { return ShownInMessage(text, width); }
 
 }  // namespace
@@ -28,7 +18,7 @@ bool IsNodediff(const std::vector<std::string_view>& lines) {
   std::string_view second = lines[1];
   while (!second.empty() && second.back() == ' ') second.remove_suffix(1);
   return !second.empty() && (second[0] == 'A' || second[0] == 'C' || second[0] == 'D') &&
-         CountOf(second.substr(1)).has_value();
+         DecimalNumber(second.substr(1)).has_value();
 }
 
 bool IsNodelist(const std::vector<std::string_view>& lines) {
@@ -68,7 +58,7 @@ bool ApplyNodediff(const std::vector<std::string_view>& list,
     std::string_view command = diff[i];
     while (!command.empty() && command.back() == ' ') command.remove_suffix(1);
     if (command.empty()) continue;
-    const std::optional<size_t> count = CountOf(command.substr(1));
+    const std::optional<size_t> count = DecimalNumber(command.substr(1));
     const char letter = command[0];
     if ((letter != 'A' && letter != 'C' && letter != 'D') || !count) {
       error = where + "\"" + Shown(command) + "\" is not a command (An, Cn or Dn)";

@@ -6,8 +6,14 @@ namespace zvldata {
 
 int WriteDirectory(const DataFiles& files, const std::string& dir, const StoreRules& rules,
                    std::ostream& out, std::ostream& err) {
+  return WriteDirectory(files, FindPlace(dir, rules.allowSharedFolder), rules, out, err);
+}
+
+int WriteDirectory(const DataFiles& files, const Place& place, const StoreRules& rules,
+                   std::ostream& out, std::ostream& err) {
+  const std::string& dir = place.given;
   GenerationReport report;
-  const bool written = WriteGeneration(dir, files, rules, report,
+  const bool written = WriteGeneration(place, files, rules, report,
                                        [&](const std::string& line) { out << line << std::endl; });
   for (const std::string& folder : report.created) out << "zvldata: created " << folder << "\n";
   if (!written) {

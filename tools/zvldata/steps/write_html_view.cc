@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "zvldata/base/folder.h"
 #include "zvldata/format/html_view.h"
 #include "zvldata/steps/directory_holds.h"
 #include "zvldata/steps/exit_status.h"
@@ -10,19 +11,20 @@
 namespace zvldata {
 namespace {
 
-bool SameFolder(const std::string& a, const std::string& b) {
-  struct stat sa {
-  }, sb{};
-  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+// Whether the folder at `out` is the folder `dir` names.
+bool SameFolder(const std::string& dir, const Place& out) {
+  struct stat st {};
+  return out.exists && Folder(dir).Stat(st) && SameFile(st, out.st);
 }
 
 }  // namespace
 
 int WriteHtmlView(const std::string& dir, const std::string& out, std::string_view title,
                   const StoreRules& rules, std::ostream& messages, std::ostream& err) {
+  // OUT's folder, found once: what is read there and what is written.
+  const Place place = FindPlace(out, rules.allowSharedFolder);
   // A view swapped in for DIR would take the door's files out of its folder.
-  if (SameFolder(dir, out)) {
+  if (SameFolder(dir, place)) {
     err << "zvldata: " << out << " is the directory itself; the web view needs a folder of its "
         << "own\n";
     return kExitRefused;
@@ -32,11 +34,12 @@ int WriteHtmlView(const std::string& dir, const std::string& out, std::string_vi
     err << "zvldata: " << view.error << "; nothing changed in " << out << "\n";
     return kExitRefused;
   }
-  if (DirectoryHolds(out, view.files)) {
+  if (DirectoryHolds(place, view.files)) {
     messages << "zvldata: the web view in " << out << " is current; nothing written\n";
     return kExitOk;
   }
-  if (const int status = WriteDirectory(view.files, out, rules, messages, err); status != kExitOk) {
+  if (const int status = WriteDirectory(view.files, place, rules, messages, err);
+      status != kExitOk) {
     return status;
   }
   messages << "zvldata: web view of " << dir << " written to " << out << "\n";

@@ -5,17 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "kit/outside_text.h"
-#include "zvldata/base/path.h"
+#include "zvldata/base/folder.h"
 #include "zvldata/store/beside_name.h"
-#include "zvldata/store/file_steps.h"
-#include "zvldata/store/folder.h"
+#include "zvldata/store/make_folders.h"
+#include "zvldata/store/place.h"
 #include "zvldata/store/replace_lock.h"
-#include "zvldata/store/shared_folder.h"
 
 namespace zvldata {
 namespace {
@@ -321,25 +318,17 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
   return true;
 }
 
-// Opens the real folder holding `real` (a resolved path) and checks that
-// this run may work in it.
-bool OpenParent(const std::string& real, const StoreRules& rules, Target& target,
+// The folder that holds the place, opened to work in: `target` names the
+// place in it.
+bool OpenParent(const Place& place, const Folder& holding, Target& target,
                 GenerationReport& report) {
-  std::string folder;
-  Split(real, folder, target.name);
-  if (target.name.empty()) {
-    report.error = target.given + ": the root folder cannot be replaced";
+  target.given = place.given;
+  target.name = place.name;
+  if (!target.parent.Reopen(holding, holding.path())) {
+    report.error = place.given + ": cannot open " + holding.path() + ": " + Reason();
     return false;
   }
-  if (!target.parent.Open(folder)) {
-    report.error = target.given + ": cannot open " + folder + ": " + Reason();
-    return false;
-  }
-  std::string named, name;
-  Split(WithoutTrailingSlashes(target.given), named, name);
-  report.error = SharedFolderRefusal(folder, target.parent.fd(), FolderUse::kBeside,
-                                     rules.allowSharedFolder, named);
-  return report.error.empty();
+  return true;
 }
 
 // Takes the lock beside the target, or says in `report` why not.
@@ -377,35 +366,41 @@ ReplaceLock::Outcome Lock(ReplaceLock& lock, const Target& target, const StoreRu
   return outcome;
 }
 
-// The folders made for this run go again, deepest first; one that will
-// not go is named as made.
-void RemoveMade(const std::vector<std::string>& made, GenerationReport& report) {
-  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
-    if (::rmdir(folder->c_str()) == 0) {
-      report.removed.push_back(*folder);
-    } else {
-      report.created.insert(report.created.begin(), *folder);
-    }
+// Makes the folders missing above the place and opens the one that holds
+// it, checked to be the folder the path now leads to: the door finds the
+// directory by its path, and a folder made and then moved away (a link put
+// in its place) must not be where the new directory goes.
+bool MakeParent(const Place& place, const StoreRules& rules, std::vector<MadeFolder>& made,
+                Target& target, GenerationReport& report) {
+  if (!MakeFolders(place, made, report.error)) return false;
+  const Place now = FindPlace(place.given, rules.allowSharedFolder);
+  struct stat held {
+  }, found{};
+  report.error = !now.refusal.empty() ? now.refusal : now.error;
+  if (!report.error.empty()) return false;
+  if (!now.missing.empty() || !made.back().folder.Stat(held) || !now.parent.Stat(found) ||
+      !SameFile(held, found)) {
+    report.error = place.given + ": moved while the folders above it were made";
+    return false;
   }
+  target.given = place.given;
+  target.name = place.name;
+  target.parent = std::move(made.back().folder);
+  return true;
 }
 
 }  // namespace
 
-void ClearStoppedRuns(const std::string& dir, const DataFiles& files, const StoreRules& rules,
+void ClearStoppedRuns(const Place& place, const DataFiles& files, const StoreRules& rules,
                       GenerationReport& report, const Note& note) {
   report = GenerationReport{};
-  const std::string path = WithoutTrailingSlashes(dir);
-  report.error = SharedPathRefusal(path, rules.allowSharedFolder);
+  report.error = place.refusal;
   if (!report.error.empty()) return;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-  const std::string real = RealPath(path);
-  if (real.empty()) return;
+  // Nothing to clear where there is no folder, or where it cannot look.
+  if (!place.error.empty() || !place.exists || !S_ISDIR(place.st.st_mode)) return;
   Target target;
-  target.given = dir;
-  if (!OpenParent(real, rules, target, report)) {
-    // Not a refusal for what it is: nothing to clear where it cannot look.
-    if (!report.error.empty() && !target.parent.valid()) report.error.clear();
+  if (!OpenParent(place, place.parent, target, report)) {
+    report.error.clear();
     return;
   }
   ReplaceLock lock;
@@ -417,67 +412,38 @@ void ClearStoppedRuns(const std::string& dir, const DataFiles& files, const Stor
   }
 }
 
-bool WriteGeneration(const std::string& dir, const DataFiles& files, const StoreRules& rules,
+bool WriteGeneration(const Place& place, const DataFiles& files, const StoreRules& rules,
                      GenerationReport& report, const Note& note) {
   report = GenerationReport{};
-  const std::string path = WithoutTrailingSlashes(dir);
-  // Before any link on the way is followed: one another user put there
-  // would lead this run into a folder of root's that passes the check below.
-  report.error = SharedPathRefusal(path, rules.allowSharedFolder);
+  // Refused before anything is made or opened to write: a link another
+  // user put on the way would lead this run into a folder of root's.
+  report.error = !place.refusal.empty() ? place.refusal : place.error;
   if (!report.error.empty()) return false;
-  std::string real;
-  std::vector<std::string> made;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (!S_ISDIR(st.st_mode)) {
-      report.error = dir + ": not a directory";
-      return false;
-    }
-    // A symbolic link, "." or "..": the folder it names is what is replaced.
-    real = RealPath(path);
-  } else if (errno == ENOENT && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // A link to a folder not made yet: rename would only meet the link.
-    std::string to(static_cast<size_t>(PATH_MAX), '\0');
-    const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
-    to.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    report.error = dir + ": a symbolic link to " + to + ", which does not exist; make it first";
-    return false;
-  } else if (errno == ENOENT || errno == ENOTDIR) {
-    std::string folder, name;
-    Split(path, folder, name);
-    if (!MakeDirectories(folder, made, report.error)) {
-      RemoveMade(made, report);
-      return false;
-    }
-    const std::string realFolder = RealPath(folder);
-    if (!realFolder.empty()) real = Join(realFolder, name);
-  } else {
-    report.error = dir + ": " + Reason();
+  if (place.exists && !S_ISDIR(place.st.st_mode)) {
+    report.error = place.given + ": not a directory";
     return false;
   }
-  if (real.empty()) {
-    report.error = dir + ": " + Reason();
-    return false;
-  }
-
+  std::vector<MadeFolder> made;
   bool ok = false;
   bool madeIt = false;
   {
     Target target;
-    target.given = dir;
     ReplaceLock lock;
-    if (OpenParent(real, rules, target, report) &&
-        Lock(lock, target, rules, report, note) == ReplaceLock::Outcome::kTaken) {
+    const bool opened = place.missing.empty() ? OpenParent(place, place.parent, target, report)
+                                              : MakeParent(place, rules, made, target, report);
+    if (opened && Lock(lock, target, rules, report, note) == ReplaceLock::Outcome::kTaken) {
       ok = Replace(target, files, report, note, madeIt);
     }
   }
   if (ok) {
-    report.created = made;
-    if (madeIt) report.created.push_back(dir);
+    for (const MadeFolder& folder : made) {
+      if (folder.made) report.created.push_back(folder.shown);
+    }
+    if (madeIt) report.created.push_back(place.given);
     return true;
   }
   // Once the lock is gone.
-  RemoveMade(made, report);
+  RemoveMadeFolders(place, made, report.removed, report.created);
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zvldata/format/records.h"
+#include "zvldata/store/place.h"
 #include "zvldata/store/replace_lock.h"
 
 namespace zvldata {
@@ -38,8 +39,12 @@ struct GenerationReport {
 // other entries of `dir` are carried over. A lock beside `dir` makes a
 // second run wait for the first, and each run first removes what a killed
 // run left beside `dir`. A missing `dir` is made, with the folders above
-// it, and a failed run removes the folders it made.
-bool WriteGeneration(const std::string& dir, const DataFiles& files, const StoreRules& rules,
+// it (checked, once made, to be where `dir`'s path leads), and a failed
+// run removes the folders it made.
+// `dir` is where FindPlace found it, and all is done in the folder found
+// then; a refusal or an error found then is this call's own, and nothing
+// is made or written.
+bool WriteGeneration(const Place& dir, const DataFiles& files, const StoreRules& rules,
                      GenerationReport& report, const std::function<void(const std::string&)>& note);
 
 // What WriteGeneration does first, for a run that finds `dir` current and
@@ -49,7 +54,7 @@ bool WriteGeneration(const std::string& dir, const DataFiles& files, const Store
 // Gives a warning for each leftover that stays (and each of the sysop's
 // entries that stays out of `dir` in one); an error only when the folder
 // is refused as shared or the lock is busy or no file.
-void ClearStoppedRuns(const std::string& dir, const DataFiles& files, const StoreRules& rules,
+void ClearStoppedRuns(const Place& dir, const DataFiles& files, const StoreRules& rules,
                       GenerationReport& report,
                       const std::function<void(const std::string&)>& note);
 

@@ -10,17 +10,17 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "zvldata/store/beside_name.h"
 
 namespace zvldata {
 
 ReplaceLock::~ReplaceLock() {
-  if (fd_ < 0) return;
-  // Removed while still held: a run waiting on this file finds it gone from
-  // the folder and makes a fresh one, so no two runs hold two files.
-  ::unlinkat(folder_->fd(), name_.c_str(), 0);
-  ::close(fd_);
+  // Removed while still held (fd_ closes after): a run waiting on this file
+  // finds it gone from the folder and makes a fresh one, so no two runs
+  // hold two files.
+  if (fd_.valid()) folder_->Unlink(name_);
 }
 
 namespace {
@@ -87,26 +87,34 @@ ReplaceLock::Outcome ReplaceLock::Take(const Folder& folder, const std::string& 
     // Made here or found: one made here and never locked is removed again,
     // so a failed run leaves nothing behind.
     // flock needs no write access: read-only, so a lock file another user's
-    // killed run left (root's sudo run, say) is taken as ours is.
-    // O_NONBLOCK|O_NOFOLLOW: a FIFO or a link in its place must not hold
-    // the run or lead it elsewhere.
-    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    // killed run left (root's sudo run, say) is taken as ours is. One found
+    // goes through the checked open: a FIFO or a link in its place must not
+    // hold the run or lead it elsewhere. Nothing is read from it.
     bool made = true;
-    int fd = ::openat(folder.fd(), name_.c_str(), kFlags | O_CREAT | O_EXCL, 0444);
-    if (fd >= 0) {
-      (void)::fchmod(fd, 0444);  // whatever the umask
+    zvl::UniqueFd file(::openat(folder.fd(), name_.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_CREAT | O_EXCL,
+                                0444));
+    struct stat held {};
+    if (file.valid()) {
+      (void)::fchmod(file.get(), 0444);  // whatever the umask
+      if (::fstat(file.get(), &held) != 0) return Outcome::kNotAFile;
     } else if (errno == EEXIST) {
       made = false;
-      fd = ::openat(folder.fd(), name_.c_str(), kFlags);
-      if (fd < 0 && errno == ENOENT) continue;
-      if (fd < 0 && errno == ELOOP) return Outcome::kNotAFile;
+      RegularFile found = folder.OpenRegularFile(name_, static_cast<size_t>(-1));
+      if (found.refused == Refused::kLink || found.refused == Refused::kNotRegular) {
+        return Outcome::kNotAFile;
+      }
+      if (!found.ok()) {
+        if (found.error == ENOENT) continue;
+        errno = found.error;
+        return Outcome::kFailed;
+      }
+      file = std::move(found.fd);
+      held = found.st;
+    } else {
+      return Outcome::kFailed;
     }
-    if (fd < 0) return Outcome::kFailed;
-    struct stat held {};
-    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
-      ::close(fd);
-      return Outcome::kNotAFile;
-    }
+    const int fd = file.get();
     int locked = ::flock(fd, LOCK_EX | LOCK_NB);
     if (locked != 0 && errno == EWOULDBLOCK) {
       holder_ = FlockHolder(fd);
@@ -119,15 +127,11 @@ ReplaceLock::Outcome ReplaceLock::Take(const Folder& folder, const std::string& 
         while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR && !alarm.rang()) {
         }
       }
-      if (locked != 0 && (left <= 0 || errno == EINTR)) {
-        ::close(fd);
-        return Outcome::kBusy;
-      }
+      if (locked != 0 && (left <= 0 || errno == EINTR)) return Outcome::kBusy;
     }
     if (locked != 0) {
       const int saved = errno;
-      if (made) ::unlinkat(folder.fd(), name_.c_str(), 0);
-      ::close(fd);
+      if (made) folder.Unlink(name_);
       errno = saved;
       return Outcome::kFailed;
     }
@@ -135,11 +139,10 @@ ReplaceLock::Outcome ReplaceLock::Take(const Folder& folder, const std::string& 
     // when it is still the file at that name.
     struct stat named {};
     if (folder.StatAt(name_, named) && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-      fd_ = fd;
+      fd_ = std::move(file);
       holder_ = 0;
       return Outcome::kTaken;
     }
-    ::close(fd);
   }
 }
 

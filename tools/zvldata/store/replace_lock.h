@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "zvldata/store/folder.h"
+#include "zvldata/base/folder.h"
 
 namespace zvldata {
 
@@ -38,7 +38,7 @@ class ReplaceLock {
  private:
   const Folder* folder_ = nullptr;
   std::string name_;
-  int fd_ = -1;
+  zvl::UniqueFd fd_;
   pid_t holder_ = 0;
 };
 

@@ -1,16 +1,11 @@
 #include "zvldata/store/shared_folder.h"
 
-#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstring>
-#include <deque>
 
-#include "kit/unique_fd.h"
 #include "zvldata/base/path.h"
 
 namespace zvldata {
@@ -33,21 +28,6 @@ std::string Refusal(const std::string& path, const std::string& why, bool offere
          (offered ? ", or pass --allow-shared-folder to accept it" : "");
 }
 
-// The names of `path` in front of `names`, in order.
-void PutFirst(const std::string& path, std::deque<std::string>& names) {
-  std::deque<std::string> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    const size_t slash = std::min(path.find('/', start), path.size());
-    if (slash > start) parts.push_back(path.substr(start, slash - start));
-    start = slash + 1;
-  }
-  names.insert(names.begin(), parts.begin(), parts.end());
-}
-
-constexpr int kLookFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-constexpr int kMaxLinks = 40;  // as the kernel's own limit
-
 }  // namespace
 
 std::string WhyShared(const struct stat& st, uid_t runner, FolderUse use) {
@@ -63,75 +43,55 @@ std::string WhyShared(const struct stat& st, uid_t runner, FolderUse use) {
   return "";
 }
 
-std::string SharedPathRefusal(const std::string& path, bool accepted, bool offered) {
-  if (accepted || ::geteuid() != 0) return "";
-  const bool absolute = !path.empty() && path[0] == '/';
-  zvl::UniqueFd at(::open(absolute ? "/" : ".", kLookFlags));
-  std::string shown = "/";
-  if (!absolute) {
-    char cwd[PATH_MAX];
-    shown = ::getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : std::string(".");
-  }
-  std::deque<std::string> names;
-  PutFirst(path, names);
-  int links = 0;
-  // Whatever cannot be looked at fails later, with its own message.
-  while (!names.empty() && at.valid()) {
-    const std::string name = names.front();
-    names.pop_front();
-    if (name == ".") continue;
-    struct stat folder {
-    }, entry{};
-    if (::fstat(at.get(), &folder) != 0) return "";
-    if (const std::string why = WhyShared(folder, 0, FolderUse::kBeside); !why.empty()) {
-      return Refusal(shown, why, offered);
+WalkCheck SharedWayCheck(bool accepted, bool offered) {
+  if (accepted || ::geteuid() != 0) return nullptr;
+  return [offered](const WalkStep& step) -> std::string {
+    if (const std::string why = WhyShared(step.folder, 0, FolderUse::kBeside); !why.empty()) {
+      return Refusal(step.folderPath, why, offered);
     }
-    if (::fstatat(at.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return "";
-    const bool othersWrite =
-        (folder.st_mode & S_IWOTH) != 0 || ((folder.st_mode & S_IWGRP) != 0 && folder.st_gid != 0);
-    if (othersWrite && name != ".." && entry.st_uid != 0) {
+    if (step.entry == nullptr || step.name == "..") return "";
+    const bool othersWrite = (step.folder.st_mode & S_IWOTH) != 0 ||
+                             ((step.folder.st_mode & S_IWGRP) != 0 && step.folder.st_gid != 0);
+    if (othersWrite && step.entry->st_uid != 0) {
       // Sticky: its owner may still rename it, or put a link in its place.
-      return Refusal(Join(shown, name), "belongs to user " + UserName(entry.st_uid), offered);
+      return Refusal(Join(step.folderPath, step.name),
+                     "belongs to user " + UserName(step.entry->st_uid), offered);
     }
-    if (S_ISLNK(entry.st_mode)) {
-      std::string to(static_cast<size_t>(PATH_MAX), '\0');
-      const ssize_t n = ::readlinkat(at.get(), name.c_str(), to.data(), to.size());
-      if (++links > kMaxLinks || n <= 0) return "";
-      to.resize(static_cast<size_t>(n));
-      if (to[0] == '/') {
-        at = zvl::UniqueFd(::open("/", kLookFlags));
-        shown = "/";
-      }
-      PutFirst(to, names);
-      continue;
-    }
-    if (!S_ISDIR(entry.st_mode)) return "";
-    at = zvl::UniqueFd(::openat(at.get(), name.c_str(), kLookFlags | O_NOFOLLOW));
-    shown = Join(shown, name);
-  }
-  return "";
+    return "";
+  };
 }
 
-std::string SharedFolderRefusal(const std::string& path, int fd, FolderUse use, bool accepted,
-                                const std::string& named) {
-  if (accepted || ::geteuid() != 0) return "";
-  // The way there first: a folder opened through another user's link
-  // passes for the folder of root's it leads to.
-  if (std::string refused = SharedPathRefusal(named.empty() ? path : named, accepted);
-      !refused.empty()) {
-    return refused;
-  }
-  zvl::UniqueFd opened;
-  if (fd < 0) {
-    opened =
-        zvl::UniqueFd(::open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    fd = opened.get();
-  }
+std::string SharedPathRefusal(const std::string& path, bool accepted, bool offered) {
+  const WalkCheck check = SharedWayCheck(accepted, offered);
+  return check ? WalkPath(path, check).refusal : std::string();
+}
+
+std::string SharedFolderRefusal(const std::string& path, const Folder& folder, FolderUse use,
+                                bool accepted) {
   struct stat st {};
   // One that cannot be looked at fails later, with its own message.
-  if (fd < 0 || ::fstat(fd, &st) != 0) return "";
+  if (accepted || ::geteuid() != 0 || !folder.Stat(st)) return "";
   const std::string why = WhyShared(st, 0, use);
   return why.empty() ? "" : Refusal(path, why);
+}
+
+bool OpenCheckedFolder(const std::string& path, FolderUse use, bool accepted, Folder& folder,
+                       std::string& refusal) {
+  WalkedPath walked = WalkPath(path, SharedWayCheck(accepted));
+  bool opened = false;
+  if (walked.left.empty()) {
+    opened = folder.Reopen(walked.folder, path);
+  } else if (walked.error != 0) {
+    errno = walked.error;
+  } else if (!S_ISDIR(walked.last.st_mode)) {
+    errno = ENOTDIR;
+  } else {
+    opened = folder.OpenIn(walked.folder, walked.left[0], path);
+  }
+  if (!opened) return false;
+  refusal =
+      !walked.refusal.empty() ? walked.refusal : SharedFolderRefusal(path, folder, use, accepted);
+  return true;
 }
 
 }  // namespace zvldata

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "zvldata/base/folder.h"
+#include "zvldata/base/path_walk.h"
+
 namespace zvldata {
 
 // How a folder is used: only beside DIR, through descriptors, touching
@@ -19,26 +22,33 @@ enum class FolderUse { kBeside, kRead };
 // rename or remove root's entries there, and what they add is never used.
 std::string WhyShared(const struct stat& st, uid_t runner, FolderUse use);
 
-// The one line that refuses this run the folder `path` (open as `fd`, or
-// opened here when `fd` is -1), naming the remedy; empty when the run may
-// work there, or when the sysop `accepted` a shared folder
-// (--allow-shared-folder).
-// The way there is checked first, as by SharedPathRefusal: the way to
-// `named` (the folder as the sysop named it, when `path` is that resolved),
-// else to `path`. A folder above that another user may write lets them put
-// their own folder, or a link, in the place of the one below between runs.
-std::string SharedFolderRefusal(const std::string& path, int fd, FolderUse use, bool accepted,
-                                const std::string& named = "");
+// The check of each step of a walk (WalkPath) to a folder or file that a
+// run of root's will work in, or null for a run that needs none (not
+// root's, or the sysop `accepted` a shared folder: --allow-shared-folder).
+// It refuses the first folder on the way in which another user could swap
+// the next name for a link or a folder of their own, leading root's run
+// into a folder of root's that only looks safe: a folder such a user may
+// write, or in a sticky folder (/tmp) an entry of theirs. The refusal is
+// one line naming the folder and the remedy; without `offered`, only the
+// remedy of running as the folder's owner (for a command that takes no
+// --allow-shared-folder).
+WalkCheck SharedWayCheck(bool accepted, bool offered = true);
 
-// The same line for the first folder on the way to `path` (each folder a
-// name of it is looked up in, links followed as the kernel follows them)
-// in which another user could swap that name for a link or a folder of
-// their own, leading root's run into a folder of root's that only looks
-// safe: a folder such a user may write, or in a sticky folder (/tmp) an
-// entry of theirs. A name not there yet ends the walk: it is made in a
-// folder just checked.
-// Without `offered`, the line names only the remedy of running as the
-// folder's owner (for a command that takes no --allow-shared-folder).
+// The same refusal for the way to `path` (links followed as the kernel
+// follows them), for a file that is then read by its path; empty when
+// none.
 std::string SharedPathRefusal(const std::string& path, bool accepted, bool offered = true);
+
+// The line that refuses this run the folder `folder` itself (`path` as the
+// sysop named it), used as `use` says; empty when the run may work there.
+std::string SharedFolderRefusal(const std::string& path, const Folder& folder, FolderUse use,
+                                bool accepted);
+
+// The folder at `path` for a run to read from (NLDIR), opened through one
+// walk of its path, links followed; false with errno set when it cannot
+// be. `refusal` gets root's refusal of it, used as `use` says, or of a
+// folder on the way (SharedWayCheck, SharedFolderRefusal).
+bool OpenCheckedFolder(const std::string& path, FolderUse use, bool accepted, Folder& folder,
+                       std::string& refusal);
 
 }  // namespace zvldata

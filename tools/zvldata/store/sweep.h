@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zvldata/store/folder.h"
+#include "zvldata/base/folder.h"
 
 namespace zvldata {
 

@@ -1,21 +1,26 @@
-#include "zvldata/store/folder.h"
+#include "zvldata/base/folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <unistd.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <thread>
+#include <utility>
 
 #include "zvldata/base/path.h"
-#include "zvldata/store/beside_name.h"
+#include "zvldata/base/read_file.h"
 
 namespace zvldata {
 namespace {
 
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
@@ -29,12 +34,12 @@ void Keeping(F&& cleanUp) {
   errno = saved;
 }
 
-}  // namespace
-
-bool WriteAll(int fd, const std::string& bytes, const WriteCall& write) {
+// Writes all of `bytes`, going on after EINTR and short writes; EIO for a
+// write that makes none.
+bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -45,23 +50,72 @@ bool WriteAll(int fd, const std::string& bytes, const WriteCall& write) {
   return true;
 }
 
+Refused NotRegular(mode_t mode) { return S_ISLNK(mode) ? Refused::kLink : Refused::kNotRegular; }
+
+int ErrorOf(Refused refused, mode_t mode) {
+  if (refused == Refused::kLink) return ELOOP;
+  return S_ISDIR(mode) ? EISDIR : EINVAL;
+}
+
+}  // namespace
+
+std::string RegularFile::Why() const {
+  switch (refused) {
+    case Refused::kNone:
+    case Refused::kTooLarge:
+      return "";
+    case Refused::kFailed:
+      return std::strerror(error);
+    case Refused::kLink:
+      return "a symbolic link: not read";
+    case Refused::kNotRegular:
+      return "not a regular file: not read";
+  }
+  return "";
+}
+
+bool ReadRegularFile(const RegularFile& file, std::string& bytes, int& error) {
+  return ReadWholeFd(file.fd.get(), bytes, error, file.maxBytes);
+}
+
+Folder::Folder(zvl::UniqueFd fd, std::string path) : path_(std::move(path)), fd_(std::move(fd)) {}
+
 bool Folder::Open(const std::string& path) {
   path_ = path;
-  fd_ = zvl::UniqueFd(::open(path.empty() ? "." : path.c_str(), kFolderFlags));
+  const char* named = path.empty() ? "." : path.c_str();
+  fd_ = zvl::UniqueFd(::open(named, kFolderFlags));
+  // O_PATH: a folder the user may only search still serves to read from.
+  if (!fd_.valid() && errno == EACCES) {
+    fd_ = zvl::UniqueFd(::open(named, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
+  openError_ = fd_.valid() ? 0 : errno;
   return fd_.valid();
 }
 
 bool Folder::OpenIn(const Folder& parent, const std::string& name) {
-  path_ = parent.PathOf(name);
-  fd_ = zvl::UniqueFd(::openat(parent.fd(), name.c_str(), kFolderFlags));
+  return OpenIn(parent, name, parent.PathOf(name));
+}
+
+bool Folder::OpenIn(const Folder& parent, const std::string& name, std::string shown) {
+  path_ = std::move(shown);
+  fd_ = zvl::UniqueFd(::openat(parent.fd(), name.c_str(), kFolderFlags | O_NOFOLLOW));
+  openError_ = fd_.valid() ? 0 : errno;
   return fd_.valid();
 }
 
-std::string Folder::PathOf(const std::string& name) const { return Join(path_, name); }
+bool Folder::Reopen(const Folder& same, std::string path) {
+  path_ = std::move(path);
+  fd_ = zvl::UniqueFd(::openat(same.fd(), ".", kFolderFlags));
+  openError_ = fd_.valid() ? 0 : errno;
+  return fd_.valid();
+}
+
+std::string Folder::PathOf(std::string_view name) const { return Join(path_, std::string(name)); }
 
 bool Folder::Entries(std::vector<std::string>& names) const {
   names.clear();
-  // Its own descriptor: closedir closes what fdopendir was given.
+  // Its own descriptor: closedir closes what fdopendir was given, and
+  // readdir moves the position of the descriptor it reads.
   const int listed = ::openat(fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listed < 0) return false;
   const std::unique_ptr<DIR, DirCloser> listing(::fdopendir(listed));
@@ -79,8 +133,9 @@ bool Folder::Entries(std::vector<std::string>& names) const {
   return true;
 }
 
-bool Folder::StatAt(const std::string& name, struct stat& st) const {
-  return ::fstatat(fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+bool Folder::StatAt(const std::string& name, struct stat& st, Links links) const {
+  const int flags = links == Links::kFollowed ? 0 : AT_SYMLINK_NOFOLLOW;
+  return ::fstatat(fd(), name.c_str(), &st, flags) == 0;
 }
 
 bool Folder::Exists(const std::string& name) const {
@@ -89,6 +144,58 @@ bool Folder::Exists(const std::string& name) const {
 }
 
 bool Folder::Stat(struct stat& st) const { return ::fstat(fd(), &st) == 0; }
+
+RegularFile Folder::OpenRegularFile(const std::string& name, size_t maxBytes, Links links) const {
+  RegularFile file;
+  file.maxBytes = maxBytes;
+  // Too large keeps the descriptor, for the caller's own checks first.
+  auto refuse = [&file](Refused refused, int error) {
+    file.refused = refused;
+    file.error = error;
+    if (refused != Refused::kTooLarge) file.fd.Reset();
+    return std::move(file);
+  };
+  if (!valid()) return refuse(Refused::kFailed, openError_ != 0 ? openError_ : EBADF);
+  struct stat looked {};
+  if (!StatAt(name, looked, links)) return refuse(Refused::kFailed, errno);
+  if (!S_ISREG(looked.st_mode)) {
+    return refuse(NotRegular(looked.st_mode), ErrorOf(NotRegular(looked.st_mode), looked.st_mode));
+  }
+  // Non-blocking: a FIFO put in the file's place since the look never holds
+  // the run; never as a terminal, should it be one by now.
+  const int flags =
+      O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::kFollowed ? 0 : O_NOFOLLOW);
+  file.fd = zvl::UniqueFd(::openat(fd(), name.c_str(), flags));
+  if (!file.fd.valid()) return refuse(errno == ELOOP ? Refused::kLink : Refused::kFailed, errno);
+  if (::fstat(file.fd.get(), &file.st) != 0) return refuse(Refused::kFailed, errno);
+  const mode_t mode = file.st.st_mode;
+  if (!S_ISREG(mode)) return refuse(NotRegular(mode), ErrorOf(NotRegular(mode), mode));
+  if (static_cast<uintmax_t>(file.st.st_size) > maxBytes) return refuse(Refused::kTooLarge, EFBIG);
+  return file;
+}
+
+bool Folder::Read(std::string_view name, std::string& bytes, int& error, size_t maxBytes) const {
+  bytes.clear();
+  const RegularFile file = OpenRegularFile(std::string(name), maxBytes);
+  if (!file.ok()) {
+    error = file.error;
+    return false;
+  }
+  return ReadRegularFile(file, bytes, error);
+}
+
+bool Folder::Hold(long waitSeconds, const std::function<void()>& waiting) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+  for (bool said = false;;) {
+    if (::flock(fd(), LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    if (!said) waiting();
+    said = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
 
 bool Folder::MakeFolder(const std::string& name, mode_t mode) const {
   return ::mkdirat(fd(), name.c_str(), mode) == 0;
@@ -113,39 +220,6 @@ bool Folder::CreateFile(const std::string& name, const std::string& bytes,
   if (ok && ::close(file) != 0) ok = false;
   if (!ok) Keeping([&] { ::unlinkat(fd(), name.c_str(), 0); });
   return ok;
-}
-
-bool Folder::WriteFile(const std::string& name, const std::string& bytes,
-                       Replacing replacing) const {
-  const std::string temporary = OwnBesideName(name, BesideName::Kind::kTemp);
-  struct stat made {};
-  if (!CreateFile(temporary, bytes, &made)) return false;
-  bool placed = false;
-  if (replacing == Replacing::kAlways) {
-    placed = ::renameat(fd(), temporary.c_str(), fd(), name.c_str()) == 0;
-  } else if (::linkat(fd(), temporary.c_str(), fd(), name.c_str(), 0) == 0) {
-    placed = true;
-    ::unlinkat(fd(), temporary.c_str(), 0);
-  } else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) {
-    // link, unlike rename, refuses a name that is taken. A file system
-    // without hard links (a FAT folder shared with a DOS mailer) gets a
-    // move that refuses it too.
-    placed = Move(temporary, *this, name);
-  }
-  if (!placed) {
-    Keeping([&] { ::unlinkat(fd(), temporary.c_str(), 0); });
-    return false;
-  }
-  // Link and rename take a name, not the file: one swapped in under the
-  // temporary name meanwhile (a link to a file of root's) would stand at
-  // `name` now. Only a name, never what it leads to, goes again.
-  struct stat placedSt {};
-  if (!StatAt(name, placedSt) || placedSt.st_dev != made.st_dev || placedSt.st_ino != made.st_ino) {
-    ::unlinkat(fd(), name.c_str(), 0);
-    errno = ESTALE;
-    return false;
-  }
-  return true;
 }
 
 bool Folder::LinkTo(const std::string& name, const Folder& toFolder, const std::string& to) const {
@@ -178,6 +252,14 @@ bool Folder::Remove(const std::string& name) const {
   if (!StatAt(name, st)) return errno == ENOENT;
   const int flags = S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0;
   return ::unlinkat(fd(), name.c_str(), flags) == 0 || errno == ENOENT;
+}
+
+bool Folder::Unlink(const std::string& name) const {
+  return ::unlinkat(fd(), name.c_str(), 0) == 0;
+}
+
+bool Folder::RemoveFolder(const std::string& name) const {
+  return ::unlinkat(fd(), name.c_str(), AT_REMOVEDIR) == 0;
 }
 
 namespace {

@@ -1,0 +1,141 @@
+#include "zvldata/steps/stamp.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "zvldata/base/text.h"
+
+namespace zvldata {
+namespace {
+
+constexpr std::string_view kHeader = "zvldata update stamp 1";
+constexpr size_t kMaxStampBytes = size_t{1} << 20;
+// Far more than any data file: 5000 records of 126 bytes.
+constexpr size_t kMaxDataBytes = size_t{64} << 20;
+
+// FNV-1a: a hash of a whole file at the cost of one pass.
+uint64_t Hash(std::string_view bytes) {
+  uint64_t h = 14695981039346656037ULL;
+  for (char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+std::string DataLine(std::string_view name, std::string_view bytes) {
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Hash(bytes)));
+  return "data " + std::string(name) + " " + std::to_string(bytes.size()) + " " + hash;
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    lines.push_back(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return lines;
+}
+
+bool Starts(std::string_view line, std::string_view word, std::string_view& rest) {
+  if (line.substr(0, word.size()) != word) return false;
+  rest = line.substr(word.size());
+  return true;
+}
+
+std::string Numbers(const std::vector<long>& numbers) {
+  std::string text;
+  for (long n : numbers) text += (text.empty() ? "" : ",") + std::to_string(n);
+  return text;
+}
+
+// The size a data line gives, within the limit; none for anything else.
+std::optional<size_t> SizeOf(std::string_view digits) {
+  const std::optional<size_t> size = DecimalNumber(digits);
+  if (!size || *size > kMaxDataBytes) return std::nullopt;
+  return size;
+}
+
+// Whether `name` is one of the data files, not seen before in this stamp.
+bool FirstDataName(std::string_view name, std::vector<std::string>& unseen) {
+  const auto it = std::find(unseen.begin(), unseen.end(), name);
+  if (it == unseen.end()) return false;
+  unseen.erase(it);
+  return true;
+}
+
+}  // namespace
+
+std::string Stamp::InputsOf(const ListImportOptions& options, const std::vector<FolderFile>& files,
+                            bool unsettled) {
+  std::string inputs = "options zones=" + Numbers(options.selection.zones) +
+                       " nets=" + Numbers(options.selection.nets) +
+                       " down=" + std::to_string(options.selection.includeDown) +
+                       " crc=" + std::to_string(options.checkCrc) +
+                       " charset=" + std::to_string(static_cast<int>(options.rules.charset)) +
+                       " na=" + Numbers(options.rules.naZones) + "\n";
+  for (const FolderFile& f : files) {
+    inputs += "file " + KeptLine(f) + " " + std::to_string(f.changed) + "\n";
+  }
+  if (unsettled) inputs += "unsettled\n";
+  return inputs;
+}
+
+std::string Stamp::KeptLine(const FolderFile& file) {
+  return file.file.name + " " + std::to_string(file.device) + " " + std::to_string(file.inode) +
+         " " + std::to_string(file.size) + " " + std::to_string(file.modified);
+}
+
+void Stamp::AddTo(DataFiles& files) const {
+  files.erase(std::remove_if(files.begin(), files.end(),
+                             [](const auto& file) { return file.first == kStampName; }),
+              files.end());
+  std::string text = std::string(kHeader) + "\n";
+  text += "list " + list + "\n";
+  if (!kept.empty()) text += "kept " + kept + "\n";
+  for (std::string_view line : Lines(inputs)) text += "input " + std::string(line) + "\n";
+  for (const auto& [name, bytes] : files) text += DataLine(name, bytes) + "\n";
+  files.emplace_back(std::string(kStampName), std::move(text));
+}
+
+std::optional<Stamp> Stamp::Read(const Folder& dir) {
+  std::string text;
+  int error = 0;
+  if (!dir.Read(kStampName, text, error, kMaxStampBytes)) return std::nullopt;
+  const std::vector<std::string_view> lines = Lines(text);
+  if (lines.empty() || lines[0] != kHeader) return std::nullopt;
+  std::vector<std::string> unseen;
+  for (const auto& file : MakeDataFiles({})) unseen.push_back(file.first);
+  Stamp stamp;
+  bool anyData = false;
+  std::string there;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::string_view rest;
+    if (Starts(lines[i], "list ", rest)) {
+      stamp.list = std::string(rest);
+    } else if (Starts(lines[i], "kept ", rest)) {
+      stamp.kept = std::string(rest);
+    } else if (Starts(lines[i], "input ", rest)) {
+      stamp.inputs += std::string(rest) + "\n";
+    } else if (Starts(lines[i], "data ", rest)) {
+      const std::string_view name = rest.substr(0, rest.find(' '));
+      const std::string_view sizeAndHash = rest.substr(std::min(rest.size(), name.size() + 1));
+      const std::optional<size_t> size = SizeOf(sizeAndHash.substr(0, sizeAndHash.find(' ')));
+      // Read no further than the size it gives: a file grown since is not it.
+      if (!size || !FirstDataName(name, unseen) || !dir.Read(name, there, error, *size) ||
+          DataLine(name, there) != lines[i]) {
+        return std::nullopt;
+      }
+      anyData = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!anyData) return std::nullopt;
+  return stamp;
+}
+
+}  // namespace zvldata

@@ -1,0 +1,46 @@
+#include "zvldata/steps/update/directory_look.h"
+
+#include "zvldata/base/folder.h"
+#include "zvldata/steps/exit_status.h"
+#include "zvldata/steps/write_html_view.h"
+#include "zvldata/store/generation.h"
+
+namespace zvldata {
+
+DirectoryLook LookAtDirectory(const UpdateRun& run, const NodelistFolder& nl) {
+  DirectoryLook dir;
+  dir.place = FindPlace(run.dir, run.store.allowSharedFolder);
+  if (Folder held; OpenPlacedFolder(dir.place, held)) dir.stamp = Stamp::Read(held);
+  dir.current = dir.stamp && dir.stamp->inputs == Stamp::InputsOf(run.reading, nl.files);
+  return dir;
+}
+
+int ClearBesideDirectory(const UpdateRun& run, const Place& dir, const std::string& kept) {
+  // The names of what this run would write, the stamp's among them.
+  DataFiles ours = MakeDataFiles({});
+  Stamp{}.AddTo(ours);
+  GenerationReport cleared;
+  ClearStoppedRuns(dir, ours, run.store, cleared,
+                   [&](const std::string& line) { run.said << line << std::endl; });
+  if (!cleared.error.empty()) {
+    Refuse(run, cleared.error, kept);
+    return cleared.busy ? kExitBusy : kExitRefused;
+  }
+  for (const std::string& warning : cleared.warnings) {
+    run.err << "zvldata: warning: " << warning << "\n";
+  }
+  return kExitOk;
+}
+
+int SayCurrent(const UpdateRun& run, const NodelistFolder& nl, const DirectoryLook& dir) {
+  if (const int status = ClearBesideDirectory(run, dir.place); status != kExitOk) return status;
+  run.said << "zvldata: " << run.dir << " is current with " << nl.folder.PathOf(dir.stamp->list)
+           << "; no new file in " << run.nlDir << " since; nothing written\n";
+  if (const int status = WriteHtmlAfter(run.dir, run.html, run.store, run.said, run.err);
+      status != kExitOk) {
+    return status;
+  }
+  return run.quiet ? kExitOk : CheckedOutput(kExitOk, run.out, run.err);
+}
+
+}  // namespace zvldata

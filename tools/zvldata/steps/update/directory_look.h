@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "zvldata/format/records.h"
+#include "zvldata/steps/stamp.h"
+#include "zvldata/steps/update/nodelist_folder.h"
+#include "zvldata/steps/update/update_run.h"
+#include "zvldata/store/place.h"
+
+namespace zvldata {
+
+// DIR as this run found it, and what its stamp says.
+struct DirectoryLook {
+  Place place;  // found once: the stamp, the checks and the write all work from it
+  std::optional<Stamp> stamp;
+  bool current = false;  // NLDIR and the options are as the stamp says
+};
+
+// The second step: DIR found, its stamp read, and whether nothing in NLDIR
+// changed since DIR was written from it, told from the listing alone.
+DirectoryLook LookAtDirectory(const UpdateRun& run, const NodelistFolder& nl);
+
+// Under the lock beside DIR, clears what stopped runs left there. A
+// refused folder or a busy lock is said (NothingWritten naming `kept`),
+// with its status; kExitOk when all is well.
+int ClearBesideDirectory(const UpdateRun& run, const Place& dir, const std::string& kept = {});
+
+// The end of a run whose DIR is current: cleared beside, said, and its
+// web view brought up to date.
+int SayCurrent(const UpdateRun& run, const NodelistFolder& nl, const DirectoryLook& dir);
+
+}  // namespace zvldata

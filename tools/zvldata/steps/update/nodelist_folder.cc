@@ -1,0 +1,66 @@
+#include "zvldata/steps/update/nodelist_folder.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "zvldata/base/nanoseconds.h"
+#include "zvldata/steps/exit_status.h"
+#include "zvldata/store/shared_folder.h"
+#include "zvldata/store/write_file.h"
+
+namespace zvldata {
+
+std::string NoListIn(const UpdateRun& run) {
+  return run.nlDir + " holds no nodelist (looked for " + run.listBase + ".nnn and packed " +
+         run.listBase + ".Xnn, in any letter case)";
+}
+
+NodelistFolder LookAtNodelistFolder(const UpdateRun& run) {
+  NodelistFolder nl;
+  std::string refused, error;
+  // Root reads NLDIR by name: not where another user may write.
+  if (!OpenCheckedFolder(run.nlDir, FolderUse::kRead, run.store.allowSharedFolder, nl.folder,
+                         refused)) {
+    nl.ends = Refuse(run, run.nlDir + ": " + std::strerror(errno));
+    return nl;
+  }
+  if (!refused.empty()) {
+    nl.ends = Refuse(run, refused);
+    return nl;
+  }
+  // One update of a folder at a time, from its listing to its stamp: runs
+  // started together write DIR once, and those that waited find it current.
+  if (!nl.folder.Hold(run.store.waitSeconds, [&] {
+        run.said << "zvldata: waiting for another update of " << run.nlDir << "\n" << std::flush;
+      })) {
+    Refuse(run, "another update of " + run.nlDir + " still runs after " +
+                    std::to_string(run.store.waitSeconds) + " seconds; try again later");
+    nl.ends = kExitBusy;
+    return nl;
+  }
+  if (!ScanListFiles(nl.folder, run.listBase, run.diffBase, nl.files, error)) {
+    nl.ends = Refuse(run, error);
+    return nl;
+  }
+  // What a killed run left: never read (the names are hidden), removed.
+  RemoveLeftovers(nl.folder, [&](std::string_view target) {
+    const auto f = ParseListFileName(target, run.listBase, run.listBase);
+    return f && !f->packed;
+  });
+  DropLastYears(nl.files);
+  SortNewestFirst(nl.files);
+  // Needs the sysop, so said every run: a wrong time outranks nothing,
+  // but the file may be the week's own.
+  const long long clock = NowNanoseconds();
+  for (const FolderFile& f : nl.files) {
+    if (!IsDatedAhead(f, clock)) continue;
+    run.err << "zvldata: warning: " << nl.folder.PathOf(f.file.name) << " is dated "
+            << (f.modified - clock) / kDayNanoseconds
+            << " days ahead of the clock: read after the files dated before now; if it is the "
+               "newest, give it the right time (touch it)\n";
+  }
+  if (nl.files.empty()) nl.ends = Refuse(run, NoListIn(run));
+  return nl;
+}
+
+}  // namespace zvldata
