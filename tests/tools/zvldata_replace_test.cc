@@ -558,7 +558,9 @@ TEST_F(ZvldataReplace, ALeftoverWhoseFolderTurnsIntoALinkMidwayKeepsWhatTheLinkL
   const RootsFolder roots(root + "/roots");
   // A stopped run's old generation, holding a folder of two files; as the
   // first of them goes, the folder is swapped for a link to root's folder.
-  const std::string left = bbs + "/.data.zvldata-old-1";
+  // No pid reaches 4194304 (pid_max is at most that): no name of the run's
+  // own starts with this one, so the shim's prefix means this folder alone.
+  const std::string left = bbs + "/.data.zvldata-old-4194304";
   fs::create_directories(left + "/STATE.DAT");
   for (const char* name : {"a", "precious"}) std::ofstream(left + "/STATE.DAT/" + name) << name;
   const Ran ran = RunProgram({"build", newCsv, dir},
@@ -582,9 +584,10 @@ TEST_F(ZvldataReplace, ANewFolderSwappedForALinkNeverChangesWhatTheLinkLeadsTo) 
   ::chmod(dir.c_str(), 0755);
   const RootsFolder roots(root + "/roots");
   // As the new folder is given DIR's mode, it is moved away and a link to
-  // root's folder takes its name.
-  const std::string swap = "for f in " + bbs + "/.data.zvldata-new-*; do mv \"$f\" " + root +
-                           "/away && ln -s " + roots.path + " \"$f\"; done";
+  // root's folder takes its name: this run's new folder alone ($PPID is the
+  // zvldata the shim runs in).
+  const std::string own = bbs + "/.data.zvldata-new-$PPID";
+  const std::string swap = "mv " + own + " " + root + "/away && ln -s " + roots.path + " " + own;
   for (const char* call : {"chmod", "chown", "fsync"}) {
     SCOPED_TRACE(call);
     fs::remove_all(root + "/away");
