@@ -1,0 +1,32 @@
+#include "tests/support/run_delay.h"
+
+#include <fstream>
+#include <string>
+
+#include "tests/support/pty_spawn.h"
+
+namespace zvl::testing {
+
+double RunDelay(pid_t pid) {
+  // "TIME-ON-CPU RUN-DELAY TIMESLICES", both times in nanoseconds.
+  std::ifstream in(pid == 0 ? std::string("/proc/thread-self/schedstat")
+                            : "/proc/" + std::to_string(pid) + "/schedstat");
+  unsigned long long onCpu = 0, waited = 0;
+  if (!(in >> onCpu >> waited)) return 0;
+  return static_cast<double>(waited) * 1e-9;
+}
+
+LoadFreeTimer::LoadFreeTimer(std::vector<pid_t> others)
+    : start_(MonotonicNow()), delayed_(0), others_(std::move(others)) {
+  delayed_ = Delays();
+}
+
+double LoadFreeTimer::Delays() const {
+  double sum = RunDelay();
+  for (const pid_t pid : others_) sum += RunDelay(pid);
+  return sum;
+}
+
+double LoadFreeTimer::Seconds() const { return MonotonicNow() - start_ - (Delays() - delayed_); }
+
+}  // namespace zvl::testing
