@@ -50,6 +50,8 @@ class PtyDoor {
   bool Modes(termios& modes) const;
   // Seconds of CPU the door used so far (user + system).
   double CpuSeconds() const;
+  // Seconds it waited for a CPU so far, or in all once WaitExit saw it end.
+  double RunDelay() const;
 
   VtermScreen screen;
   std::string output;            // every byte the door sent
@@ -68,6 +70,7 @@ class PtyDoor {
   int master_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;
+  double delayAtExit_ = 0;
 };
 
 }  // namespace zvl::testing

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "tests/support/pty_spawn.h"
 
@@ -16,16 +17,10 @@ double RunDelay(pid_t pid) {
   return static_cast<double>(waited) * 1e-9;
 }
 
-LoadFreeTimer::LoadFreeTimer(std::vector<pid_t> others)
-    : start_(MonotonicNow()), delayed_(0), others_(std::move(others)) {
-  delayed_ = Delays();
-}
+LoadFreeTimer::LoadFreeTimer(std::function<double()> others)
+    : others_(std::move(others)), start_(MonotonicNow()), delayed_(Delays()) {}
 
-double LoadFreeTimer::Delays() const {
-  double sum = RunDelay();
-  for (const pid_t pid : others_) sum += RunDelay(pid);
-  return sum;
-}
+double LoadFreeTimer::Delays() const { return RunDelay() + (others_ ? others_() : 0); }
 
 double LoadFreeTimer::Seconds() const { return MonotonicNow() - start_ - (Delays() - delayed_); }
 

@@ -2,7 +2,7 @@
 
 #include <sys/types.h>
 
-#include <vector>
+#include <functional>
 
 namespace zvl::testing {
 
@@ -12,21 +12,21 @@ namespace zvl::testing {
 double RunDelay(pid_t pid = 0);
 
 // A stopwatch for an upper bound on a time: the seconds since it was made,
-// less what the machine's load held back the calling thread and `others`
-// (processes the time waits on; each read while still there). A door that
-// takes too long on an idle machine takes too long on this one too, and a
-// loaded machine alone never makes it look slow. Lower bounds take the
-// plain time: load only adds to it.
+// less the run delay of the calling thread and of what `others` reads (the
+// door the time waits on, say) over that time. A door that takes too long
+// on an idle machine takes too long on a loaded one, and load alone never
+// makes it look slow. Lower bounds take the plain time: load only adds.
 class LoadFreeTimer {
  public:
-  explicit LoadFreeTimer(std::vector<pid_t> others = {});
+  explicit LoadFreeTimer(std::function<double()> others = {});
   double Seconds() const;
 
  private:
+  double Delays() const;
+
+  std::function<double()> others_;
   double start_;
   double delayed_;
-  std::vector<pid_t> others_;
-  double Delays() const;
 };
 
 }  // namespace zvl::testing
