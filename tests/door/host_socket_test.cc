@@ -126,15 +126,19 @@ void ByteFFVisit(const TempDir& scratch, const TempDir& data, HostStandIn& host,
 
   host.Send("1A2");
   ASSERT_TRUE(host.WaitFor("leave blank to exit")) << host.screen.Dump();
+  ASSERT_TRUE(host.WaitFor("-----")) << host.screen.Dump();  // the field, drawn last
   host.Drain(0.2);
   const size_t before = host.output.size();
   host.Send("\xFF");
+  // The echo, then a moment for any second copy.
+  EXPECT_TRUE(host.WaitUntil([&] { return host.output.size() > before; }));
   host.Drain(0.2);
   EXPECT_EQ(host.output.substr(before), "\xFF");  // echoed once, as one byte
   const int row = host.screen.CursorRow();
   EXPECT_EQ(host.screen.Text(row, host.screen.CursorCol() - 1, 1), "\u00a0");
+  const size_t typed = host.output.size();
   host.Send("\b");
-  host.Drain(0.2);
+  EXPECT_TRUE(host.WaitUntil([&] { return host.output.size() >= typed + 3; }));  // "\b \b"
   EXPECT_EQ(host.screen.Text(row, host.screen.CursorCol(), 1), " ");
 
   host.Send("tx\r");

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ class PtyDoor {
   void Send(std::string_view bytes);
   // Reads output until `text` shows on the screen; false after `timeout`.
   bool WaitFor(std::string_view text, double timeout = 8);
+  // Reads output until `done` holds; false after `timeout`.
+  bool WaitUntil(const std::function<bool()>& done, double timeout = 8);
   // Reads what arrives for up to `seconds` (stops early once the door ended).
   void Drain(double seconds);
   // Waits for the door to end: its exit status, or -1 on timeout or when a
