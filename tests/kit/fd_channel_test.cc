@@ -106,11 +106,12 @@ TEST_F(SocketPair, APeerThatStopsReadingEndsAsGoneOnABlockingSocketToo) {
   std::future<bool> result = wrote.get_future();
   double took = 0, tookUnloaded = 0;
   std::thread writer([&] {
+    const std::string output(size_t{8} << 20, 'x');  // made before the clock starts
     const double start = testing::MonotonicNow();
     const testing::LoadFreeTimer timer;
     // The write queues what the socket does not take; the waits after it
     // send the rest, and give up at the stall limit.
-    bool ok = ch.Write(std::string(size_t{8} << 20, 'x'));
+    bool ok = ch.Write(output);
     std::string in;
     while (ok && ch.Unsent() > 0) ok = ch.Read(3600, in);
     took = testing::MonotonicNow() - start;
@@ -174,9 +175,10 @@ TEST(FdChannel, APtyOrPipeThatStopsTakingOutputEndsAtTheStallLimit) {
     const int before = fcntl(writer, F_GETFL);
     ASSERT_EQ(before & O_NONBLOCK, 0);
     FdChannel ch(in[0], writer, false, /*writeStall=*/0.3);
+    const std::string output(size_t{1} << 20, 'x');  // made before the clock starts
     const double start = testing::MonotonicNow();
     const testing::LoadFreeTimer timer;
-    bool ok = ch.Write(std::string(size_t{1} << 20, 'x'));
+    bool ok = ch.Write(output);
     EXPECT_TRUE(ok);
     EXPECT_GT(ch.Unsent(), 0u);
     EXPECT_LT(timer.Seconds(), 0.2);  // queued, not waited for
