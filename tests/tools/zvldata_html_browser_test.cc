@@ -348,32 +348,41 @@ TEST_F(HtmlBrowserTest, FiltersFiveThousandRecordsAtTypingSpeed) {
   const std::string big = scratch_.path() + "/big", www = scratch_.path() + "/big-www";
   ASSERT_EQ(BuildFrom(scratch_, csv, big), kExitOk);
   ASSERT_EQ(Zvldata({"html", big, www}).status, kExitOk);
+  // Timed in the running time of the page's main thread (the browser's
+  // metrics in thread ticks): what the page costs, not how busy the
+  // machine is.
+  browser_->Call("Performance.enable", {{"timeDomain", "threadTicks"}});
+  const auto busyMs = [] {
+    const nlohmann::json got = browser_->Call("Performance.getMetrics");
+    for (const nlohmann::json& metric : got.value("metrics", nlohmann::json::array())) {
+      if (metric["name"] == "TaskDuration") return metric["value"].get<double>() * 1000;
+    }
+    ADD_FAILURE() << "no TaskDuration in " << got.dump();
+    return 0.0;
+  };
+  const double beforeLoad = busyMs();
   ASSERT_TRUE(browser_->Load("file://" + www + "/index.html#list=state&by=city",
                              "document.documentElement.dataset.ready"));
-  // Typed and then taken back key by key, drawn and laid out after each.
-  const double opened =
-      browser_->Evaluate("performance.getEntriesByName('zvl-ready')[0].startTime").get<double>();
+  const double opened = busyMs() - beforeLoad;
   std::cout << "opened in " << opened << " ms\n";
   RecordProperty("opened_ms", std::to_string(opened));
   EXPECT_LT(opened, 5000.0);
   // Typed and then taken back key by key, each drawn and laid out.
-  const nlohmann::json times = browser_->Evaluate(R"((() => {
-    const input = document.getElementById('q');
-    const times = [];
-    for (const text of ['t', 'tu', 'tur', 'turn', 'tur', 'tu', 't', '']) {
-      const start = performance.now();
-      input.value = text;
-      input.dispatchEvent(new Event('input'));
-      void document.body.offsetHeight;
-      times.push(performance.now() - start);
-    }
-    return times;
-  })())");
-  ASSERT_TRUE(times.is_array());
+  std::vector<double> times;
+  for (const char* text : {"t", "tu", "tur", "turn", "tur", "tu", "t", ""}) {
+    const double start = busyMs();
+    browser_->Evaluate(
+        "(() => { const input = document.getElementById('q'); input.value = " +
+        nlohmann::json(text).dump() +
+        "; input.dispatchEvent(new Event('input')); void document.body.offsetHeight; "
+        "})()");
+    times.push_back(busyMs() - start);
+  }
+  browser_->Call("Performance.disable");
   const double slowest = *std::max_element(times.begin(), times.end());
   RecordProperty("slowest_key_ms", std::to_string(slowest));
-  std::cout << "slowest key: " << slowest << " ms of " << times.dump() << "\n";
-  EXPECT_LT(slowest, 250.0) << times.dump();
+  std::cout << "slowest key: " << slowest << " ms of " << nlohmann::json(times).dump() << "\n";
+  EXPECT_LT(slowest, 250.0) << nlohmann::json(times).dump();
   // All 5000 are there, a page at a time, from the keyboard too.
   EXPECT_EQ(browser_->Evaluate(kShownRecords).size(), 100u);
   EXPECT_EQ(browser_->Evaluate("document.getElementById('status').textContent"), "5000 records");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/door_harness.h"
+#include "tests/support/run_delay.h"
 #include "tests/support/temp_dir.h"
 
 namespace zvldata::testing {
@@ -31,7 +32,8 @@ struct ProgramRun {
 struct ProgramRan {
   int status = -1;  // exit status, or 128 + the signal that ended it
   std::string out, err;
-  long peakKb = 0;  // the most memory it held at once (getrusage's ru_maxrss)
+  long peakKb = 0;      // the most memory it held at once (getrusage's ru_maxrss)
+  double runDelay = 0;  // seconds it waited for a CPU (zvl::testing::RunDelay)
 };
 
 // Runs ZVL_BINARY_DIR/zvldata with SIGPIPE at its default, as a shell
@@ -74,10 +76,14 @@ inline ProgramRan RunZvldataProgram(const ProgramRun& run) {
     ::_exit(127);
   }
   if (run.outFd >= 0) ::close(run.outFd);
+  // Ended but not yet reaped: its run delay can still be read.
+  siginfo_t ended{};
+  ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);
+  ProgramRan ran;
+  ran.runDelay = zvl::testing::RunDelay(pid);
   int wstatus = 0;
   rusage usage{};
   ::wait4(pid, &wstatus, 0, &usage);
-  ProgramRan ran;
   ran.peakKb = usage.ru_maxrss;
   ran.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   if (run.outFd < 0) ran.out = zvl::testing::ReadFileBytes(outPath);

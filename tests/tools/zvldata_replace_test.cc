@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/run_delay.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/fault_shim_env.h"
 #include "tests/tools/zvldata_fixture.h"
@@ -558,7 +559,9 @@ TEST_F(ZvldataReplace, ALeftoverWhoseFolderTurnsIntoALinkMidwayKeepsWhatTheLinkL
   const RootsFolder roots(root + "/roots");
   // A stopped run's old generation, holding a folder of two files; as the
   // first of them goes, the folder is swapped for a link to root's folder.
-  const std::string left = bbs + "/.data.zvldata-old-1";
+  // No pid reaches 4194304 (pid_max is at most that): no name of the run's
+  // own starts with this one, so the shim's prefix means this folder alone.
+  const std::string left = bbs + "/.data.zvldata-old-4194304";
   fs::create_directories(left + "/STATE.DAT");
   for (const char* name : {"a", "precious"}) std::ofstream(left + "/STATE.DAT/" + name) << name;
   const Ran ran = RunProgram({"build", newCsv, dir},
@@ -582,9 +585,10 @@ TEST_F(ZvldataReplace, ANewFolderSwappedForALinkNeverChangesWhatTheLinkLeadsTo) 
   ::chmod(dir.c_str(), 0755);
   const RootsFolder roots(root + "/roots");
   // As the new folder is given DIR's mode, it is moved away and a link to
-  // root's folder takes its name.
-  const std::string swap = "for f in " + bbs + "/.data.zvldata-new-*; do mv \"$f\" " + root +
-                           "/away && ln -s " + roots.path + " \"$f\"; done";
+  // root's folder takes its name: this run's new folder alone ($PPID is the
+  // zvldata the shim runs in).
+  const std::string own = bbs + "/.data.zvldata-new-$PPID";
+  const std::string swap = "mv " + own + " " + root + "/away && ln -s " + roots.path + " " + own;
   for (const char* call : {"chmod", "chown", "fsync"}) {
     SCOPED_TRACE(call);
     fs::remove_all(root + "/away");
@@ -666,9 +670,11 @@ TEST_F(ZvldataReplace, AFifoOrAHeldLockEndsTheRunInTime) {
   const std::string lockPath = bbs + "/.data.zvldata-lock";
   using Clock = std::chrono::steady_clock;
   ASSERT_EQ(::mkfifo(lockPath.c_str(), 0600), 0);
-  auto start = Clock::now();
+  // Each upper bound leaves out what the machine's load held this process
+  // and the run back.
+  const zvl::testing::LoadFreeTimer fifoTimer;
   const Ran fifo = RunProgram({"build", newCsv, dir});
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(fifoTimer.Seconds() - fifo.runDelay, 5);
   EXPECT_EQ(fifo.status, 1);
   EXPECT_EQ(fifo.err, "zvldata: " + dir + ": its lock " + lockPath +
                           " is not a regular file; remove it when no zvldata is running; nothing "
@@ -682,11 +688,11 @@ TEST_F(ZvldataReplace, AFifoOrAHeldLockEndsTheRunInTime) {
   const std::string holder = "(process " + std::to_string(::getpid()) + ")";
   for (const char* wait : {"0", "1"}) {
     SCOPED_TRACE(wait);
-    start = Clock::now();
+    const auto start = Clock::now();
+    const zvl::testing::LoadFreeTimer timer;
     const Ran held = RunProgram({"build", "--wait", wait, newCsv, dir});
-    const auto took = Clock::now() - start;
-    EXPECT_GE(took, std::chrono::seconds(std::stoi(wait)));
-    EXPECT_LT(took, std::chrono::seconds(std::stoi(wait) + 3));
+    EXPECT_GE(Clock::now() - start, std::chrono::seconds(std::stoi(wait)));
+    EXPECT_LT(timer.Seconds() - held.runDelay, std::stoi(wait) + 3);
     EXPECT_EQ(held.status, 75) << held.err;
     EXPECT_NE(held.err.find("zvldata: " + dir + ": another zvldata " + holder +
                             " still holds its lock " + lockPath + " after " + wait + " seconds"),
