@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/run_delay.h"
@@ -228,7 +229,15 @@ class ZvldataReplace : public ::testing::Test {
   // Each time `call` comes in one replacement, failed and then killed there,
   // each followed by a run that must leave what a clean run leaves.
   // Returns how many steps it tried.
-  int EveryStep(const std::string& call, bool existing, bool noExchange) {
+  // How many times a clean build calls `call`.
+  long CallsOf(const std::string& call, bool existing, bool noExchange) {
+    Prepare(existing);
+    const Fault count{call, 0, false, noExchange, root + "/count"};
+    EXPECT_EQ(RunProgram({"build", newCsv, dir}, ShimEnv(bbs, count)).status, 0);
+    return std::stol(ReadFileBytes(root + "/count"));
+  }
+
+  void EveryStep(const std::string& call, bool existing, bool noExchange) {
     Prepare(existing);
     const Ran clean =
         RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"", 0, false, noExchange, ""}));
@@ -236,11 +245,7 @@ class ZvldataReplace : public ::testing::Test {
     EXPECT_EQ(clean.out.find("cannot swap folders at once") != std::string::npos, noExchange)
         << clean.out;
     const Tree cleanTree = Snapshot(bbs);
-    Prepare(existing);
-    const Fault count{call, 0, false, noExchange, root + "/count"};
-    EXPECT_EQ(RunProgram({"build", newCsv, dir}, ShimEnv(bbs, count)).status, 0);
-    const long calls = std::stol(ReadFileBytes(root + "/count"));
-    int steps = 0;
+    const long calls = CallsOf(call, existing, noExchange);
     for (long at = 1; at <= calls; ++at) {
       for (const bool kill : {false, true}) {
         const Fault fault{call, at, kill, noExchange, ""};
@@ -250,10 +255,8 @@ class ZvldataReplace : public ::testing::Test {
         const Ran next = RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {}));
         EXPECT_EQ(next.status, 0) << next.err;
         EXPECT_EQ(Snapshot(bbs), cleanTree);
-        ++steps;
       }
     }
-    return steps;
   }
 
   TempDir scratch;
@@ -261,24 +264,51 @@ class ZvldataReplace : public ::testing::Test {
   Tree oldData, newData;
 };
 
-class ZvldataReplaceStep : public ZvldataReplace,
-                           public ::testing::WithParamInterface<const char*> {};
-
 // Over DIR built before, the same where the file system cannot swap, and a
-// DIR made new under folders that are missing.
+// DIR made new under folders that are missing: each a test of its own, so
+// that the longest tables run side by side.
+struct Replacement {
+  const char* name;
+  const char* dir;  // under the BBS's folder
+  bool existing;
+  bool noExchange;
+};
+const Replacement kReplacements[] = {
+    {"over_dir", "/data", true, false},
+    {"without_exchange", "/data", true, true},
+    {"made_new", "/made/data", false, false},
+};
+void PrintTo(const Replacement& r, std::ostream* os) { *os << r.name; }
+
+class ZvldataReplaceStep
+    : public ZvldataReplace,
+      public ::testing::WithParamInterface<std::tuple<const char*, Replacement>> {};
+
 TEST_P(ZvldataReplaceStep, FailedOrKilledLeavesOneWholeGeneration) {
-  const std::string call = GetParam();
-  int steps = 0;
-  dir = bbs + "/data";
-  steps += EveryStep(call, true, false);
-  steps += EveryStep(call, true, true);
-  dir = bbs + "/made/data";
-  steps += EveryStep(call, false, false);
-  EXPECT_GT(steps, 0) << "zvldata never calls " << call;
+  const auto& [call, replacement] = GetParam();
+  dir = bbs + replacement.dir;
+  EveryStep(call, replacement.existing, replacement.noExchange);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCall, ZvldataReplaceStep, ::testing::ValuesIn(kCalls),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EachCall, ZvldataReplaceStep,
+                         ::testing::Combine(::testing::ValuesIn(kCalls),
+                                            ::testing::ValuesIn(kReplacements)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+// The tables above mean something only for calls a build makes.
+TEST_F(ZvldataReplace, EachCallOfTheTablesIsMade) {
+  for (const char* call : kCalls) {
+    long calls = 0;
+    for (const Replacement& r : kReplacements) {
+      dir = bbs + r.dir;
+      calls += CallsOf(call, r.existing, r.noExchange);
+    }
+    EXPECT_GT(calls, 0) << "zvldata never calls " << call;
+  }
+}
 
 TEST_F(ZvldataReplace, ApplyDiffOutputIsWholeOldOrWholeNew) {
   const std::string out = bbs + "/NODELIST.358";
