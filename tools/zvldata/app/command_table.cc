@@ -215,8 +215,10 @@ constexpr Command kCommands[] = {
      "checking each result's CRC, keeps the newest list it made in\n"
      "NLDIR as NODELIST.nnn and imports it into DIR. Writes nothing\n"
      "when DIR already holds that list. --list-name and --diff-name\n"
-     "give an othernet's base names; --quiet prints only problems.\n",
-     kSyntax<UpdateOptions, kUpdateTables, Update>},
+     "give an othernet's base names; --quiet prints only problems.\n"
+     "What it says on standard error goes to the system log too, as\n"
+     "zvldata.\n",
+     kSyntax<UpdateOptions, kUpdateTables, Update>, /*toSystemLog=*/true},
     {"html", "DIR OUT",
      "Writes a web view of DIR into the folder OUT, replaced whole as\n"
      "DIR is: index.html (the records inline) with view.js and\n"
