@@ -28,6 +28,13 @@ inline std::string ListOfDay(int day, const std::vector<std::string>& lines, boo
          "\r\n" + body + "\x1A";
 }
 
+// The same list dated as networks date theirs: its year before the day
+// number (";A Testnet Nodelist of 2027 -- Day number 10 : CRC").
+inline std::string ListOfDate(int year, int day, const std::vector<std::string>& lines) {
+  std::string list = ListOfDay(day, lines);
+  return list.insert(list.find(" -- Day number"), " of " + std::to_string(year));
+}
+
 inline std::vector<std::string> LinesOf(const std::string& list) {
   std::vector<std::string> lines;
   size_t at = 0;

@@ -4,6 +4,7 @@
 
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/stamp.h"
+#include "zvldata/steps/update/list_age.h"
 #include "zvldata/steps/write_directory.h"
 #include "zvldata/steps/write_html_view.h"
 
@@ -70,7 +71,9 @@ int ReportUpdate(const UpdateRun& run, const DirectoryLook& dir, const ChosenLis
   } else {
     run.said << ImportSummary(imported.result, run.dir);
   }
-  if (const int status = WriteHtmlAfter(run.dir, run.html, run.store, run.said, run.err);
+  WarnOfOldList(run, imported.path, decision.stamp.date);
+  if (const int status = WriteHtmlAfter(run.dir, run.html, run.store, run.said, run.err,
+                                        decision.write ? "was updated" : "is current");
       status != kExitOk) {
     return status;
   }
