@@ -86,6 +86,13 @@ inline std::vector<std::string> Week3() {
   return w;
 }
 
+// What a quiet update says on the one run that makes DIR.
+inline std::string CreatedLine(const std::string& dir) {
+  return "zvldata: warning: created " + dir +
+         ": there was no directory there; the door reads it only where its --data names it (a "
+         "first run, or a mistyped path?)\n";
+}
+
 // The names in `folder`, sorted.
 inline std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;

@@ -92,19 +92,25 @@ TEST(ZvldataSystemLog, UpdateLogsWhatItSaysOnStandardErrorAndNothingOnSuccess) {
                                      " holds no nodelist (looked for NODELIST.nnn and packed "
                                      "NODELIST.Xnn, in any letter case)"),
                 Logged(kUserErr, "zvldata: nothing written to " + f.dir)}));
+  // The first quiet run that makes DIR: one warning, logged as one.
   capture.lines.clear();
   f.PutWeeks351And358();
-  ASSERT_EQ(f.Update({"--quiet"}).status, 0);
+  r = f.Update({"--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(capture.WaitFor("created")) << capture.Dump();
+  EXPECT_EQ(Records(capture), std::vector<std::string>{Logged(
+                                  kUserWarning, testing::CreatedLine(f.dir).substr(
+                                                    0, testing::CreatedLine(f.dir).size() - 1))});
   // A run that needs nothing of the sysop logs nothing, with or without
   // --quiet; a command line it cannot take is logged.
   capture.lines.clear();
   EXPECT_EQ(f.Update({"--quiet"}).status, 0);
   EXPECT_EQ(f.Update().status, 0);
-  EXPECT_EQ(testing::Zvldata({"update", "--wait", "soon", f.nl, f.dir}).status, 1);
+  EXPECT_EQ(testing::Zvldata({"update", "--max-age", "0", f.nl, f.dir}).status, 1);
   ASSERT_TRUE(capture.WaitFor("Try 'zvldata --help'.")) << capture.Dump();
   EXPECT_EQ(Records(capture),
             (std::vector<std::string>{
-                Logged(kUserErr, "zvldata: --wait takes a number of seconds, 0 to 86400"),
+                Logged(kUserErr, "zvldata: --max-age takes a number of days from 1 to 3650"),
                 Logged(kUserErr, "Try 'zvldata --help'.")}));
 }
 

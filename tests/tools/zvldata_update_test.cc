@@ -235,6 +235,7 @@ TEST(ZvldataUpdate, StaleAndOldDiffsArePassedOver) {
   f.Put("NODEDIFF.351", DiffOf(list344, list351));  // made 351: old, not mentioned
   f.Put("NODEDIFF.358", DiffOf(list351, list358));
   f.Put("NODEDIFF.365", DiffOf(other, ListOfDay(365, Week3())));  // for another list
+  std::filesystem::create_directory(f.dir);  // a first run that makes it says so
   const Outcome r = f.Update({"--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadDir(f.dir), ImportOf(list358));
@@ -284,6 +285,7 @@ TEST(ZvldataUpdate, LastYearsFilesOfAnUnprunedFolderAreNotThisWeeks) {
   std::filesystem::last_write_time(f.nl + "/NODELIST.359", now - Days(357));
   std::filesystem::last_write_time(f.nl + "/NODEDIFF.359", now - Days(357));
   std::filesystem::last_write_time(f.nl + "/NODELIST.351", now - Days(7));
+  std::filesystem::create_directory(f.dir);  // a first run that makes it says so
   const Outcome r = f.Update({"--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
@@ -294,11 +296,13 @@ TEST(ZvldataUpdate, LastYearsFilesOfAnUnprunedFolderAreNotThisWeeks) {
 TEST(ZvldataUpdate, QuietIsSilentOnSuccessAndLoudOnError) {
   Folders f;
   f.PutWeeks351And358();
-  // The first run creates DIR, writes a list, and the list warns: silent.
-  for (int run = 0; run < 2; ++run) {
+  // The first run creates DIR, writes a list, and the list warns: it says
+  // only that it made DIR (a mistyped path is heard of at once); the next
+  // are silent.
+  for (int run = 0; run < 3; ++run) {
     const Outcome r = f.Update({"-q"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out + r.err, "") << "run " << run;
+    EXPECT_EQ(r.out + r.err, run == 0 ? testing::CreatedLine(f.dir) : "") << "run " << run;
   }
   Folders empty;
   const Outcome r = empty.Update({"--quiet"});
@@ -321,8 +325,8 @@ TEST(ZvldataUpdate, TheProgramUnderCron) {
     const int status = ::pclose(pipe);
     return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, mail);
   };
-  EXPECT_EQ(cron(), std::make_pair(0, std::string()));  // updated
-  EXPECT_EQ(cron(), std::make_pair(0, std::string()));  // current
+  EXPECT_EQ(cron(), std::make_pair(0, testing::CreatedLine(f.dir)));  // updated, DIR made
+  EXPECT_EQ(cron(), std::make_pair(0, std::string()));                // current
   f.Put("NODEDIFF.365", LinesOf(ListOfDay(358, Week2()))[0] + "\r\nA1\r\nX1\r\nX1\r\n\x1A");
   const auto [status, mail] = cron();
   EXPECT_EQ(status, 1);

@@ -50,6 +50,13 @@ RunEnds WriteUpdate(const UpdateRun& run, const NodelistFolder& nl, const Direct
                          ? WriteDirectory(decision.files, dir.place, run.store, run.said, run.err)
                          : ClearBesideDirectory(run, dir.place, followed.kept);
   if (status != kExitOk) return status;
+  // Said once, on the run that made it, quiet or not: a mistyped DIR in a
+  // cron line is otherwise a new folder that nobody reads, for ever.
+  if (decision.write && !dir.place.exists && run.quiet) {
+    run.err << "zvldata: warning: created " << run.dir
+            << ": there was no directory there; the door reads it only where its --data names "
+               "it (a first run, or a mistyped path?)\n";
+  }
   if (!decision.oldKept.empty()) RemoveOldKeptList(nl.folder, decision.oldKept, run.said);
   return std::nullopt;
 }
