@@ -184,7 +184,10 @@ TEST(ZvldataRootPaths, AFolderPutInPlaceOfALeftoverOrTheOldDirectoryStaysItsOwne
   } cases[] = {
       // A stopped run's old generation, holding the sysop's file.
       {"a leftover", left, root + "/left-away",
-       "warning: " + dir + ": " + left + " was left by a run of another user (uid 65534)"},
+       "warning: " + dir + ": " + left +
+           " was left by a run of nobody (uid 65534), and only "
+           "such a run may remove it: remove it as nobody (rm -r -- " +
+           left + ")"},
       // This run's old generation, just renamed aside after the swap.
       {"the old directory", bbs + "/.data.zvldata-old-", root + "/old-away",
        " is no longer its old directory, and is left alone"},
