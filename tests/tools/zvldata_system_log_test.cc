@@ -61,6 +61,22 @@ TEST(ZvldataLoggedLines, EachWholeLineIsOneRecordWhateverItsPieces) {
   }
 }
 
+// Standard error closed or failing: every line still reaches the log.
+TEST(ZvldataLoggedLines, AStandardErrorThatFailsStopsNothingReachingTheLog) {
+  CapturedLog log;
+  std::ostream closed(nullptr);  // every write to it fails
+  {
+    LoggedLines lines(closed, log);
+    std::ostream err(&lines);
+    err << "zvldata: first\n" << std::flush << "zvldata: warning: second\n";
+    err.put('3').put('\n');
+    EXPECT_TRUE(err.good());
+  }
+  ASSERT_EQ(log.entries.size(), 3u) << log.Dump();
+  EXPECT_EQ(log.entries[1].text, "zvldata: warning: second");
+  EXPECT_EQ(log.entries[2].text, "3");
+}
+
 // The record syslog(3) makes of a line: "<PRI>date zvldata[PID]: TEXT".
 std::string Logged(int priority, const std::string& text, pid_t pid = ::getpid()) {
   return "<" + std::to_string(priority) + ">" + "|zvldata[" + std::to_string(pid) + "]: " + text;

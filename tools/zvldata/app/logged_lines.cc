@@ -11,23 +11,25 @@ LoggedLines::~LoggedLines() {
   if (!line_.empty() || cut_) EndLine();
 }
 
+// A standard error that fails (closed, a full disk) never stops the lines
+// that follow from reaching the log: each is taken whatever `to_` did.
 LoggedLines::int_type LoggedLines::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   const char byte = traits_type::to_char_type(c);
   Take(std::string_view(&byte, 1));
   to_.put(byte);
-  return to_ ? c : traits_type::eof();
+  return c;
 }
 
 std::streamsize LoggedLines::xsputn(const char* s, std::streamsize n) {
   Take(std::string_view(s, static_cast<size_t>(n)));
   to_.write(s, n);
-  return to_ ? n : 0;
+  return n;
 }
 
 int LoggedLines::sync() {
   to_.flush();
-  return to_ ? 0 : -1;
+  return 0;
 }
 
 void LoggedLines::Take(std::string_view bytes) {
