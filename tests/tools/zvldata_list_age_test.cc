@@ -38,12 +38,12 @@ TEST(ZvldataListDate, TheFirstLineGivesTheDay) {
       {";A FidoNet Nodelist for Friday, July 3, 1987 -- Day number 184 : 12345", "1987-07-03"},
       {";A fsxNet Nodelist for Friday, August 21, 2026 -- Day number 233 : 02100", "2026-08-21"},
       {";a testnet nodelist of 2024 -- DAY NUMBER 366 : 1", "2024-12-31"},  // a leap year's last
-      {";A Testnet Nodelist of 2023 -- Day number 366 : 1", ""},  // a day 2023 has not
-      {";A Testnet Nodelist -- Day number 351 : 1", ""},          // no year
-      {";A Testnet Nodelist -- Day number 12 : 2026", ""},        // a number after it is no year
+      {";A Testnet Nodelist of 2023 -- Day number 366 : 1", ""},            // a day 2023 has not
+      {";A Testnet Nodelist -- Day number 351 : 1", ""},                    // no year
+      {";A Testnet Nodelist -- Day number 12 : 2026", ""},         // a number after it is no year
       {";A Testnet Nodelist for 12026 -- Day number 12 : 1", ""},  // five digits are no year
-      {";A Testnet Nodelist of 1975 -- Day number 12 : 1", ""},   // before any nodelist
-      {";A Testnet Nodelist of 2027", ""},                        // no day number
+      {";A Testnet Nodelist of 1975 -- Day number 12 : 1", ""},    // before any nodelist
+      {";A Testnet Nodelist of 2027", ""},                         // no day number
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -160,8 +160,8 @@ TEST_F(ZvldataListAge, AListWithoutAYearIsDatedByItsNewestFile) {
   const testing::Outcome r = Update(now, true);
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string day = DayText(DayOfTime(now) - 20);
-  EXPECT_EQ(r.err,
-            OldLine(20, 14, "NODELIST.358", day, " (its file's day: its first line gives no year)"));
+  EXPECT_EQ(r.err, OldLine(20, 14, "NODELIST.358", day,
+                           " (its file's day: its first line gives no year)"));
 }
 
 }  // namespace
