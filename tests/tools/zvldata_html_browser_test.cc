@@ -1,8 +1,10 @@
 // The web view in a real browser: what each address shows against the
 // door's own search and lists on the same directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -94,6 +96,35 @@ std::string PercentEncoded(std::string_view text) {
 
 constexpr std::string_view kShownRecords =
     "Array.from(document.querySelectorAll('#records tbody tr'), (tr) => +tr.dataset.record)";
+
+// A browser that cannot start is a skip whose reason is its own first
+// error, not the D-Bus complaints before it.
+TEST(HtmlBrowserStart, ABrowserThatCannotStartIsNamedWithItsOwnError) {
+  TempDir bin;
+  const std::string shm =
+      "[7:7:0105/043107.000002:ERROR:platform_shared_memory_region_posix.cc(217)] Creating shared "
+      "memory in /dev/shm/.org.chromium.Chromium.x failed: Permission denied (13)";
+  bin.Write("chromium",
+            "#!/bin/sh\n"
+            "echo '[7:7:0105/043107.000001:ERROR:bus.cc(407)] Failed to connect to "
+            "the bus: no socket' >&2\n"
+            "echo '" +
+                shm + "' >&2\nexit 1\n");
+  const std::string fake = bin.path() + "/chromium";
+  ASSERT_EQ(::chmod(fake.c_str(), 0755), 0);
+  const char* before = std::getenv("ZVL_CHROMIUM");
+  const std::string kept = before != nullptr ? before : "";
+  ::setenv("ZVL_CHROMIUM", fake.c_str(), 1);
+  std::string why;
+  const std::unique_ptr<HeadlessBrowser> browser = HeadlessBrowser::Start(why);
+  if (before != nullptr) {
+    ::setenv("ZVL_CHROMIUM", kept.c_str(), 1);
+  } else {
+    ::unsetenv("ZVL_CHROMIUM");
+  }
+  EXPECT_EQ(browser, nullptr);
+  EXPECT_EQ(why, fake + " did not start: " + shm);
+}
 
 class HtmlBrowserTest : public ::testing::Test {
  protected:

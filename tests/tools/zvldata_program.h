@@ -2,6 +2,7 @@
 
 // The real zvldata program, run as a shell or cron would run it.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +28,7 @@ struct ProgramRun {
   int outFd = -1;                // standard output, closed here; -1: kept in `out`
   mode_t umask = 022;
   rlim_t memory = 0;  // bytes of address space when not 0
+  uid_t user = 0;     // not 0: root's test runs it as this user (and group)
 };
 
 struct ProgramRan {
@@ -64,6 +66,10 @@ inline ProgramRan RunZvldataProgram(const ProgramRun& run) {
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (run.user != 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(run.user) != 0 || ::setuid(run.user) != 0)) {
+      ::_exit(126);
+    }
     std::string program = ZVL_BINARY_DIR "/zvldata";
     std::vector<std::string> copies = run.args;
     std::vector<char*> argv{program.data()};

@@ -675,23 +675,60 @@ TEST_F(ZvldataReplace, RootRefusesAFolderOthersMayWriteUnlessTheSysopAcceptsIt) 
   }
 }
 
+// Named with who may remove it and how, once a run: never a promise that
+// a run of another user would remove it.
 TEST_F(ZvldataReplace, ALeftoverOfAnotherUsersRunIsNamedAndLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a folder to another user";
   dir = bbs + "/data";
   Prepare(true);
   const std::string left = bbs + "/.data.zvldata-old-7";
   fs::create_directories(left + "/STATE.DAT");
   std::ofstream(left + "/notes.txt") << "planted\n";
   ASSERT_EQ(::chown(left.c_str(), 65534, 65534), 0);
+  const std::string said = "zvldata: warning: " + dir + ": " + left +
+                           " was left by a run of nobody (uid 65534), and only such a run may "
+                           "remove it: remove it as nobody (rm -r -- " +
+                           left + "), or the next run as nobody does\n";
   for (int run = 0; run < 2; ++run) {
     const Ran ran = RunProgram({"build", newCsv, dir});
     EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_NE(ran.err.find("warning: " + dir + ": " + left +
-                           " was left by a run of another user (uid 65534)"),
-              std::string::npos)
-        << ran.err;
+    EXPECT_EQ(ran.err, said);
+    EXPECT_EQ(ran.err.find("the next run removes"), std::string::npos) << ran.err;
     EXPECT_TRUE(fs::exists(left + "/STATE.DAT"));
     EXPECT_EQ(ReadFileBytes(dir + "/notes.txt"), "the sysop's\n");
   }
+}
+
+// A run of root's that cannot remove the old generation of a directory
+// the BBS user owns says who may remove it and how, and promises no more
+// than that user's runs do: the next of them removes it.
+TEST_F(ZvldataReplace, AnOldGenerationRootCouldNotRemoveGoesWithItsOwnersNextRun) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run as root and as another user";
+  dir = bbs + "/data";
+  Prepare(true);
+  for (const auto& e : fs::recursive_directory_iterator(bbs)) {
+    ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chown(bbs.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(root.c_str(), 0755), 0);  // the way to bbs/ and the CSV, for that user
+  const Ran rootRun =
+      RunProgram({"build", "--allow-shared-folder", newCsv, dir},
+                 ShimEnv(bbs + "/.data.zvldata-old-", {"rmdir", 1, false, false, ""}));
+  ASSERT_EQ(rootRun.status, 0) << rootRun.err;
+  std::string left;
+  for (const auto& e : fs::directory_iterator(bbs)) {
+    if (e.path().filename().string().rfind(".data.zvldata-old-", 0) == 0) left = e.path();
+  }
+  ASSERT_FALSE(left.empty()) << rootRun.err;
+  EXPECT_EQ(rootRun.err, "zvldata: warning: " + dir +
+                             " holds the new directory, but the old one is left at " + left +
+                             ": Input/output error; remove it as nobody (rm -r -- " + left +
+                             "), or the next run as nobody tries again\n");
+  const Ran owners = testing::RunZvldataProgram({.args = {"build", newCsv, dir}, .user = 65534});
+  EXPECT_EQ(owners.status, 0) << owners.err;
+  EXPECT_EQ(owners.err, "");
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_EQ(Snapshot(dir), With(newData, true));
 }
 
 TEST_F(ZvldataReplace, AFifoOrAHeldLockEndsTheRunInTime) {

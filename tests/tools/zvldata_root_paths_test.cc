@@ -188,7 +188,10 @@ TEST(ZvldataRootPaths, AFolderPutInPlaceOfALeftoverOrTheOldDirectoryStaysItsOwne
   } cases[] = {
       // A stopped run's old generation, holding the sysop's file.
       {"a leftover", first, left, left,
-       "warning: " + first + "/data: " + left + " was left by a run of another user (uid 65534)",
+       "warning: " + first + "/data: " + left +
+           " was left by a run of nobody (uid 65534), and only such a run may remove it: "
+           "remove it as nobody (rm -r -- " +
+           left + ")",
        "notes.txt"},
       // This run's old generation, just renamed aside after the swap: the
       // only name there that the prefix matches.

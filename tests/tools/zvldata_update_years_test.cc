@@ -92,6 +92,8 @@ std::string PutDiff(const Folders& f, int day, const std::string& diff) {
 // of this year's.
 TEST(ZvldataUpdateYears, SixtyWeeksWithTheirTroubles) {
   Folders f;
+  // Made by the sysop beforehand: a first run that makes it says so.
+  std::filesystem::create_directory(f.dir);
   std::string last = ListOfDay(DayOfWeek(0), WeekLines(0));
   f.Put("NODELIST." + Three(DayOfWeek(0)), last);
   std::string held = last;  // what DIR should hold
@@ -248,6 +250,7 @@ TEST(ZvldataUpdateYears, AHundredFileFolderCostsOneList) {
   }
   const std::string current = LargeList(200, 200);
   f.Put("NODELIST.200", current);
+  std::filesystem::create_directory(f.dir);  // a first run that makes it says so
   const auto r = Update(f, {"--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
