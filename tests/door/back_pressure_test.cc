@@ -120,14 +120,21 @@ TEST(BackPressureTest, ScreensFinishAndTheIdleRuleHoldsOnASlowLink) {
   EXPECT_GT(screen.FindRow("Good-bye"), 0) << screen.Dump();
 }
 
+// The kit alone on a slow link, opened.
+struct SlowKit {
+  explicit SlowKit(double rate) : link(clock, rate, screen) { kit.KitOpenDoor(); }
+  FakeClock clock;
+  VtermScreen screen;
+  SlowLink link;
+  DoorKit kit{link, clock, testing::DoorHarness::DefaultCaller()};
+};
+
 // What the kit keeps queued counts what the link has not sent yet: on a link
 // that drains, the queue never holds much more than its bound.
 TEST(BackPressureTest, TheBoundCountsWhatTheLinkHasNotSent) {
-  FakeClock clock;
-  VtermScreen screen;
-  SlowLink link(clock, 1200, screen);
-  DoorKit kit(link, clock, testing::DoorHarness::DefaultCaller());
-  kit.KitOpenDoor();
+  SlowKit slow(1200);
+  DoorKit& kit = slow.kit;
+  const SlowLink& link = slow.link;
   for (int i = 0; i < 1000; ++i) {
     kit.outText = std::string(78, 'x');
     kit.KitShowLine();
@@ -139,14 +146,11 @@ TEST(BackPressureTest, TheBoundCountsWhatTheLinkHasNotSent) {
 // The last screen still queued when the door hands back reaches a slow
 // caller in full, and the hand-back follows as soon as it has.
 TEST(BackPressureTest, OutputQueuedAtHandBackIsDrained) {
-  FakeClock clock;
-  VtermScreen screen;
-  SlowLink link(clock, 100, screen);
-  DoorKit kit(link, clock, testing::DoorHarness::DefaultCaller());
-  kit.KitOpenDoor();
+  SlowKit slow(100);
+  DoorKit& kit = slow.kit;
   kit.outText = std::string(2000, '.');
   kit.KitShow();
-  const double start = clock.Now();
+  const double start = slow.clock.Now();
   int status = -1;
   try {
     kit.KitReturnToBbs();
@@ -154,8 +158,8 @@ TEST(BackPressureTest, OutputQueuedAtHandBackIsDrained) {
     status = end.status;
   }
   EXPECT_EQ(status, kExitGoodBye);
-  EXPECT_EQ(link.Unsent(), 0u);
-  EXPECT_NEAR(clock.Now() - start, 20, 0.1);  // 2000 bytes at 100 a second
+  EXPECT_EQ(slow.link.Unsent(), 0u);
+  EXPECT_NEAR(slow.clock.Now() - start, 20, 0.1);  // 2000 bytes at 100 a second
 }
 
 // The caller's end of a real link, read in small pieces until the door
