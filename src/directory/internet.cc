@@ -163,7 +163,7 @@ bool IsMailbox(std::string_view text) {
     if (!IsDigit(c) && !IsLetter(c) && c != '.' && c != '_' && c != '+' && c != '-') return false;
   }
   const std::string_view host = text.substr(at + 1);
-  return host.front() != '[' && IsInternetHost(host);
+  return !host.empty() && host.front() != '[' && IsInternetHost(host);
 }
 
 bool IsLinkHost(Protocol protocol, std::string_view host) {

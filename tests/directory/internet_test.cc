@@ -67,6 +67,7 @@ TEST(InternetHost, WhatAHostMayBe) {
 TEST(InternetHost, MailboxesOnlyForTheMailForms) {
   EXPECT_TRUE(IsMailbox("fido.mail+x@example.org"));
   EXPECT_FALSE(IsMailbox("@example.org"));
+  EXPECT_FALSE(IsMailbox("fido@"));
   EXPECT_FALSE(IsMailbox(".fido@example.org"));
   EXPECT_FALSE(IsMailbox("fi\"do@example.org"));
   EXPECT_FALSE(IsMailbox("fido@[::1]"));

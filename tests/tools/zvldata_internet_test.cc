@@ -108,6 +108,7 @@ TEST(InternetFlags, ReadAsTheNodelistMeansThem) {
       {"INA:h.example.org,ITN,ITN:23,ITN:h.example.org", {"ITN h.example.org:23"}, false},  // once
       {"INA:h.example.org,MO,IBN", {"IBN h.example.org:24554"}, true},
       {"MO", {}, false},  // mail only, and no address to say it of
+      {"IEM:fido@example.org,MO", {"IEM fido@example.org:0"}, true},  // a mailbox is no INA
   };
   for (const auto& c : cases) {
     const Read r = ReadFlags(c.flags);

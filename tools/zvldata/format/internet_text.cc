@@ -207,15 +207,18 @@ std::vector<std::string_view> SplitFlags(std::string_view text) {
 
 std::string InternetFlagsText(const InternetAddress& address) {
   if (address.links.empty()) return {};
-  // INA: the host no protocol uses, else the first link's.
-  std::string_view ina = address.links.front().host;
+  // INA: the host no protocol uses, else the first link's that is a host
+  // (a mailbox is no INA); none when every link is a mailbox.
+  std::string_view ina;
   for (const InternetLink& link : address.links) {
-    if (link.protocol == Protocol::HostOnly) ina = link.host;
+    if (link.protocol == Protocol::HostOnly || (ina.empty() && zvl::IsInternetHost(link.host))) {
+      ina = link.host;
+    }
   }
-  std::string text = "INA:" + std::string(ina);
+  std::string text = ina.empty() ? "" : "INA:" + std::string(ina);
   for (const InternetLink& link : address.links) {
     if (link.protocol == Protocol::HostOnly) continue;
-    text += "," + std::string(zvl::InfoOf(link.protocol).flag);
+    text += (text.empty() ? "" : ",") + std::string(zvl::InfoOf(link.protocol).flag);
     if (link.host != ina) text += ":" + link.host;
     if (link.port != zvl::InfoOf(link.protocol).defaultPort)
       text += ":" + std::to_string(link.port);

@@ -31,7 +31,8 @@ zvl::InternetAddress ReadInternetFlags(const std::vector<std::string_view>& flag
 // The flags of the column's text, split at its commas.
 std::vector<std::string_view> SplitFlags(std::string_view text);
 
-// The flags that give `address` back, comma-separated: its INA first,
+// The flags that give `address` back, comma-separated: its INA first (the
+// host no protocol uses, else the first link's host that is no mailbox),
 // then each link with what differs from INA and from its protocol's port,
 // then MO. Empty for no address.
 std::string InternetFlagsText(const zvl::InternetAddress& address);
