@@ -40,10 +40,9 @@ namespace fs = std::filesystem;
 using zvl::testing::ReadFileBytes;
 using zvl::testing::TempDir;
 
-const char* const kDataNames[] = {"STATE.DAT", "HUB.DAT",     "STATE.SDX",   "CITY.SDX",
-                                  "HUB.SDX",   "NODEID.SDX",  "BBSNAME.SDX", "PHONE.SDX",
-                                  "HUB.HDX",   "NODEID.HDX",  "BBSNAME.HDX", "PHONE.HDX",
-                                  "BAUD.HDX",  "INTERNET.DAT"};  // the last only with addresses
+const char* const kDataNames[] = {
+    "STATE.DAT", "HUB.DAT", "STATE.SDX",  "CITY.SDX",    "HUB.SDX",   "NODEID.SDX", "BBSNAME.SDX",
+    "PHONE.SDX", "HUB.HDX", "NODEID.HDX", "BBSNAME.HDX", "PHONE.HDX", "BAUD.HDX"};
 
 using Tree = std::map<std::string, std::string>;
 
@@ -73,12 +72,14 @@ Tree Snapshot(const std::string& root) {
   return tree;
 }
 
-// Only the data files of `dir`: the thirteen, and the address file.
+// Only the data files of `dir`: the thirteen, and the address file of a
+// directory with addresses.
 Tree DataOf(const Tree& tree) {
   Tree data;
   for (const char* name : kDataNames) {
     if (auto found = tree.find(name); found != tree.end()) data.insert(*found);
   }
+  if (auto found = tree.find("INTERNET.DAT"); found != tree.end()) data.insert(*found);
   return data;
 }
 
