@@ -147,7 +147,7 @@ std::optional<EndingCountry> CountryAtEnd(std::string_view location,
 
 }  // namespace
 
-Place PlaceOf(const std::string& location, long zone, const std::vector<long>& naZones) {
+Filing FilingOf(const std::string& location, long zone, const std::vector<long>& naZones) {
   const std::vector<std::string_view> parts = PartsOf(location);
   const size_t count = parts.size();
   const auto city = [&](size_t to) { return std::string(Span(location, parts, 0, to)); };

@@ -8,7 +8,7 @@ namespace zvldata {
 // Where an entry is filed: its state (a North American state's or
 // province's code, a country's ISO 3166 alpha-3 code, or "ZZ" where the
 // location names neither) and city.
-struct Place {
+struct Filing {
   std::string state;
   std::string city;  // as the list writes it, '_' and all
 };
@@ -24,6 +24,6 @@ struct Place {
 //   country named twice once ("Vancouver_Canada_CAN"); a country's name
 //   alone ("Sweden") is its own city, a code alone no place;
 // - anything else is "ZZ", the whole location the city.
-Place PlaceOf(const std::string& location, long zone, const std::vector<long>& naZones);
+Filing FilingOf(const std::string& location, long zone, const std::vector<long>& naZones);
 
 }  // namespace zvldata

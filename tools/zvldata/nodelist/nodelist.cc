@@ -352,7 +352,7 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
                                            std::to_string(at->second) + "; both are kept"});
     }
 
-    const Place place = PlaceOf(importer.Clean(fields[3], line, "location"), zone, rules.naZones);
+    const Filing place = FilingOf(importer.Clean(fields[3], line, "location"), zone, rules.naZones);
     bool replaced = false;
     const std::string phone = PhoneText(importer.Clean(fields[5], line, "phone"), replaced);
     if (replaced) ++result.phonesReplaced;
