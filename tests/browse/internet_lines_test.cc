@@ -27,15 +27,7 @@ InternetAddress Address(std::vector<InternetLink> links, bool mailOnly = false) 
 const InternetAddress kTelnetAndBinkp = Address(
     {{Protocol::Telnet, "bbs.example.org", 2323}, {Protocol::Binkp, "bbs.example.org", 24554}});
 
-struct InternetLinesTest : DoorTest {
-  // The run's text at (row, col) and the colour it starts in.
-  void ExpectRun(int row, int col, std::string_view text, int color) const {
-    EXPECT_EQ(h.screen.Text(row, col, static_cast<int>(text.size())), text)
-        << "row " << row << " col " << col << "\n"
-        << h.screen.Dump();
-    EXPECT_EQ(h.screen.Color(row, col), color) << "row " << row << " col " << col;
-  }
-};
+using InternetLinesTest = DoorTest;
 
 TEST_F(InternetLinesTest, UnderTheStateRecordInItsColumnsAndColours) {
   ShowStateRecord(door, DecodeStateRecord(StateBytes({"NZL", "Dunedin", "1/100", "1/101",
@@ -154,26 +146,26 @@ struct AddressDirectory : DoorRig {
   std::string good;
 };
 
-struct InternetPagerTest : ::testing::Test, AddressDirectory {};
-
-TEST_F(InternetPagerTest, OnlyTheRecordWithAnAddressGainsTheLines) {
-  Page(List::State, good);
-  EXPECT_EQ(Count("Internet Address"), 1) << h.screen.Dump();
-  const int row = h.screen.FindRow("Internet Address");
-  ASSERT_GT(row, 0);
-  EXPECT_EQ(h.screen.Row(row - 1).substr(0, 5), "BBS 2");
-  EXPECT_EQ(h.screen.Row(row + 1).substr(0, 15), "bbs.example.org");
-  EXPECT_EQ(h.screen.Row(row + 2), "");  // then the blank line and the prompt
-  EXPECT_EQ(h.screen.Row(row + 3).substr(0, 9), "(45 min.)");
-  EXPECT_TRUE(h.log.With("INTERNET.DAT").empty()) << h.log.Dump();
-}
-
-TEST_F(InternetPagerTest, TheHubListToo) {
-  Page(List::Hub, good);
-  EXPECT_EQ(Count("Internet Address"), 1) << h.screen.Dump();
-  const int row = h.screen.FindRow("Internet Address");
-  ASSERT_GT(row, 0);
-  EXPECT_EQ(h.screen.Row(row - 3).substr(20, 5), "BBS 2");
+// Paging either list: the second record's screen, and only it, gains the
+// two lines, between the record's own and the blank line before the prompt.
+TEST(InternetPager, OnlyTheRecordWithAnAddressGainsTheLines) {
+  for (const List list : {List::State, List::Hub}) {
+    SCOPED_TRACE(list == List::State ? "State List" : "Hub List");
+    AddressDirectory rig;
+    rig.Page(list, rig.good);
+    const VtermScreen& screen = rig.h.screen;
+    EXPECT_EQ(rig.Count("Internet Address"), 1) << screen.Dump();
+    const int row = screen.FindRow("Internet Address");
+    ASSERT_GT(row, 0);
+    // The BBS name: on the record's last line (State), or its second (Hub).
+    EXPECT_EQ(
+        list == List::State ? screen.Row(row - 1).substr(0, 5) : screen.Row(row - 3).substr(20, 5),
+        "BBS 2");
+    EXPECT_EQ(screen.Row(row + 1).substr(0, 15), "bbs.example.org");
+    EXPECT_EQ(screen.Row(row + 2), "");
+    EXPECT_EQ(screen.Row(row + 3).substr(0, 9), "(45 min.)");
+    EXPECT_TRUE(rig.h.log.With("INTERNET.DAT").empty()) << rig.h.log.Dump();
+  }
 }
 
 // What the pager sends for records without an address, or with an address

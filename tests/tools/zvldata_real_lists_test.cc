@@ -12,6 +12,7 @@
 #include "directory/internet.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/zvldata_fixture.h"
+#include "zvldata/base/text.h"
 #include "zvldata/format/nodes.h"
 #include "zvldata/nodelist/countries.h"
 #include "zvldata/nodelist/nodelist.h"
@@ -31,16 +32,6 @@ std::string RealListsFolder() {
     if (std::filesystem::exists(folder + "/FSXNET.233")) return folder;
   }
   return {};
-}
-
-std::vector<std::string_view> Split(std::string_view line) {
-  std::vector<std::string_view> parts;
-  for (size_t at = 0;;) {
-    const size_t comma = line.find(',', at);
-    parts.push_back(line.substr(at, comma == std::string_view::npos ? comma : comma - at));
-    if (comma == std::string_view::npos) return parts;
-    at = comma + 1;
-  }
 }
 
 // What one entry's flags promise, read here on their own.
@@ -92,7 +83,7 @@ Counts CheckList(const std::string& path) {
   size_t n = 0;
   for (const std::string_view line : SplitListLines(bytes)) {
     if (line.empty() || line[0] == ';') continue;
-    const std::vector<std::string_view> fields = Split(line);
+    const std::vector<std::string_view> fields = SplitAt(line, ',');
     if (fields[0] == "Down") continue;  // left out
     if (n >= nodes.size()) {
       ADD_FAILURE() << "more entries than records";

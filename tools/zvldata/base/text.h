@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zvldata {
 
@@ -46,5 +47,9 @@ std::optional<size_t> DecimalNumber(std::string_view digits);
 
 // Upper-cases a to z and nothing else, as the door's searches do.
 std::string UpperAscii(std::string_view text);
+
+// `text` cut at each `separator`: one part more than it has separators,
+// each a view into `text`.
+std::vector<std::string_view> SplitAt(std::string_view text, char separator);
 
 }  // namespace zvldata

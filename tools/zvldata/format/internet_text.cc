@@ -194,16 +194,7 @@ InternetAddress ReadInternetFlags(const std::vector<std::string_view>& flags, Ot
   return address;
 }
 
-std::vector<std::string_view> SplitFlags(std::string_view text) {
-  std::vector<std::string_view> flags;
-  size_t at = 0;
-  for (;;) {
-    const size_t comma = text.find(',', at);
-    flags.push_back(text.substr(at, comma == std::string_view::npos ? comma : comma - at));
-    if (comma == std::string_view::npos) return flags;
-    at = comma + 1;
-  }
-}
+std::vector<std::string_view> SplitFlags(std::string_view text) { return SplitAt(text, ','); }
 
 std::string InternetFlagsText(const InternetAddress& address) {
   if (address.links.empty()) return {};

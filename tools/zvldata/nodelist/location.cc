@@ -52,18 +52,6 @@ constexpr auto kRegions = std::to_array<Region>({
 // the South Sandwich Islands").
 constexpr size_t kMostParts = 7;
 
-// A location cut at its '_'s; each part a view into the location.
-std::vector<std::string_view> PartsOf(std::string_view location) {
-  std::vector<std::string_view> parts;
-  size_t at = 0;
-  for (;;) {
-    const size_t blank = location.find('_', at);
-    parts.push_back(location.substr(at, blank == std::string_view::npos ? blank : blank - at));
-    if (blank == std::string_view::npos) return parts;
-    at = blank + 1;
-  }
-}
-
 // Parts `from` to `to` of the location, with the '_'s between them.
 std::string_view Span(std::string_view location, const std::vector<std::string_view>& parts,
                       size_t from, size_t to) {
@@ -148,7 +136,7 @@ std::optional<EndingCountry> CountryAtEnd(std::string_view location,
 }  // namespace
 
 Filing FilingOf(const std::string& location, long zone, const std::vector<long>& naZones) {
-  const std::vector<std::string_view> parts = PartsOf(location);
+  const std::vector<std::string_view> parts = SplitAt(location, '_');
   const size_t count = parts.size();
   const auto city = [&](size_t to) { return std::string(Span(location, parts, 0, to)); };
 
