@@ -343,5 +343,31 @@ TEST(ZvldataInternet, CheckAndDumpNameADamagedAddressFile) {
   EXPECT_EQ(Zvldata({"dump", dir}).out.find("internet"), std::string::npos);
 }
 
+// The weekly update keeps INTERNET.DAT with the others: its stamp vouches
+// for it, so a second run finds the directory current, and one changed by
+// hand is written again.
+TEST(ZvldataInternet, TheUpdatesStampVouchesForTheAddressFile) {
+  TempDir scratch;
+  std::filesystem::create_directory(scratch.path() + "/nl");
+  scratch.Write("nl/NODELIST.122",
+                MakeNodelist({"Zone,1,Z,Z,Z,-Unpublished-,300,CM,INA:z.example.org,ITN",
+                              ",1,B,Dunedin_NZL,S,-Unpublished-,300,CM,INA:b.example.org,IBN"}));
+  const std::string nl = scratch.path() + "/nl", dir = scratch.path() + "/data";
+  const Outcome first = Zvldata({"update", nl, dir});
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string written = zvl::testing::ReadFileBytes(dir + "/INTERNET.DAT");
+  ASSERT_EQ(written.size(), 2u * zvl::kInternetRecordLength);
+  const Outcome again = Zvldata({"update", nl, dir});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_NE(again.out.find("is current"), std::string::npos) << again.out;
+  std::string changed = written;
+  changed.replace(17, 1, "x");
+  scratch.Write("data/INTERNET.DAT", changed);
+  const Outcome mended = Zvldata({"update", nl, dir});
+  EXPECT_EQ(mended.status, 0) << mended.err;
+  EXPECT_EQ(mended.out.find("is current"), std::string::npos) << mended.out;
+  EXPECT_EQ(zvl::testing::ReadFileBytes(dir + "/INTERNET.DAT"), written);
+}
+
 }  // namespace
 }  // namespace zvldata
