@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,13 @@ std::optional<size_t> DecimalNumber(std::string_view digits);
 
 // Upper-cases a to z and nothing else, as the door's searches do.
 std::string UpperAscii(std::string_view text);
+
+// A hash by which a map keyed by std::string is searched with a view,
+// making no string for it (with std::equal_to<>).
+struct ViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 // `text` cut at each `separator`: one part more than it has separators,
 // each a view into `text`.

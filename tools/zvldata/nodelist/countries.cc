@@ -1,5 +1,7 @@
 #include "zvldata/nodelist/countries.h"
 
+#include <array>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -46,13 +48,17 @@ std::optional<std::string> Cp437Of(std::string_view utf8) {
   return out;
 }
 
-// How names are compared: '_' and blanks alike, letter case ignored.
-std::string Folded(std::string_view text) {
-  std::string folded = zvl::UpperCaseCp437(text);
-  for (char& c : folded) {
-    if (c == '_') c = ' ';
+// No country's name is longer: a longer text is none, and is not folded.
+constexpr size_t kLongestName = 48;
+
+// How names are compared: '_' and blanks alike, letter case ignored. The
+// folded text goes into `buffer`; empty when it would not fit.
+std::string_view Folded(std::string_view text, std::array<char, kLongestName>& buffer) {
+  if (text.size() > buffer.size()) return {};
+  for (size_t i = 0; i < text.size(); ++i) {
+    buffer[i] = text[i] == '_' ? ' ' : zvl::UpperCp437(text[i]);
   }
-  return folded;
+  return std::string_view(buffer.data(), text.size());
 }
 
 bool IsCode(std::string_view words) {
@@ -70,7 +76,7 @@ struct Named {
 };
 struct Index {
   std::unordered_map<std::string_view, Named> codes;
-  std::unordered_map<std::string, Named> names;
+  std::unordered_map<std::string, Named, ViewHash, std::equal_to<>> names;
 };
 
 const Index& TheIndex() {
@@ -81,7 +87,9 @@ const Index& TheIndex() {
       if (IsCode(text)) {
         made.codes.emplace(text, Named{alpha3, iso});
       } else if (const std::optional<std::string> cp437 = Cp437Of(text)) {
-        made.names.emplace(Folded(*cp437), Named{alpha3, iso});
+        std::array<char, kLongestName> buffer{};
+        const std::string_view folded = Folded(*cp437, buffer);
+        if (!folded.empty()) made.names.emplace(std::string(folded), Named{alpha3, iso});
       }
     };
     for (const IsoCountry& c : IsoCountries()) {
@@ -96,28 +104,42 @@ const Index& TheIndex() {
   return index;
 }
 
-std::optional<Named> NameNamed(std::string_view words) {
-  const auto& names = TheIndex().names;
-  const auto it = names.find(Folded(words));
-  if (it == names.end()) return std::nullopt;
-  return it->second;
+// The country `words` name, as a code or as a name.
+struct Found {
+  Named named;
+  bool byName;
+};
+std::optional<Found> Lookup(std::string_view words, Capitals capitals) {
+  if (words.empty() || words.size() > kLongestName) return std::nullopt;
+  std::array<char, kLongestName> buffer{};
+  const std::string_view folded = Folded(words, buffer);
+  const Index& index = TheIndex();
+  const std::string_view code = capitals == Capitals::kRequired ? words : folded;
+  if (IsCode(code)) {
+    if (const auto it = index.codes.find(code); it != index.codes.end()) {
+      return Found{it->second, false};
+    }
+  }
+  if (const auto it = index.names.find(folded); it != index.names.end()) {
+    return Found{it->second, true};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 std::span<const CountryAlias> CountryAliases() { return kAliases; }
 
-std::optional<std::string_view> CountryNamed(std::string_view words, Forms forms) {
-  std::optional<Named> named;
-  if (IsCode(words)) {
-    const auto& codes = TheIndex().codes;
-    if (const auto it = codes.find(words); it != codes.end()) named = it->second;
-  }
-  if (!named) named = NameNamed(words);
-  if (!named || (forms == Forms::kIso && !named->iso)) return std::nullopt;
-  return named->alpha3;
+std::optional<std::string_view> CountryNamed(std::string_view words, Forms forms,
+                                             Capitals capitals) {
+  const std::optional<Found> found = Lookup(words, capitals);
+  if (!found || (forms == Forms::kIso && !found->named.iso)) return std::nullopt;
+  return found->named.alpha3;
 }
 
-bool IsCountryName(std::string_view words) { return NameNamed(words).has_value(); }
+bool IsCountryName(std::string_view words) {
+  const std::optional<Found> found = Lookup(words, Capitals::kRequired);
+  return found && found->byName;
+}
 
 }  // namespace zvldata

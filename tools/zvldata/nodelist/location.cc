@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "directory/key_case.h"
 #include "zvldata/base/text.h"
@@ -62,22 +64,26 @@ std::string_view Span(std::string_view location, const std::vector<std::string_v
   return location.substr(begin, end - begin);
 }
 
-bool SameWords(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const char x = a[i] == '_' ? ' ' : zvl::UpperCp437(a[i]);
-    const char y = b[i] == '_' ? ' ' : zvl::UpperCp437(b[i]);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-// The region `words` names, by code or name in any letter case.
+// The region `words` names, by code or name in any letter case ('_' for
+// a blank): looked up, folded, among every region's code and name.
 std::optional<Region> RegionNamed(std::string_view words) {
-  for (const Region& r : kRegions) {
-    if (SameWords(words, r.code) || SameWords(words, r.name)) return r;
+  constexpr size_t kLongest = 32;  // "Newfoundland and Labrador" and room
+  static const std::unordered_map<std::string, size_t, ViewHash, std::equal_to<>> regions = [] {
+    std::unordered_map<std::string, size_t, ViewHash, std::equal_to<>> made;
+    for (size_t i = 0; i < kRegions.size(); ++i) {
+      made.emplace(zvl::UpperCaseCp437(kRegions[i].code), i);
+      made.emplace(zvl::UpperCaseCp437(kRegions[i].name), i);
+    }
+    return made;
+  }();
+  if (words.size() > kLongest) return std::nullopt;
+  std::array<char, kLongest> folded{};
+  for (size_t i = 0; i < words.size(); ++i) {
+    folded[i] = words[i] == '_' ? ' ' : zvl::UpperCp437(words[i]);
   }
-  return std::nullopt;
+  const auto it = regions.find(std::string_view(folded.data(), words.size()));
+  if (it == regions.end()) return std::nullopt;
+  return kRegions[it->second];
 }
 
 // Where a location ends in a region with something before it: the
@@ -109,8 +115,8 @@ std::optional<EndingCountry> CountryAtEnd(std::string_view location,
                                           const std::vector<std::string_view>& parts,
                                           bool anyCase) {
   const auto country = [&](size_t from, size_t to, Forms forms) {
-    const std::string_view words = Span(location, parts, from, to);
-    return anyCase ? CountryNamed(UpperAscii(words), forms) : CountryNamed(words, forms);
+    return CountryNamed(Span(location, parts, from, to), forms,
+                        anyCase ? Capitals::kAnyCase : Capitals::kRequired);
   };
   const size_t count = parts.size();
   for (size_t n = std::min(count, kMostParts); n >= 1; --n) {
@@ -157,7 +163,7 @@ Filing FilingOf(const std::string& location, long zone, const std::vector<long>&
                                  : std::find(naZones.begin(), naZones.end(), zone) != naZones.end();
   if (const std::optional<EndingRegion> r = RegionAtEnd(location, parts, count)) {
     const std::string_view words = Span(location, parts, count - r->parts, count);
-    if (northAmerican || !CountryNamed(UpperAscii(words))) {
+    if (northAmerican || !CountryNamed(words, Forms::kAll, Capitals::kAnyCase)) {
       return {std::string(r->region.code), city(count - r->parts)};
     }
   }
