@@ -140,5 +140,29 @@ TEST(ZvldataRealLists, EveryAddressAndPlaceTheFlagsAndLocationsName) {
   EXPECT_EQ(tqw.zz, 0);  // was 59
 }
 
+// Each real list's directory, addresses and all, dumped and built again:
+// the same files byte for byte, and the same dump.
+TEST(ZvldataRealLists, DumpAndBuildGiveTheImportBack) {
+  const std::string folder = RealListsFolder();
+  if (folder.empty()) GTEST_SKIP() << "the real lists are not here";
+  for (const char* list : {"FSXNET.233", "tqwnet.233"}) {
+    SCOPED_TRACE(list);
+    zvl::testing::TempDir scratch;
+    const std::string imported = scratch.path() + "/imported";
+    ASSERT_EQ(Zvldata({"import", folder + "/" + list, imported}).status, 0);
+    const Outcome dump = Zvldata({"dump", imported});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const std::string built = scratch.path() + "/built";
+    std::string err;
+    ASSERT_EQ(testing::BuildFrom(scratch, dump.out, built, &err), 0) << err;
+    EXPECT_EQ(Zvldata({"dump", built}).out, dump.out);
+    auto before = testing::ReadDir(imported), after = testing::ReadDir(built);
+    ASSERT_EQ(before.count("INTERNET.DAT"), 1u);
+    before.erase("ZVLDATA.STM");  // import's stamp names the list it read
+    after.erase("ZVLDATA.STM");
+    EXPECT_EQ(before, after);
+  }
+}
+
 }  // namespace
 }  // namespace zvldata
