@@ -51,7 +51,7 @@ void Import(std::string_view list, uint8_t select) {
   // CSV that import --csv prints.
   Check(nodes == result.nodes);
   for (const zvldata::Node& node : nodes) {
-    for (const std::string& value : node) {
+    for (const std::string& value : node.values) {
       for (char c : value) Check(!zvldata::IsStoredControl(static_cast<unsigned char>(c)));
     }
   }

@@ -49,6 +49,24 @@ TEST(ZvldataDump, AwkwardValuesComeBackTheSame) {
   EXPECT_NE(dump.find("\" \",\"  Turkey\",zzz,,"), std::string::npos) << dump;
 }
 
+// Addresses of each kind, written as dump writes them: INTERNET.DAT is
+// built again byte for byte, and the dump gives the column back.
+TEST(ZvldataDump, AddressesComeBackTheSame) {
+  const std::string csv =
+      "state,city,hub_id,node_id,bbs_name,phone,baud,sysop,internet\n"
+      "NZL,Dunedin,1,1/1,Telnet,,,S,\"INA:bbs.example.org,ITN:2323,IBN\"\n"
+      "TX,Waco,1,1/2,Plain,,,S,\n"
+      "DEU,Berlin,1,1/3,Six,,,S,\"INA:[2001:db8::2],ITN:2323,IBN:[2001:db8::1]\"\n"
+      "USA,Perrysburg,1,1/4,Mail,,,S,\"INA:mail.example.org,IBN:24555,MO\"\n"
+      "GBR,London,1,1/5,Box,,,S,\"IEM:fido@example.org,MO\"\n"
+      "AUS,Perth,1,1/6,Four,,,S,\"INA:h.example.org,ITN,IBN,IFC,IFT:t.example.org:2121\"\n";
+  TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  ASSERT_EQ(BuildFrom(scratch, csv, dir), 0);
+  EXPECT_EQ(ReadDir(dir).count("INTERNET.DAT"), 1u);
+  EXPECT_EQ(RoundTrip(csv), csv);
+}
+
 TEST(ZvldataDump, FixtureDumpsBothListsAndEachAlone) {
   TempDir scratch;
   const std::string dir = scratch.path() + "/data";

@@ -74,12 +74,14 @@ Tree Snapshot(const std::string& root) {
   return tree;
 }
 
-// Only the thirteen data files of `dir`.
+// Only the data files of `dir`: the thirteen, and the address file of a
+// directory with addresses.
 Tree DataOf(const Tree& tree) {
   Tree data;
   for (const char* name : kDataNames) {
     if (auto found = tree.find(name); found != tree.end()) data.insert(*found);
   }
+  if (auto found = tree.find("INTERNET.DAT"); found != tree.end()) data.insert(*found);
   return data;
 }
 
@@ -308,6 +310,43 @@ TEST_F(ZvldataReplace, EachCallOfTheTablesIsMade) {
     }
     EXPECT_GT(calls, 0) << "zvldata never calls " << call;
   }
+}
+
+// A generation with addresses over one without, and one without over one
+// with, each step of the file calls failed or killed in turn: DIR is whole
+// old or whole new, and an old INTERNET.DAT never stays in a new one.
+TEST_F(ZvldataReplace, TheAddressFileGoesWithItsGeneration) {
+  const std::string withAddresses =
+      "state,city,hub_id,node_id,bbs_name,phone,baud,sysop,internet\n"
+      "NZL,Dunedin,1,1/1,Agency,,,Paul,\"INA:bbs.example.org,ITN:2323,IBN\"\n"
+      "USA,Perrysburg,1,1/2,Error 404,,,Todd,\n";
+  scratch.Write("addresses.csv", withAddresses);
+  const std::string addressesCsv = root + "/addresses.csv";
+  const auto built = [&](const std::string& csv) {
+    const std::string ref = root + "/ref";
+    std::ostringstream o, e;
+    EXPECT_EQ(RunBuild(csv, ref, o, e), 0) << e.str();
+    Tree tree = Snapshot(ref);
+    fs::remove_all(ref);
+    return tree;
+  };
+  const std::string plainCsv = newCsv;
+  const Tree addressData = built(addressesCsv), plainData = built(plainCsv);
+  ASSERT_EQ(addressData.count("INTERNET.DAT"), 1u);
+  dir = bbs + "/data";
+  for (const bool addressesFirst : {true, false}) {
+    SCOPED_TRACE(addressesFirst ? "addresses, then none" : "none, then addresses");
+    fs::remove_all(root + "/old");
+    std::ostringstream o, e;
+    ASSERT_EQ(RunBuild(addressesFirst ? addressesCsv : plainCsv, root + "/old", o, e), 0);
+    oldData = addressesFirst ? addressData : plainData;
+    newData = addressesFirst ? plainData : addressData;
+    newCsv = addressesFirst ? plainCsv : addressesCsv;
+    for (const char* call : {"open", "write", "link", "renameat2", "unlink"}) {
+      EveryStep(call, true, false);
+    }
+  }
+  newCsv = plainCsv;
 }
 
 TEST_F(ZvldataReplace, ApplyDiffOutputIsWholeOldOrWholeNew) {

@@ -187,9 +187,9 @@ constexpr Command kCommands[] = {
     {"build", "NODES.csv DIR", kBuildHelp.View(), kSyntax<BuildOptions, kBuildTables, Build>},
     {"check", "DIR",
      "Validates the files in DIR. Prints each problem as an error\n"
-     "(the door would fail or lose records) or a warning (the door\n"
-     "reads it but shows it wrongly). Exit status 0 when there is no\n"
-     "error.\n",
+     "(the door would fail or lose records or addresses) or a\n"
+     "warning (the door reads it but shows it wrongly). Exit status 0\n"
+     "when there is no error.\n",
      kSyntax<NoOptions, kNoTables, Check>},
     {"dump", "DIR",
      "Writes the records of DIR to standard output as CSV. Without\n"
@@ -208,6 +208,9 @@ constexpr Command kCommands[] = {
      "become the nearest letter or ?. City_ST, City_ST_US and\n"
      "City_PR_CA give the state; a lone code that is also a\n"
      "country's (NL, DE) only in zone 1, or the --na-zone zones.\n"
+     "A country last (City_NZL, City_NZ, City_New_Zealand, City_UK)\n"
+     "gives its ISO alpha-3 code; ZZ stays for the rest. The\n"
+     "internet flags (INA, ITN, IBN, ..., MO) go to INTERNET.DAT.\n"
      "Phones 1-AAA-EEE-NNNN become (AAA) EEE-NNNN, 000-... forms\n"
      "-Internet-, numbers too long for the field -Long number-.\n"
      "--csv writes the NODES.csv that build takes to standard\n"
@@ -233,9 +236,11 @@ constexpr Command kCommands[] = {
      "Writes a web view of DIR into the folder OUT, replaced whole as\n"
      "DIR is: index.html (the records inline) with view.js and\n"
      "view.css beside it; both lists in every List By order, and\n"
-     "the door's searches. Needs no network; serve OUT as static\n"
-     "files or open index.html. --title sets its heading. build,\n"
-     "import and update take --html OUT to refresh it after DIR.\n",
+     "the door's searches; the internet addresses, telnet ones as\n"
+     "telnet:// links, found by host. Needs no network; serve OUT\n"
+     "as static files or open index.html. --title sets its heading.\n"
+     "build, import and update take --html OUT to refresh it after\n"
+     "DIR.\n",
      kSyntax<HtmlOptions, kHtmlCommandTables, Html>},
 };
 

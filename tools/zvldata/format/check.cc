@@ -16,6 +16,7 @@
 #include "directory/records.h"
 #include "zvldata/base/folder.h"
 #include "zvldata/base/text.h"
+#include "zvldata/format/check_internet.h"
 #include "zvldata/format/nodes.h"
 #include "zvldata/format/records.h"
 
@@ -345,6 +346,10 @@ CheckResult CheckDirectory(const std::string& dir) {
   CheckControls(kHubLayout, hub, report);
   for (const zvl::ListByOrder& index : zvl::kListByOrders) {
     CheckIndex(folder, index, index.list == zvl::List::State ? state : hub, report);
+  }
+  for (Finding& f : CheckInternetFile(folder, state.usable ? &state.bytes : nullptr,
+                                      hub.usable ? &hub.bytes : nullptr)) {
+    result.findings.push_back(std::move(f));
   }
   return result;
 }

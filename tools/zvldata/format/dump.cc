@@ -10,6 +10,8 @@
 #include "zvldata/base/csv.h"
 #include "zvldata/base/folder.h"
 #include "zvldata/base/text.h"
+#include "zvldata/format/internet_records.h"
+#include "zvldata/format/internet_text.h"
 #include "zvldata/format/records.h"
 
 namespace zvldata {
@@ -127,10 +129,16 @@ DumpResult DumpDirectory(const std::string& dir, DumpWhat what) {
     }
   }
 
+  // The addresses, of the list dumped (the State list's for NODES.csv).
+  std::vector<std::string> internet;
+  const Records& list = what == DumpWhat::Hub ? hub : state;
+  if (!InternetColumn(folder, list.bytes, *list.layout, internet, result.error)) return result;
+
   std::string csv;
   for (size_t c = 0; c < columns.size(); ++c) {
     csv += (c > 0 ? "," : "") + std::string(zvl::InfoOf(columns[c].field).column);
   }
+  if (!internet.empty()) csv += "," + std::string(kInternetColumn);
   csv += '\n';
   for (int k = 1; k <= count; ++k) {
     for (size_t c = 0; c < columns.size(); ++c) {
@@ -146,6 +154,7 @@ DumpResult DumpDirectory(const std::string& dir, DumpWhat what) {
       if (c > 0) csv += ',';
       csv += *value;
     }
+    if (!internet.empty()) csv += "," + CsvValue(internet[static_cast<size_t>(k) - 1]);
     csv += '\n';
   }
   result.csv = std::move(csv);

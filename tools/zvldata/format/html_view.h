@@ -24,7 +24,8 @@ inline constexpr std::string_view kDefaultHtmlTitle = "Zolvane Node Directory";
 HtmlViewResult MakeHtmlView(const std::string& dir, std::string_view title);
 
 // Reads the file `name` of a directory whole into `bytes`; false with the
-// reason, naming the file, in `error`.
+// reason, naming the file, in `error`. The address file (INTERNET.DAT) of
+// a directory without one reads as no bytes.
 using DirectoryReader =
     std::function<bool(std::string_view name, std::string& bytes, std::string& error)>;
 

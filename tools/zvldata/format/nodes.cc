@@ -8,6 +8,7 @@
 #include "directory/records.h"
 #include "kit/cp437.h"
 #include "zvldata/base/text.h"
+#include "zvldata/format/internet_text.h"
 
 namespace zvldata {
 
@@ -72,6 +73,29 @@ bool StoreCell(const CsvCell& cell, const FieldInfo& info, std::string& stored,
   }
   stored = StoredValue(bytes, info.width);
   return true;
+}
+
+// The internet column's cell as an address: ASCII flags, every one read.
+bool StoreInternet(const CsvCell& cell, zvl::InternetAddress& address,
+                   std::vector<Problem>& problems) {
+  std::string text;
+  for (size_t k = 0; k < cell.text.size(); ++k) {
+    const char32_t ch = cell.text[k];
+    if (ch < 0x21 || ch > 0x7E) {
+      problems.push_back({cell.at[k], std::string(kInternetColumn) + ": " + CodePointName(ch) +
+                                          " has no place in an internet flag (ASCII only: "
+                                          "punycode for other letters, no blanks)"});
+      return false;
+    }
+    text += static_cast<char>(ch);
+  }
+  if (text.empty()) return true;
+  std::vector<std::string> why;
+  address = ReadInternetFlags(SplitFlags(text), OtherFlags::kRefused, why);
+  for (const std::string& w : why) {
+    problems.push_back({cell.start, std::string(kInternetColumn) + ": " + w});
+  }
+  return why.empty();
 }
 
 // An unquoted value without the blanks around it (a spreadsheet or a hand
@@ -178,14 +202,26 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
     problems.push_back({header.start, FirstRowHint(header)});
     return false;
   }
-  std::vector<Field> columns;
+  // Each column's field; none for the internet column.
+  std::vector<std::optional<Field>> columns;
   std::array<bool, zvl::kFieldCount> seen{};
+  bool internetSeen = false;
   for (const CsvCell& cell : header.cells) {
     const std::string name = HeaderName(cell.text);
     const std::optional<Field> field = FieldNamed(name);
+    if (!field && name == kInternetColumn) {
+      if (internetSeen) {
+        problems.push_back({cell.start, "column \"" + name + "\" named twice"});
+        return false;
+      }
+      internetSeen = true;
+      columns.push_back(std::nullopt);
+      continue;
+    }
     if (!field) {
       problems.push_back({cell.start, "unknown column \"" + Utf8(cell.text) +
-                                          "\"; the columns are " + Columns(", ")});
+                                          "\"; the columns are " + Columns(", ") +
+                                          ", and internet if you like"});
       return false;
     }
     if (seen[static_cast<int>(*field)]) {
@@ -234,9 +270,12 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
     for (size_t k = 0; k < columns.size(); ++k) {
       CsvCell& cell = row.cells[k];
       if (TrimCell(cell) && notes->trimmed++ == 0) notes->firstTrimmed = cell.start;
-      good =
-          StoreCell(cell, zvl::InfoOf(columns[k]), node[static_cast<int>(columns[k])], problems) &&
-          good;
+      if (!columns[k]) {
+        good = StoreInternet(cell, node.internet, problems) && good;
+        continue;
+      }
+      const Field column = *columns[k];
+      good = StoreCell(cell, zvl::InfoOf(column), node[static_cast<int>(column)], problems) && good;
     }
     if (!good) continue;
     const std::string& id = node[static_cast<int>(Field::NodeId)];

@@ -8,6 +8,7 @@
 #include "zvldata/base/csv.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/nodes.h"
+#include "zvldata/nodelist/internet_flags.h"
 #include "zvldata/nodelist/location.h"
 
 namespace zvldata {
@@ -128,6 +129,8 @@ class Importer {
     }
     row_ += CsvValue(utf8);
   }
+
+  void Internet(zvl::InternetAddress address) { node_.internet = std::move(address); }
 
   void EndRow() {
     result_.csv += row_;
@@ -365,8 +368,10 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
     importer.Add(phone, Field::PhoneNumber);
     importer.Add(importer.Clean(fields[6], line, "baud rate"), Field::BaudRate);
     importer.Add(Blanks(importer.Clean(fields[4], line, "sysop name")), Field::SysopName);
+    importer.Internet(InternetOfEntry(fields, line, result.warnings));
     importer.EndRow();
   }
+  AddInternetColumn(result);
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "directory/file_names.h"
 #include "kit/outside_text.h"
 #include "zvldata/base/text.h"
 
@@ -117,7 +118,7 @@ std::optional<Stamp> Stamp::Read(const Folder& dir) {
   const std::vector<std::string_view> lines = Lines(text);
   if (lines.empty() || lines[0] != kHeader) return std::nullopt;
   std::vector<std::string> unseen;
-  for (const auto& file : MakeDataFiles({})) unseen.push_back(file.first);
+  for (const std::string_view name : zvl::kDirectoryFileNames) unseen.emplace_back(name);
   Stamp stamp;
   bool anyData = false;
   std::string there;

@@ -22,9 +22,13 @@ using Note = std::function<void(const std::string&)>;
 
 std::string Reason() { return std::strerror(errno); }
 
-// What zvldata writes or once wrote in DIR: the data files, and the
-// ".NAME.zvldata-PID" files an older zvldata left when it was killed.
+// What zvldata writes or once wrote in DIR: the data files (an address
+// file this generation has none for too), and the ".NAME.zvldata-PID"
+// files an older zvldata left when it was killed.
 bool IsOurs(const DataFiles& files, const std::string& entry) {
+  for (const std::string_view name : UnwrittenNames(files)) {
+    if (entry == name) return true;
+  }
   const auto beside = ParseBesideName(entry);
   for (const auto& file : files) {
     if (entry == file.first) return true;
