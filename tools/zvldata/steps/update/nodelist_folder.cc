@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "zvldata/base/counted.h"
 #include "zvldata/base/nanoseconds.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/store/shared_folder.h"
@@ -52,13 +53,15 @@ NodelistFolder LookAtNodelistFolder(const UpdateRun& run) {
   // Needs the sysop, so said every run: a wrong time outranks nothing,
   // but the file may be the week's own.
   const long long clock = NowNanoseconds();
+  Counted<std::string> ahead;
   for (const FolderFile& f : nl.files) {
     if (!IsDatedAhead(f, clock)) continue;
-    run.err << "zvldata: warning: " << nl.folder.PathOf(f.file.name) << " is dated "
-            << (f.modified - clock) / kDayNanoseconds
-            << " days ahead of the clock: read after the files dated before now; if it is the "
-               "newest, give it the right time (touch it)\n";
+    ahead.Add(nl.folder.PathOf(f.file.name) + " is dated " +
+              std::to_string((f.modified - clock) / kDayNanoseconds) +
+              " days ahead of the clock: read after the files dated before now; if it is the "
+              "newest, give it the right time (touch it)");
   }
+  SayLines(run.err, ahead, kNotesSaid, "zvldata: warning: ");
   if (nl.files.empty()) nl.ends = Refuse(run, NoListIn(run));
   return nl;
 }
