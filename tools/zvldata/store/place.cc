@@ -88,11 +88,19 @@ Place FindPlace(const std::string& given, bool accepted, PlaceOf of, bool offere
   place.given = given;
   std::string path = WithoutTrailingSlashes(given);
   if (path.empty()) path = ".";
-  WalkedPath walked = WalkPath(path, SharedWayCheck(accepted, offered),
+  WalkedPath walked = WalkPath(path, SharedWayCheck(accepted, offered, /*beside=*/true),
                                of == PlaceOf::kFile ? LastLink::kStopped : LastLink::kFollowed);
   place.refusal = std::move(walked.refusal);
+  // The folder itself, once its way is sound.
+  const auto own = [&] {
+    if (of == PlaceOf::kFolder && place.refusal.empty() && place.exists &&
+        S_ISDIR(place.st.st_mode)) {
+      place.refusal = SharedFolderRefusal(given, place.st, FolderUse::kRead, accepted, offered);
+    }
+  };
   if (walked.left.empty()) {
     PlaceOfFolder(walked.folder, place);
+    own();
     return place;
   }
   if (walked.error == 0) {
@@ -100,6 +108,7 @@ Place FindPlace(const std::string& given, bool accepted, PlaceOf of, bool offere
     place.name = walked.left[0];
     place.exists = true;
     place.st = walked.last;
+    own();
     return place;
   }
   if (walked.error != ENOENT || walked.openFailed || !walked.linkPath.empty()) {

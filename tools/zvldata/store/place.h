@@ -36,8 +36,12 @@ enum class PlaceOf { kFolder, kFile };
 
 // The place of `given`, as one walk finds it. A run of root's records the
 // first folder on the way that another user may write (unless the sysop
-// `accepted` it; `offered` as for SharedWayCheck) and walks on, so what
-// the place holds can still be read; nothing may be written there.
+// `accepted` it; `offered` as for SharedWayCheck), then a folder holding
+// the place that others may add names to (a sticky one, as /tmp), then
+// the folder at the place itself (DIR, OUT) when another user owns it or
+// may write it: its files could be swapped under root's run for links,
+// FIFOs or files of root's, and a new generation given to its owner. The
+// walk goes on past a refusal; nothing may be read or written there.
 Place FindPlace(const std::string& given, bool accepted, PlaceOf of = PlaceOf::kFolder,
                 bool offered = true);
 
