@@ -75,13 +75,13 @@ Imported Import(const std::string& list, const std::vector<std::string>& options
   if (result.run.status != 0) return result;
   result.records = RecordsOf(dir);
   // What import writes is sound, and dump gives back import --csv.
-  EXPECT_TRUE(CheckDirectory(dir).Sound());
+  EXPECT_TRUE(CheckDirectory(Folder(dir)).Sound());
   auto csvArgs = args;
   csvArgs.insert(csvArgs.begin() + 1, "--csv");
   csvArgs.push_back(path);
   const Outcome csv = Zvldata(csvArgs);
   EXPECT_EQ(csv.status, 0) << csv.err;
-  EXPECT_EQ(DumpDirectory(dir, DumpWhat::Nodes).csv, csv.out);
+  EXPECT_EQ(DumpDirectory(Folder(dir), DumpWhat::Nodes).csv, csv.out);
   return result;
 }
 

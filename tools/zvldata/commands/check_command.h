@@ -5,8 +5,13 @@
 
 namespace zvldata {
 
-// zvldata check: validates DIR and prints what it found. Returns an exit
-// status.
-int RunCheck(const std::string& dir, std::ostream& out);
+struct CheckOptions {
+  bool allowSharedFolder = false;  // root may read a DIR another user may change
+};
+
+// zvldata check: validates DIR and prints what it found on `out`; root's
+// refusal of DIR goes to `err`. Returns an exit status.
+int RunCheck(const std::string& dir, std::ostream& out, std::ostream& err,
+             const CheckOptions& options = {});
 
 }  // namespace zvldata

@@ -39,12 +39,13 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
   }
   std::vector<Node> nodes;
   if (!NodesOfImport(result, nothing, nodes, err)) return kExitRefused;
-  if (const int status = WriteDirectory(MakeDataFiles(nodes), options.dir, options.store, out, err);
+  const DataFiles files = MakeDataFiles(nodes);
+  if (const int status = WriteDirectory(files, options.dir, options.store, out, err);
       status != kExitOk) {
     return status;
   }
   out << ImportSummary(result, options.dir);
-  if (const int status = WriteHtmlAfter(options.dir, options.html, options.store, out, err);
+  if (const int status = WriteHtmlAfter(options.dir, files, options.html, options.store, out, err);
       status != kExitOk) {
     return status;
   }

@@ -1,6 +1,6 @@
 #include "zvldata/steps/write_html_view.h"
 
-#include <sys/stat.h>
+#include <functional>
 
 #include "zvldata/base/folder.h"
 #include "zvldata/format/html_view.h"
@@ -11,30 +11,31 @@
 namespace zvldata {
 namespace {
 
-// Whether the folder at `out` is the folder `dir` names.
-bool SameFolder(const std::string& dir, const Place& out) {
-  struct stat st {};
-  return out.exists && Folder(dir).Stat(st) && SameFile(st, out.st);
+// Whether the folder at `out` is the folder `dir` names, each where one
+// walk of its path finds it.
+bool SameFolder(const std::string& dir, const Place& out, const StoreRules& rules) {
+  const Place place = FindPlace(dir, rules.allowSharedFolder);
+  return out.exists && place.exists && SameFile(place.st, out.st);
 }
 
-}  // namespace
-
-int WriteHtmlView(const std::string& dir, const std::string& out, std::string_view title,
-                  const StoreRules& rules, std::ostream& messages, std::ostream& err) {
+// The view `make` makes of `dir`, into `out`.
+int WriteView(const std::string& dir, const std::function<HtmlViewResult()>& make,
+              const std::string& out, const StoreRules& rules, std::ostream& messages,
+              std::ostream& err) {
   // OUT's folder, found once: what is read there and what is written.
   const Place place = FindPlace(out, rules.allowSharedFolder);
   // A view swapped in for DIR would take the door's files out of its folder.
-  if (SameFolder(dir, place)) {
+  if (SameFolder(dir, place, rules)) {
     err << "zvldata: " << out << " is the directory itself; the web view needs a folder of its "
         << "own\n";
     return kExitRefused;
   }
-  const HtmlViewResult view = MakeHtmlView(dir, title);
+  const HtmlViewResult view = make();
   if (!view.ok) {
     err << "zvldata: " << view.error << "; nothing changed in " << out << "\n";
     return kExitRefused;
   }
-  if (DirectoryHolds(place, view.files)) {
+  if (place.refusal.empty() && DirectoryHolds(place, view.files)) {
     messages << "zvldata: the web view in " << out << " is current; nothing written\n";
     return kExitOk;
   }
@@ -46,9 +47,26 @@ int WriteHtmlView(const std::string& dir, const std::string& out, std::string_vi
   return kExitOk;
 }
 
-int WriteHtmlAfter(const std::string& dir, const std::string& out, const StoreRules& rules,
-                   std::ostream& messages, std::ostream& err) {
-  return out.empty() ? kExitOk : WriteHtmlView(dir, out, kDefaultHtmlTitle, rules, messages, err);
+}  // namespace
+
+int WriteHtmlView(const std::string& dir, const std::string& out, std::string_view title,
+                  const StoreRules& rules, std::ostream& messages, std::ostream& err) {
+  Folder folder;
+  std::string why;
+  bool refused = false;
+  if (!OpenDirectoryToRead(dir, rules.allowSharedFolder, folder, why, refused)) {
+    err << "zvldata: " << why << "; nothing changed in " << out << "\n";
+    return kExitRefused;
+  }
+  return WriteView(
+      dir, [&] { return MakeHtmlView(folder, title); }, out, rules, messages, err);
+}
+
+int WriteHtmlAfter(const std::string& dir, const DataFiles& files, const std::string& out,
+                   const StoreRules& rules, std::ostream& messages, std::ostream& err) {
+  if (out.empty()) return kExitOk;
+  return WriteView(
+      dir, [&] { return MakeHtmlView(files, kDefaultHtmlTitle); }, out, rules, messages, err);
 }
 
 }  // namespace zvldata

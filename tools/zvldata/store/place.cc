@@ -79,6 +79,28 @@ bool OpenPlacedFolder(const Place& place, Folder& folder) {
   return folder.OpenIn(place.parent, place.name);
 }
 
+bool OpenDirectoryToRead(const std::string& given, bool accepted, Folder& folder, std::string& why,
+                         bool& refused) {
+  const Place place = FindPlace(given, accepted);
+  refused = !place.refusal.empty();
+  int error = 0;
+  if (refused) {
+    why = place.refusal;
+  } else if (!place.error.empty()) {
+    why = place.error;
+  } else if (!place.exists) {
+    error = ENOENT;
+  } else if (!S_ISDIR(place.st.st_mode)) {
+    why = given + ": not a directory";
+  } else if (!folder.OpenIn(place.parent, place.name, given)) {
+    error = errno;
+  } else {
+    return true;
+  }
+  if (error != 0) why = given + ": " + Reason(error);
+  return false;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

@@ -49,6 +49,14 @@ Place FindPlace(const std::string& given, bool accepted, PlaceOf of = PlaceOf::k
 // when there is none.
 bool OpenPlacedFolder(const Place& place, Folder& folder);
 
+// The directory the sysop named `given`, opened to read from (check, dump,
+// html): found as FindPlace finds it, and so refused to root where another
+// user may change it or a folder on the way to it, unless `accepted`.
+// Shown in messages as `given`. False with `why`, a message naming
+// `given`: root's refusal (`refused` set), or why no folder is there.
+bool OpenDirectoryToRead(const std::string& given, bool accepted, Folder& folder, std::string& why,
+                         bool& refused);
+
 // Whether `a` and `b` are one folder or file, by device and inode.
 bool SameFile(const struct stat& a, const struct stat& b);
 

@@ -10,7 +10,11 @@ namespace zvldata {
 DirectoryLook LookAtDirectory(const UpdateRun& run, const NodelistFolder& nl) {
   DirectoryLook dir;
   dir.place = FindPlace(run.dir, run.store.allowSharedFolder);
-  if (Folder held; OpenPlacedFolder(dir.place, held)) dir.stamp = Stamp::Read(held);
+  if (!dir.place.refusal.empty()) {
+    dir.ends = Refuse(run, dir.place.refusal);
+    return dir;
+  }
+  if (Folder held; OpenPlacedFolder(dir.place, held)) dir.stamp = Stamp::Read(held, &dir.files);
   dir.current = dir.stamp && dir.stamp->inputs == Stamp::InputsOf(run.reading, nl.files);
   return dir;
 }
@@ -36,7 +40,7 @@ int SayCurrent(const UpdateRun& run, const NodelistFolder& nl, const DirectoryLo
   if (const int status = ClearBesideDirectory(run, dir.place); status != kExitOk) return status;
   run.said << "zvldata: " << run.dir << " is current with " << nl.folder.PathOf(dir.stamp->list)
            << "; no new file in " << run.nlDir << " since; nothing written\n";
-  if (const int status = WriteHtmlAfter(run.dir, run.html, run.store, run.said, run.err);
+  if (const int status = WriteHtmlAfter(run.dir, dir.files, run.html, run.store, run.said, run.err);
       status != kExitOk) {
     return status;
   }
