@@ -48,10 +48,11 @@ inline std::string MakeNodelist(const std::vector<std::string>& lines, ListForm 
 
 #ifdef ZVL_HAVE_LIBARCHIVE
 // A ZIP archive holding `files` (name, bytes) at its root.
-// An archive in libarchive's `format` (ARCHIVE_FORMAT_ZIP, ..._7ZIP).
+// An archive in libarchive's `format` (ARCHIVE_FORMAT_ZIP, ..._7ZIP), of at
+// most `megabytes`.
 inline std::string MakeArchive(const std::vector<std::pair<std::string, std::string>>& files,
-                               int format) {
-  std::vector<char> buffer(1 << 20);
+                               int format, size_t megabytes = 1) {
+  std::vector<char> buffer(megabytes << 20);
   size_t used = 0;
   archive* zip = archive_write_new();
   archive_write_set_format(zip, format);
@@ -93,8 +94,9 @@ inline std::string MakeCompressed(const std::string& bytes, int filter, bool tar
   return std::string(buffer.data(), used);
 }
 
-inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& files) {
-  return MakeArchive(files, ARCHIVE_FORMAT_ZIP);
+inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& files,
+                           size_t megabytes = 1) {
+  return MakeArchive(files, ARCHIVE_FORMAT_ZIP, megabytes);
 }
 #endif
 

@@ -2,8 +2,10 @@
 
 // The real zvldata program, run as a shell or cron would run it.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,10 @@ struct ProgramRun {
   int outFd = -1;                // standard output, closed here; -1: kept in `out`
   mode_t umask = 022;
   rlim_t memory = 0;  // bytes of address space when not 0
+  // Killed (SIGKILL) when still running after this many seconds: a run
+  // that would hang for ever fails its test instead. Generous: a deadline,
+  // not a measure.
+  int timeoutSeconds = 120;
 };
 
 struct ProgramRan {
@@ -76,6 +82,13 @@ inline ProgramRan RunZvldataProgram(const ProgramRun& run) {
   if (run.outFd >= 0) ::close(run.outFd);
   int wstatus = 0;
   rusage usage{};
+  // Readable once the run ends; a kernel without pidfds just waits.
+  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (ended >= 0) {
+    pollfd wait = {ended, POLLIN, 0};
+    if (::poll(&wait, 1, run.timeoutSeconds * 1000) == 0) ::kill(pid, SIGKILL);
+    ::close(ended);
+  }
   ::wait4(pid, &wstatus, 0, &usage);
   ProgramRan ran;
   ran.peakKb = usage.ru_maxrss;
