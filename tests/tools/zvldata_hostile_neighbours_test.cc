@@ -279,17 +279,19 @@ TEST(ZvldataHostileNeighbours,
   EXPECT_EQ(page.find("QQQQQQQQQQ"), std::string::npos);
 }
 
-// Another user's process, holding a lock of its own at `path` until the
-// destructor ends it.
+// Another user's process, holding a lock on `path` (a lock file of its
+// own, made when missing, or a folder it may read) until the destructor
+// ends it.
 class LockHeldByNobody {
  public:
   explicit LockHeldByNobody(const std::string& path) {
     int ready[2];
     if (::pipe(ready) != 0) return;
+    const bool folder = fs::is_directory(path);
     pid_ = ::fork();
     if (pid_ == 0) {
       if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(1);
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0444);
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? 0 : O_CREAT), 0444);
       if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
       (void)::write(ready[1], "x", 1);
       for (;;) ::pause();
@@ -394,6 +396,26 @@ TEST(ZvldataHostileNeighbours, NldirsOwnerReadsByTheirOwnGroups) {
             std::string::npos)
       << ran.err;
   EXPECT_FALSE(fs::exists(f.dir));
+}
+
+// Any user who may read NLDIR may hold it, as one update holds it against
+// another: root's update waits for none of theirs.
+TEST(ZvldataHostileNeighbours, AnotherUserHoldingNldirNeverHoldsRootsUpdate) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs a process of another user's";
+  testing::Folders f;
+  ::chmod(f.scratch.path().c_str(), 0755);
+  f.PutWeeks351And358();
+  const LockHeldByNobody holder(f.nl);
+  ASSERT_TRUE(holder.held());
+  const testing::ProgramRan ran = Zvl({"update", "--quiet", "--wait", "5", f.nl, f.dir});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_NE(ran.err.find("zvldata: warning: " + f.nl + " is held by process "), std::string::npos)
+      << ran.err;
+  EXPECT_NE(ran.err.find(" of user nobody, not by an update of root's: this update goes on "
+                         "without waiting for it\n"),
+            std::string::npos)
+      << ran.err;
+  EXPECT_TRUE(fs::exists(f.dir + "/STATE.DAT"));
 }
 
 }  // namespace

@@ -1,15 +1,34 @@
 #include "zvldata/steps/update/nodelist_folder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
 #include "zvldata/base/counted.h"
 #include "zvldata/base/nanoseconds.h"
 #include "zvldata/steps/exit_status.h"
+#include "zvldata/store/replace_lock.h"
 #include "zvldata/store/shared_folder.h"
 #include "zvldata/store/write_file.h"
 
 namespace zvldata {
+
+namespace {
+
+// Whether, for a run of root's, the folder is held by a process of another
+// user's, and which.
+bool HeldByAnotherUser(const Folder& folder, pid_t& holder, uid_t& owner) {
+  if (::geteuid() != 0) return false;
+  holder = FlockHolder(folder.fd());
+  struct stat st {};
+  if (holder <= 0 || ::stat(("/proc/" + std::to_string(holder)).c_str(), &st) != 0) return false;
+  owner = st.st_uid;
+  return owner != 0;
+}
+
+}  // namespace
 
 std::string NoListIn(const UpdateRun& run) {
   return run.nlDir + " holds no nodelist (looked for " + run.listBase + ".nnn and packed " +
@@ -31,9 +50,18 @@ NodelistFolder LookAtNodelistFolder(const UpdateRun& run) {
   }
   // One update of a folder at a time, from its listing to its stamp: runs
   // started together write DIR once, and those that waited find it current.
-  if (!nl.folder.Hold(run.store.waitSeconds, [&] {
-        run.said << "zvldata: waiting for another update of " << run.nlDir << "\n" << std::flush;
-      })) {
+  // Any user who may read NLDIR may hold it: root's run waits only for a
+  // process of root's.
+  pid_t holder = 0;
+  uid_t owner = 0;
+  if (!nl.folder.Hold(0, [] {}) && HeldByAnotherUser(nl.folder, holder, owner)) {
+    run.err << "zvldata: warning: " << run.nlDir << " is held by process " << holder << " of user "
+            << UserName(owner)
+            << ", not by an update of root's: this update goes on without waiting for it\n";
+  } else if (!nl.folder.Hold(run.store.waitSeconds, [&] {
+               run.said << "zvldata: waiting for another update of " << run.nlDir << "\n"
+                        << std::flush;
+             })) {
     Refuse(run, "another update of " + run.nlDir + " still runs after " +
                     std::to_string(run.store.waitSeconds) + " seconds; try again later");
     nl.ends = kExitBusy;
