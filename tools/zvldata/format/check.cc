@@ -173,7 +173,8 @@ void CheckIndex(const Folder& dir, const zvl::ListByOrder& index, const RecordFi
   PadToCount(bytes, entries, kIndexEntryLength);
 
   std::vector<int> zero, past, odd;
-  std::vector<int> seen(static_cast<size_t>(records.count) + 1, 0);
+  // Only a file read has records to mark: one too large to read is counted, not held.
+  std::vector<int> seen(records.usable ? static_cast<size_t>(records.count) + 1 : 1, 0);
   std::vector<int> twice;
   int previous = 0, previousEntry = 0;  // last entry naming a record
   // The places out of order under each way of folding letter case: today's,

@@ -213,8 +213,11 @@ bool UnpackArchive(std::string_view kind, std::string_view packed, std::string& 
     return false;
   }
   if (files > 1 && !best.isList) {
-    error = "the " + what + " holds " + std::to_string(files) +
-            " files and none of them is a nodelist; unpack the list you want";
+    error = more ? "the first " + std::to_string(kMembersLooked) + " entries of the " + what +
+                       " hold no nodelist, and the rest are not looked at; unpack the list you "
+                       "want"
+                 : "the " + what + " holds " + std::to_string(files) +
+                       " files and none of them is a nodelist; unpack the list you want";
     return false;
   }
   const std::string holds =
