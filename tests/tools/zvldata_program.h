@@ -2,6 +2,7 @@
 
 // The real zvldata program, run as a shell or cron would run it.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/door_harness.h"
+#include "tests/support/run_delay.h"
 #include "tests/support/temp_dir.h"
 
 namespace zvldata::testing {
@@ -32,12 +34,14 @@ struct ProgramRun {
   // that would hang for ever fails its test instead. Generous: a deadline,
   // not a measure.
   int timeoutSeconds = 120;
+  uid_t user = 0;  // not 0: root's test runs it as this user (and group)
 };
 
 struct ProgramRan {
   int status = -1;  // exit status, or 128 + the signal that ended it
   std::string out, err;
-  long peakKb = 0;  // the most memory it held at once (getrusage's ru_maxrss)
+  long peakKb = 0;      // the most memory it held at once (getrusage's ru_maxrss)
+  double runDelay = 0;  // seconds it waited for a CPU (zvl::testing::RunDelay)
 };
 
 // Runs ZVL_BINARY_DIR/zvldata with SIGPIPE at its default, as a shell
@@ -68,6 +72,10 @@ inline ProgramRan RunZvldataProgram(const ProgramRun& run) {
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (run.user != 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(run.user) != 0 || ::setuid(run.user) != 0)) {
+      ::_exit(126);
+    }
     std::string program = ZVL_BINARY_DIR "/zvldata";
     std::vector<std::string> copies = run.args;
     std::vector<char*> argv{program.data()};
@@ -80,17 +88,21 @@ inline ProgramRan RunZvldataProgram(const ProgramRun& run) {
     ::_exit(127);
   }
   if (run.outFd >= 0) ::close(run.outFd);
+  // Readable once the run ends; a kernel without pidfds just waits.
+  const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (pidFd >= 0) {
+    pollfd wait = {pidFd, POLLIN, 0};
+    if (::poll(&wait, 1, run.timeoutSeconds * 1000) == 0) ::kill(pid, SIGKILL);
+    ::close(pidFd);
+  }
+  // Ended but not yet reaped: its run delay can still be read.
+  siginfo_t ended{};
+  ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);
+  ProgramRan ran;
+  ran.runDelay = zvl::testing::RunDelay(pid);
   int wstatus = 0;
   rusage usage{};
-  // Readable once the run ends; a kernel without pidfds just waits.
-  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (ended >= 0) {
-    pollfd wait = {ended, POLLIN, 0};
-    if (::poll(&wait, 1, run.timeoutSeconds * 1000) == 0) ::kill(pid, SIGKILL);
-    ::close(ended);
-  }
   ::wait4(pid, &wstatus, 0, &usage);
-  ProgramRan ran;
   ran.peakKb = usage.ru_maxrss;
   ran.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   if (run.outFd < 0) ran.out = zvl::testing::ReadFileBytes(outPath);

@@ -63,10 +63,16 @@ int WriteHtmlView(const std::string& dir, const std::string& out, std::string_vi
 }
 
 int WriteHtmlAfter(const std::string& dir, const DataFiles& files, const std::string& out,
-                   const StoreRules& rules, std::ostream& messages, std::ostream& err) {
+                   const StoreRules& rules, std::ostream& messages, std::ostream& err,
+                   std::string_view dirIs) {
   if (out.empty()) return kExitOk;
-  return WriteView(
+  const int status = WriteView(
       dir, [&] { return MakeHtmlView(files, kDefaultHtmlTitle); }, out, rules, messages, err);
+  if (status != kExitOk) {
+    err << "zvldata: " << dir << " " << dirIs << "; only its web view in " << out
+        << " was not written\n";
+  }
+  return status;
 }
 
 }  // namespace zvldata

@@ -18,10 +18,13 @@ namespace zvldata {
 int WriteHtmlView(const std::string& dir, const std::string& out, std::string_view title,
                   const StoreRules& rules, std::ostream& messages, std::ostream& err);
 
-// After DIR is written: the web view of `files`, what this run wrote to
-// `dir` (never read back from it: another user may change DIR once it is
-// theirs), into `out` when --html gave one.
+// After DIR is written (or found current): the web view of `files`, what
+// this run wrote to `dir` or found there (never read back from it: another
+// user may change DIR once it is theirs), into `out` when --html gave one.
+// A view that fails says too that DIR itself is as `dirIs` says ("was
+// written", "is current"): only the page is not.
 int WriteHtmlAfter(const std::string& dir, const DataFiles& files, const std::string& out,
-                   const StoreRules& rules, std::ostream& messages, std::ostream& err);
+                   const StoreRules& rules, std::ostream& messages, std::ostream& err,
+                   std::string_view dirIs);
 
 }  // namespace zvldata

@@ -1,12 +1,12 @@
 #include "zvldata/store/shared_folder.h"
 
 #include <grp.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "zvldata/base/path.h"
+#include "zvldata/base/user_name.h"
 
 namespace zvldata {
 namespace {
@@ -24,11 +24,6 @@ std::string Refusal(const std::string& path, const std::string& why, bool offere
 }
 
 }  // namespace
-
-std::string UserName(uid_t uid) {
-  const passwd* user = ::getpwuid(uid);
-  return user != nullptr ? std::string(user->pw_name) : "uid " + std::to_string(uid);
-}
 
 std::string WhyShared(const struct stat& st, uid_t runner, FolderUse use) {
   if (runner != 0) return "";

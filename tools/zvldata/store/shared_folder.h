@@ -10,9 +10,6 @@
 
 namespace zvldata {
 
-// User `uid`'s name for messages, or "uid N" when it has none.
-std::string UserName(uid_t uid);
-
 // How a folder is used: passed through on the way to another (kPassed),
 // holding DIR, OUT or a file written, where names are made and looked for
 // beside it (kBeside), or read by name (kRead, NLDIR).

@@ -1,5 +1,6 @@
 #include "zvldata/steps/update/follow_chain.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -91,6 +92,10 @@ FollowedChain FollowTheChain(const UpdateRun& run, const NodelistFolder& nl, Cho
                     ": warning: the new list's first line gives no CRC; it is not checked");
     }
     SayLines(run.err, unchecked, kNotesSaid, "");
+  }
+  followed.newestTime = chosen.file.modified;
+  for (size_t i : chain.applied) {
+    followed.newestTime = std::max(followed.newestTime, chosen.diffs[i].file.modified);
   }
   if (chain.made.empty()) {
     followed.name = chosen.file.file.name;

@@ -6,8 +6,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "kit/outside_text.h"
 #include "zvldata/base/counted.h"
 #include "zvldata/base/nanoseconds.h"
+#include "zvldata/base/user_name.h"
+#include "zvldata/nodelist/other_names.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/store/replace_lock.h"
 #include "zvldata/store/shared_folder.h"
@@ -30,9 +33,22 @@ bool HeldByAnotherUser(const Folder& folder, pid_t& holder, uid_t& owner) {
 
 }  // namespace
 
-std::string NoListIn(const UpdateRun& run) {
-  return run.nlDir + " holds no nodelist (looked for " + run.listBase + ".nnn and packed " +
-         run.listBase + ".Xnn, in any letter case)";
+std::string NoListIn(const UpdateRun& run, const Folder& folder) {
+  std::string why = run.nlDir + " holds no nodelist (looked for " + run.listBase +
+                    ".nnn and packed " + run.listBase + ".Xnn, in any letter case)";
+  // An othernet's files under its own name: say which, and the option
+  // that takes them (a list's base takes the diffs that share it).
+  const std::vector<OtherName> others = ListsUnderOtherNames(folder, run.listBase, run.diffBase);
+  for (size_t i = 0; i < others.size(); ++i) {
+    const OtherName& o = others[i];
+    why += i == 0 ? (others.size() == 1 ? "; under another name it holds "
+                                        : "; under other names it holds ")
+                  : "; ";
+    why += zvl::OutsideText(o.file) +
+           (o.isDiff ? ", a nodediff: --diff-name " : ", a nodelist: --list-name ") +
+           zvl::OutsideText(o.base) + " takes it";
+  }
+  return why;
 }
 
 NodelistFolder LookAtNodelistFolder(const UpdateRun& run) {
@@ -90,7 +106,7 @@ NodelistFolder LookAtNodelistFolder(const UpdateRun& run) {
               "newest, give it the right time (touch it)");
   }
   SayLines(run.err, ahead, kNotesSaid, "zvldata: warning: ");
-  if (nl.files.empty()) nl.ends = Refuse(run, NoListIn(run));
+  if (nl.files.empty()) nl.ends = Refuse(run, NoListIn(run, nl.folder));
   return nl;
 }
 
