@@ -347,6 +347,23 @@ TEST(ZvldataHostileNeighbours, InAStickyFolderAnotherUsersNamesNeverStopRootsRun
   EXPECT_TRUE(fs::is_empty(dir));
   fs::remove(dir);
 
+  // Their folder at the very name this run makes its new directory by.
+  const testing::ProgramRan planted = testing::RunZvldataProgram(
+      {build, testing::FaultShimEnv(sticky + "/.data.zvldata-lock",
+                                    {.call = "open",
+                                     .at = 1,
+                                     .run = "mkdir " + sticky +
+                                            "/.data.zvldata-new-$PPID && chown "
+                                            "65534:65534 " +
+                                            sticky + "/.data.zvldata-new-$PPID"})});
+  EXPECT_EQ(planted.status, 0) << planted.err;
+  EXPECT_NE(
+      planted.err.find(" of user nobody had this run's name for its new directory: removed\n"),
+      std::string::npos)
+      << planted.err;
+  EXPECT_TRUE(fs::exists(dir + "/STATE.DAT"));
+  fs::remove_all(dir);
+
   // Their lock, held; and twenty thousand leftovers of theirs.
   const std::string lock = sticky + "/.data.zvldata-lock";
   const LockHeldByNobody holder(lock);
@@ -368,7 +385,8 @@ TEST(ZvldataHostileNeighbours, InAStickyFolderAnotherUsersNamesNeverStopRootsRun
                          "are not this run's to use; remove them as those users\n"),
             std::string::npos)
       << ran.err.substr(0, 2000);
-  EXPECT_EQ(Lines(ran.err), 7u) << ran.err.substr(0, 2000);
+  // One more when the run's own pid is among theirs: that one is removed.
+  EXPECT_LE(Lines(ran.err), 8u) << ran.err.substr(0, 2000);
   struct stat st {};
   ASSERT_EQ(::stat(dir.c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 0u);

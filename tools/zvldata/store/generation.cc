@@ -226,6 +226,17 @@ bool StillNamed(const Folder& parent, const std::string& name, const Folder& fol
 bool Stage(const Target& target, const DataFiles& files, const struct stat* old,
            const std::string& staged, Folder& folder, GenerationReport& report) {
   const Folder& parent = target.parent;
+  // This run's own name, already taken: a stopped run's of this pid, or
+  // another user's planted where anyone may add names. Never live (a run
+  // makes one at a time), so it goes.
+  if (struct stat left{}; parent.StatAt(staged, left)) {
+    std::string stuck;
+    if (parent.RemoveTree(staged, stuck, &left) && left.st_uid != ::geteuid()) {
+      report.warnings.push_back(target.given + ": " + parent.PathOf(staged) + " of user " +
+                                UserName(left.st_uid) +
+                                " had this run's name for its new directory: removed");
+    }
+  }
   if (!parent.MakeFolder(staged, old != nullptr ? 0700 : 0777)) {
     report.error =
         target.given + ": cannot make its new directory in " + parent.path() + ": " + Reason();
