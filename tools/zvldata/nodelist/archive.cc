@@ -8,6 +8,7 @@
 #include "zvldata/base/read_file.h"
 #include "zvldata/base/text.h"
 #include "zvldata/nodelist/diff_chain.h"
+#include "zvldata/nodelist/list_date.h"
 #include "zvldata/nodelist/list_files.h"
 #include "zvldata/nodelist/nodediff.h"
 #include "zvldata/nodelist/nodelist.h"
@@ -106,16 +107,6 @@ std::string MemberName(archive_entry* entry) {
   return path != nullptr ? zvl::OutsideText(path) : "?";
 }
 
-// The newer of two lists' first lines by the day they state; none stated
-// keeps the one found first.
-bool IsNewerList(std::string_view candidate, std::string_view best) {
-  const auto day = [](std::string_view bytes) {
-    return StatedDay(bytes.substr(0, bytes.find('\n')));
-  };
-  const std::optional<int> a = day(candidate), b = day(best);
-  return a && (!b || IsLaterDay(*a, *b, false));
-}
-
 using Reader = std::unique_ptr<archive, int (*)(archive*)>;
 
 // A reader of `kind` over `packed`, or none with `error` set.
@@ -149,12 +140,42 @@ bool ReadMember(archive* reader, size_t upTo, std::string& bytes) {
 }
 
 // A member of the archive as the first pass saw it: its place among the
-// archive's entries, its name, and whether its first bytes are a list's.
+// archive's entries, its name and first line, whether its first bytes are
+// a list's, the day that line states (year and all) and its time in the
+// archive (nanoseconds; 0 when the archive gives none).
 struct Member {
   size_t entry = 0;
   std::string name, firstLine;
   bool isList = false;
+  std::optional<long long> day;
+  long long time = 0;
 };
+
+Member MemberOf(archive_entry* entry, size_t at, std::string_view head) {
+  Member one;
+  one.entry = at;
+  one.name = MemberName(entry);
+  one.firstLine = head.substr(0, head.find('\n'));
+  one.isList = IsNodelist(SplitListLines(head));
+  if (archive_entry_mtime_is_set(entry) != 0) {
+    one.time = static_cast<long long>(archive_entry_mtime(entry)) * 1'000'000'000LL +
+               archive_entry_mtime_nsec(entry);
+  }
+  one.day = StatedDate(one.firstLine);
+  return one;
+}
+
+// Whether list `a` is newer than list `b`: by the day each first line
+// states, year included (day 36 of 2021 comes after day 136 of 2020); of
+// one day, or where a line states no year, by the members' times; of one
+// time too, by the day numbers alone, on a circle of 366 days. Neither
+// newer keeps the one found first.
+bool IsNewerList(const Member& a, const Member& b) {
+  if (a.day && b.day && *a.day != *b.day) return *a.day > *b.day;
+  if (a.time != b.time && a.time != 0 && b.time != 0) return a.time > b.time;
+  const std::optional<int> x = StatedDay(a.firstLine), y = StatedDay(b.firstLine);
+  return x && (!y || IsLaterDay(*x, *y, false));
+}
 
 }  // namespace
 
@@ -191,16 +212,13 @@ bool UnpackArchive(std::string_view kind, std::string_view packed, std::string& 
       continue;
     }
     ++files;
-    Member one{entries, MemberName(entry), {}, false};
     std::string head;
     if (!ReadMember(reader.get(), kMemberLook, head)) {
-      error = damaged + " (" + one.name + " in it cannot be read whole)";
+      error = damaged + " (" + MemberName(entry) + " in it cannot be read whole)";
       return false;
     }
-    one.isList = IsNodelist(SplitListLines(head));
-    one.firstLine = head.substr(0, head.find('\n'));
-    const bool better =
-        files == 1 || (one.isList && (!best.isList || IsNewerList(one.firstLine, best.firstLine)));
+    Member one = MemberOf(entry, entries, head);
+    const bool better = files == 1 || (one.isList && (!best.isList || IsNewerList(one, best)));
     if (!better) {
       others.Add(std::move(one.name));
       continue;

@@ -22,8 +22,9 @@ inline constexpr size_t kMaxListLines = 2'000'000;
 std::string_view ArchiveKind(std::string_view bytes);
 
 // The file an archive of `kind` holds, unpacked: its one file, or of
-// several the nodelist (by content) whose first line is the newest, each
-// other member named in `notes` as passed over. False with `error` when
+// several the newest nodelist (told by content): by the date its first
+// line states, then by the members' times; the members passed over are
+// named in `notes`. False with `error` when
 // the archive is damaged or cut short, holds no file, holds several and no
 // list, is of a kind libarchive cannot read, or this zvldata was built
 // without archive support.
