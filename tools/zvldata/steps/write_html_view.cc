@@ -1,6 +1,7 @@
 #include "zvldata/steps/write_html_view.h"
 
 #include <functional>
+#include <optional>
 
 #include "zvldata/base/folder.h"
 #include "zvldata/format/html_view.h"
@@ -11,21 +12,21 @@
 namespace zvldata {
 namespace {
 
-// Whether the folder at `out` is the folder `dir` names, each where one
-// walk of its path finds it.
-bool SameFolder(const std::string& dir, const Place& out, const StoreRules& rules) {
+// Where DIR stands, found by one walk of its path (a DIR this run wrote).
+std::optional<struct stat> FoundAt(const std::string& dir, const StoreRules& rules) {
   const Place place = FindPlace(dir, rules.allowSharedFolder);
-  return out.exists && place.exists && SameFile(place.st, out.st);
+  if (!place.exists) return std::nullopt;
+  return place.st;
 }
 
-// The view `make` makes of `dir`, into `out`.
-int WriteView(const std::string& dir, const std::function<HtmlViewResult()>& make,
-              const std::string& out, const StoreRules& rules, std::ostream& messages,
-              std::ostream& err) {
+// The view `make` makes of `dir` (which stands as `dirSt` says), into `out`.
+int WriteView(const std::string& dir, const std::optional<struct stat>& dirSt,
+              const std::function<HtmlViewResult()>& make, const std::string& out,
+              const StoreRules& rules, std::ostream& messages, std::ostream& err) {
   // OUT's folder, found once: what is read there and what is written.
   const Place place = FindPlace(out, rules.allowSharedFolder);
   // A view swapped in for DIR would take the door's files out of its folder.
-  if (SameFolder(dir, place, rules)) {
+  if (place.exists && dirSt && SameFile(*dirSt, place.st)) {
     err << "zvldata: " << out << " is the directory itself; the web view needs a folder of its "
         << "own\n";
     return kExitRefused;
@@ -58,8 +59,12 @@ int WriteHtmlView(const std::string& dir, const std::string& out, std::string_vi
     err << "zvldata: " << why << "; nothing changed in " << out << "\n";
     return kExitRefused;
   }
+  // The folder opened, never DIR's path again.
+  struct stat opened {};
+  const std::optional<struct stat> dirSt =
+      folder.Stat(opened) ? std::optional<struct stat>(opened) : std::nullopt;
   return WriteView(
-      dir, [&] { return MakeHtmlView(folder, title); }, out, rules, messages, err);
+      dir, dirSt, [&] { return MakeHtmlView(folder, title); }, out, rules, messages, err);
 }
 
 int WriteHtmlAfter(const std::string& dir, const DataFiles& files, const std::string& out,
@@ -67,7 +72,8 @@ int WriteHtmlAfter(const std::string& dir, const DataFiles& files, const std::st
                    std::string_view dirIs) {
   if (out.empty()) return kExitOk;
   const int status = WriteView(
-      dir, [&] { return MakeHtmlView(files, kDefaultHtmlTitle); }, out, rules, messages, err);
+      dir, FoundAt(dir, rules), [&] { return MakeHtmlView(files, kDefaultHtmlTitle); }, out, rules,
+      messages, err);
   if (status != kExitOk) {
     err << "zvldata: " << dir << " " << dirIs << "; only its web view in " << out
         << " was not written\n";
