@@ -130,7 +130,6 @@ std::optional<Stamp> Stamp::Read(const Folder& dir, DataFiles* files) {
   std::vector<std::string> unseen;
   for (const auto& file : MakeDataFiles({})) unseen.push_back(file.first);
   Stamp stamp;
-  std::string there;
   DataFiles vouched;
   for (size_t i = 1; i < lines.size(); ++i) {
     std::string_view rest;
@@ -157,6 +156,7 @@ std::optional<Stamp> Stamp::Read(const Folder& dir, DataFiles* files) {
       // it gives: a file grown since is not it.
       if (!FirstDataName(name, unseen)) return std::nullopt;
       const std::optional<size_t> size = SizeOf(name, sizeAndHash.substr(0, sizeAndHash.find(' ')));
+      std::string there;
       if (!size || !dir.Read(name, there, error, *size) || DataLine(name, there) != lines[i]) {
         return std::nullopt;
       }
