@@ -24,7 +24,7 @@ std::string RoundTrip(const std::string& csv) {
   const std::string second = scratch.path() + "/second";
   std::string err;
   EXPECT_EQ(BuildFrom(scratch, csv, first, &err), 0) << err;
-  const DumpResult dump = DumpDirectory(first, DumpWhat::Nodes);
+  const DumpResult dump = DumpDirectory(Folder(first), DumpWhat::Nodes);
   EXPECT_TRUE(dump.ok) << dump.error;
   EXPECT_EQ(BuildFrom(scratch, dump.csv, second, &err), 0) << err << dump.csv;
   EXPECT_EQ(ReadDir(first), ReadDir(second));
@@ -71,17 +71,17 @@ TEST(ZvldataDump, FixtureDumpsBothListsAndEachAlone) {
   TempDir scratch;
   const std::string dir = scratch.path() + "/data";
   ASSERT_EQ(BuildFrom(scratch, kFixtureCsv, dir), 0);
-  const DumpResult nodes = DumpDirectory(dir, DumpWhat::Nodes);
+  const DumpResult nodes = DumpDirectory(Folder(dir), DumpWhat::Nodes);
   ASSERT_TRUE(nodes.ok);
   EXPECT_EQ(nodes.csv.substr(0, nodes.csv.find('\n', 60) + 1),
             "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n"
             "TX,Turkey,200,200/2,Copper Lantern,(555) 010-2000,9600,Ann Orvley\n");
   EXPECT_NE(nodes.csv.find("ZZ,\xC3\x96stenby,900,900/1,Copper lantern,(555) 010-1999,,Iris"),
             std::string::npos);
-  const DumpResult hub = DumpDirectory(dir, DumpWhat::Hub);
+  const DumpResult hub = DumpDirectory(Folder(dir), DumpWhat::Hub);
   EXPECT_EQ(hub.csv.substr(0, hub.csv.find('\n') + 1),
             "hub_id,node_id,bbs_name,phone,baud,sysop\n");
-  const DumpResult state = DumpDirectory(dir, DumpWhat::State);
+  const DumpResult state = DumpDirectory(Folder(dir), DumpWhat::State);
   EXPECT_EQ(state.csv.substr(0, state.csv.find('\n') + 1),
             "state,city,hub_id,node_id,bbs_name,phone,sysop\n");
 }
@@ -102,18 +102,18 @@ TEST(ZvldataDump, RefusesWhatOneNodesFileCannotHold) {
     c = c == 'Q' ? 'R' : 'Q';
     std::ofstream(dir + "/HUB.DAT", std::ios::binary) << changed;
     std::ostringstream out, err;
-    EXPECT_EQ(RunDump(dir, "", out, err), kExitRefused) << label;
+    EXPECT_EQ(RunDump(dir, {}, out, err), kExitRefused) << label;
     EXPECT_EQ(err.str(), "zvldata: record 2 differs in " + std::string(label) +
                              " between STATE.DAT and HUB.DAT; dump each list with --list state "
                              "or --list hub\n");
-    EXPECT_EQ(RunDump(dir, "hub", out, err), kExitOk) << label;
+    EXPECT_EQ(RunDump(dir, {.list = "hub"}, out, err), kExitOk) << label;
   }
 
   // A bell in a value has no CSV text that builds back to it.
   std::string bell = hub;
   bell[16] = '\a';
   std::ofstream(dir + "/HUB.DAT", std::ios::binary) << bell;
-  const DumpResult withBell = DumpDirectory(dir, DumpWhat::Hub);
+  const DumpResult withBell = DumpDirectory(Folder(dir), DumpWhat::Hub);
   EXPECT_FALSE(withBell.ok);
   EXPECT_EQ(withBell.error,
             "HUB.DAT record 1: BBS Name holds a control byte that CSV text "
@@ -128,7 +128,7 @@ TEST(ZvldataDump, WarnsThatUnreadBytesBecomeBlanks) {
   state[125] = '!';
   std::ofstream(dir + "/STATE.DAT", std::ios::binary) << state;
   std::ostringstream out, err;
-  EXPECT_EQ(RunDump(dir, "", out, err), kExitOk);
+  EXPECT_EQ(RunDump(dir, {}, out, err), kExitOk);
   EXPECT_EQ(err.str(),
             "zvldata: warning: STATE.DAT: the unread bytes of 1 record(s) are not blank; a "
             "rebuild writes blanks there\n");

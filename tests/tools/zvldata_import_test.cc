@@ -77,13 +77,13 @@ Imported Import(const std::string& list, const std::vector<std::string>& options
   if (result.run.status != 0) return result;
   result.records = RecordsOf(dir);
   // What import writes is sound, and dump gives back import --csv.
-  EXPECT_TRUE(CheckDirectory(dir).Sound());
+  EXPECT_TRUE(CheckDirectory(Folder(dir)).Sound());
   auto csvArgs = args;
   csvArgs.insert(csvArgs.begin() + 1, "--csv");
   csvArgs.push_back(path);
   const Outcome csv = Zvldata(csvArgs);
   EXPECT_EQ(csv.status, 0) << csv.err;
-  EXPECT_EQ(DumpDirectory(dir, DumpWhat::Nodes).csv, csv.out);
+  EXPECT_EQ(DumpDirectory(Folder(dir), DumpWhat::Nodes).csv, csv.out);
   return result;
 }
 
@@ -723,6 +723,51 @@ TEST(ZvldataImport, ZipPackedListsAreReadByContent) {
   EXPECT_EQ(arj.run.status, 1);
   EXPECT_NE(arj.run.err.find("an ARJ archive, which zvldata cannot unpack"), std::string::npos)
       << arj.run.err;
+}
+
+// An archive of two lists is read from the newer by the date each first
+// line states, year included, whichever comes first in it; lists of one
+// day, or stating none, by the members' times. Import says which it read.
+TEST(ZvldataImport, OfTwoListsInAnArchiveTheNewerIsRead) {
+  const auto listOf = [](const std::string& date, const std::vector<std::string>& lines) {
+    std::string list = MakeNodelist(lines);
+    const std::string stated = "Friday, May 2, 2014 -- Day number 122";
+    list.replace(list.find(stated), stated.size(), date);
+    return list;
+  };
+  const std::vector<std::string> zone = {"Zone,1,Z,Z,Z,-Unpublished-,300"};
+  std::vector<std::string> grown = zone;
+  grown.push_back(",1,N,Tacoma_WA,S,1-253-555-0101,2400");
+  const std::string old2020 = listOf("Friday, May 15, 2020 -- Day number 136", zone);
+  const std::string new2021 = listOf("Friday, February 5, 2021 -- Day number 036", grown);
+  const size_t newer = Import(new2021).records.size();
+  ASSERT_EQ(newer, 2u);
+  const std::string passed =
+      "passed over NODELIST.136 in the ZIP archive: it holds 2 files and "
+      "NODELIST.036 is the newest nodelist of them";
+  for (bool oldFirst : {true, false}) {
+    std::vector<std::pair<std::string, std::string>> members = {{"NODELIST.136", old2020},
+                                                                {"NODELIST.036", new2021}};
+    if (!oldFirst) std::swap(members[0], members[1]);
+    const Imported got = Import(testing::MakeZip(members));
+    ASSERT_EQ(got.run.status, 0) << got.run.err;
+    EXPECT_EQ(got.records.size(), newer) << oldFirst;
+    EXPECT_NE(got.run.err.find(passed), std::string::npos) << got.run.err;
+  }
+  // No year stated, or one day stated twice: the member of the later time.
+  const std::string noYear = MakeNodelist(zone);
+  const std::string noYearGrown = listOf("Day number 122", grown);
+  const time_t day = 86400, may2014 = 1399000000;
+  for (const auto& [first, second] :
+       {std::pair{noYear, noYearGrown},
+        std::pair{old2020, listOf("Friday, May 15, 2020 -- Day number 136", grown)}}) {
+    const Imported got =
+        Import(testing::MakeArchive({{"A.LST", second}, {"B.LST", first}}, ARCHIVE_FORMAT_ZIP, 1,
+                                    {may2014 + 3 * day, may2014}));
+    ASSERT_EQ(got.run.status, 0) << got.run.err;
+    EXPECT_EQ(got.records.size(), newer) << got.run.err;
+    EXPECT_NE(got.run.err.find("passed over B.LST"), std::string::npos) << got.run.err;
+  }
 }
 
 TEST(ArchiveKindTest, ToldByTheFirstBytes) {

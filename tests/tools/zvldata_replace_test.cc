@@ -473,7 +473,10 @@ TEST_F(ZvldataReplace, NewFolderKeepsModeGroupAndOwnerAndFilesFollowTheUmask) {
   }
   ASSERT_EQ(::chown(dir.c_str(), owner, group), 0);
   ASSERT_EQ(::chmod(dir.c_str(), 02775), 0);
-  const Ran ran = RunProgram({"build", newCsv, dir}, {}, 027);
+  // Root works in a folder another user owns only when the sysop says so.
+  std::vector<std::string> build = {"build", newCsv, dir};
+  if (::geteuid() == 0) build.insert(build.begin() + 1, "--allow-shared-folder");
+  const Ran ran = RunProgram(build, {}, 027);
   ASSERT_EQ(ran.status, 0) << ran.err;
   struct stat st {};
   ASSERT_EQ(::stat(dir.c_str(), &st), 0);
@@ -567,8 +570,8 @@ struct Mounted {
   std::string at;
   bool ok = false;
   Mounted(const std::string& source, const std::string& target, const char* type,
-          unsigned long flags)
-      : at(target), ok(::mount(source.c_str(), target.c_str(), type, flags, nullptr) == 0) {}
+          unsigned long flags, const char* options = nullptr)
+      : at(target), ok(::mount(source.c_str(), target.c_str(), type, flags, options) == 0) {}
   ~Mounted() {
     if (ok) ::umount2(at.c_str(), MNT_DETACH);
   }
@@ -582,8 +585,10 @@ TEST_F(ZvldataReplace, AMountPointIsRefusedWithNothingChanged) {
     Prepare(false);
     fs::create_directory(dir);
     fs::create_directory(root + "/source");
+    // A tmpfs of the sysop's (mode 0755: left at its 1777, as /tmp, root's
+    // run refuses it as a folder every user may write).
     const Mounted mounted(bind ? root + "/source" : "none", dir, bind ? nullptr : "tmpfs",
-                          bind ? MS_BIND : 0);
+                          bind ? MS_BIND : 0, bind ? nullptr : "mode=0755");
     if (!mounted.ok) GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
     std::ofstream(dir + "/notes.txt") << "the sysop's\n";
     const Ran ran = RunProgram({"build", newCsv, dir});
@@ -689,8 +694,10 @@ TEST_F(ZvldataReplace, RootRefusesAFolderOthersMayWriteUnlessTheSysopAcceptsIt) 
       {0777, 0, 0, " is writable by every user"},
       {0775, 0, 65534, " is writable by the group "},
       {0755, 65534, 0, " belongs to user "},
-      {0775, 0, 0, ""},   // root's own group
-      {01777, 0, 0, ""},  // sticky, as /tmp: others cannot move root's entries
+      {0775, 0, 0, ""},  // root's own group
+      // Sticky, as /tmp: others cannot move root's entries, but may make
+      // the names the run makes beside DIR first.
+      {01777, 0, 0, " is writable by every user"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.owner));

@@ -48,7 +48,7 @@ constexpr CommandSyntax kSyntax = {
     },
 };
 
-// The options of check and apply-diff: none.
+// The options of apply-diff: none.
 struct NoOptions {};
 constexpr std::span<const OptionTable<NoOptions>> kNoTables;
 
@@ -116,7 +116,8 @@ constexpr OptionRow<HtmlOptions> kHtmlCommandRows[] = {
 // Each command's tables, in the order its usage line shows them.
 constexpr OptionTable<BuildOptions> kBuildTables[] = {kBuildRows, kStoreOptions<BuildOptions>,
                                                       kHtmlOutOptions<BuildOptions>};
-constexpr OptionTable<DumpOptions> kDumpTables[] = {kDumpRows};
+constexpr OptionTable<CheckOptions> kCheckTables[] = {kReadSharedOptions<CheckOptions>};
+constexpr OptionTable<DumpOptions> kDumpTables[] = {kDumpRows, kReadSharedOptions<DumpOptions>};
 constexpr OptionTable<ImportOptions> kImportTables[] = {kListImportOptions<ImportOptions>,
                                                         kStoreOptions<ImportOptions>, kImportRows,
                                                         kHtmlOutOptions<ImportOptions>};
@@ -132,17 +133,17 @@ int Build(BuildOptions& options, const Operands& operands, std::ostream& out, st
   return RunBuild(operands[0], operands[1], out, err, options);
 }
 
-int Check(NoOptions&, const Operands& operands, std::ostream& out, std::ostream&,
+int Check(CheckOptions& options, const Operands& operands, std::ostream& out, std::ostream& err,
           std::string& why) {
   if (operands.size() != 1) return Usage(why, "check takes DIR");
-  return RunCheck(operands[0], out);
+  return RunCheck(operands[0], out, err, options);
 }
 
 int Dump(DumpOptions& options, const Operands& operands, std::ostream& out, std::ostream& err,
          std::string& why) {
   if (operands.empty()) return Usage(why, "dump takes DIR");
   if (operands.size() > 1) return Usage(why, "dump takes one DIR");
-  return RunDump(operands[0], options.list, out, err);
+  return RunDump(operands[0], options, out, err);
 }
 
 int Import(ImportOptions& options, const Operands& operands, std::ostream& out, std::ostream& err,
@@ -190,7 +191,7 @@ constexpr Command kCommands[] = {
      "(the door would fail or lose records or addresses) or a\n"
      "warning (the door reads it but shows it wrongly). Exit status 0\n"
      "when there is no error.\n",
-     kSyntax<NoOptions, kNoTables, Check>},
+     kSyntax<CheckOptions, kCheckTables, Check>},
     {"dump", "DIR",
      "Writes the records of DIR to standard output as CSV. Without\n"
      "--list, both files as one NODES.csv that build turns back into\n"

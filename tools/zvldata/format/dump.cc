@@ -1,7 +1,5 @@
 #include "zvldata/format/dump.h"
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -12,6 +10,7 @@
 #include "zvldata/base/text.h"
 #include "zvldata/format/internet_records.h"
 #include "zvldata/format/internet_text.h"
+#include "zvldata/format/data_file.h"
 #include "zvldata/format/records.h"
 
 namespace zvldata {
@@ -36,9 +35,9 @@ struct Records {
 
 bool Load(const Folder& dir, const RecordLayout& layout, Records& records, DumpResult& result) {
   records.layout = &layout;
-  int error = 0;
-  if (!dir.Read(layout.file, records.bytes, error)) {
-    result.error = dir.PathOf(layout.file) + ": " + std::strerror(error);
+  std::string why;
+  if (!ReadDataFile(dir, layout.file, records.bytes, why)) {
+    result.error = dir.PathOf(layout.file) + ": " + why;
     return false;
   }
   if (records.bytes.size() % static_cast<size_t>(layout.length) != 0) {
@@ -75,11 +74,9 @@ std::optional<std::string> Value(std::string_view stored, Field field) {
 
 }  // namespace
 
-DumpResult DumpDirectory(const std::string& dir, DumpWhat what) {
+DumpResult DumpDirectory(const Folder& folder, DumpWhat what) {
   DumpResult result;
   Records state, hub;
-  // Both files from one folder: a replacement meanwhile swaps in another.
-  const Folder folder(dir);
   if (what != DumpWhat::Hub && !Load(folder, kStateLayout, state, result)) return result;
   if (what != DumpWhat::State && !Load(folder, kHubLayout, hub, result)) return result;
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "kit/cp437.h"
 #include "zvldata/base/folder.h"
 #include "zvldata/base/text.h"
+#include "zvldata/format/data_file.h"
 #include "zvldata/format/html_assets.h"
 #include "zvldata/format/html_internet.h"
 #include "zvldata/format/internet_records.h"
@@ -240,21 +240,37 @@ HtmlViewResult HtmlViewOf(const DirectoryReader& read,
   return result;
 }
 
-HtmlViewResult MakeHtmlView(const std::string& dir, std::string_view title) {
-  // Every file from one folder: a replacement meanwhile swaps in another.
-  const Folder folder(dir);
+HtmlViewResult MakeHtmlView(const Folder& folder, std::string_view title) {
   return HtmlViewOf(
       [&](std::string_view name, std::string& bytes, std::string& error) {
         if (name == zvl::kInternetFile) {
           bool present = false;
           return ReadInternetFile(folder, bytes, present, error);
         }
-        int code = 0;
-        if (folder.Read(name, bytes, code)) return true;
-        error = folder.PathOf(name) + ": " + std::strerror(code);
+        if (ReadDataFile(folder, name, bytes, error)) return true;
+        error = folder.PathOf(name) + ": " + error;
         return false;
       },
       [&](std::string_view name) { return folder.PathOf(name); }, title);
+}
+
+HtmlViewResult MakeHtmlView(const DataFiles& files, std::string_view title) {
+  return HtmlViewOf(
+      [&](std::string_view name, std::string& bytes, std::string& error) {
+        for (const auto& [file, written] : files) {
+          if (file != name) continue;
+          bytes = written;
+          return true;
+        }
+        // A directory without addresses writes no INTERNET.DAT.
+        if (name == zvl::kInternetFile) {
+          bytes.clear();
+          return true;
+        }
+        error = std::string(name) + ": not written";
+        return false;
+      },
+      [](std::string_view name) { return std::string(name); }, title);
 }
 
 }  // namespace zvldata
