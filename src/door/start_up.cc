@@ -5,6 +5,7 @@
 #include "core/door.h"
 #include "core/error_route.h"
 #include "data/data_files.h"
+#include "data/internet_file.h"
 #include "data/record_files.h"
 #include "door/good_bye.h"
 #include "door/screens.h"
@@ -34,7 +35,7 @@ void StartUp(Door& door) {
   DoorKit& kit = door.kit;
   // The visit reads the directory as it is now: each file is opened once,
   // here, and a failed open is told where the door would have opened it.
-  door.files.Hold(kDataFileNames);
+  door.files.Hold(kDirectoryFileNames);
   kit.doorTitle = "Zolvane List";
   kit.doorShortName = "ZVLDOOR";
   // The version screen's own text, not the programs' version (kit/version.h).
@@ -87,6 +88,7 @@ void StartUp(Door& door) {
                                                 ": run " + CheckCommand(door));
   }
   WarnOfWrongSizes(door);
+  OpenInternetFile(door);
 }
 
 }  // namespace zvl

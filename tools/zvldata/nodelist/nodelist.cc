@@ -4,10 +4,12 @@
 #include <unordered_map>
 
 #include "directory/fields.h"
+#include "directory/records.h"
 #include "kit/cp437.h"
 #include "zvldata/base/csv.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/nodes.h"
+#include "zvldata/nodelist/internet_flags.h"
 #include "zvldata/nodelist/location.h"
 
 namespace zvldata {
@@ -89,8 +91,8 @@ class Importer {
     for (char& c : out) {
       const auto b = static_cast<unsigned char>(c);
       if (!IsControl(b)) continue;
-      result_.warnings.push_back({line, "control byte " + HexByte(b) + " in the " +
-                                            std::string(label) + " replaced with '?'"});
+      result_.warnings.Add({line, "control byte " + HexByte(b) + " in the " + std::string(label) +
+                                      " replaced with '?'"});
       ++result_.bytesReplaced;
       c = '?';
     }
@@ -110,6 +112,7 @@ class Importer {
       bytes = bytes.substr(0, static_cast<size_t>(width));
       while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
     }
+    if (Full()) return;
     node_[static_cast<int>(field)] = StoredValue(bytes, width);
     if (field != Field::State) row_ += ',';
     // A field of z over its whole width is what an empty value is stored as.
@@ -129,7 +132,13 @@ class Importer {
     row_ += CsvValue(utf8);
   }
 
+  void Internet(zvl::InternetAddress address) { node_.internet = std::move(address); }
+
   void EndRow() {
+    if (Full()) {
+      ++result_.records;
+      return;
+    }
     result_.csv += row_;
     result_.csv += '\n';
     row_.clear();
@@ -139,6 +148,10 @@ class Importer {
   }
 
  private:
+  // Past what a directory holds, records are only counted: the import is
+  // refused, and a list of a million entries costs no more than its bytes.
+  bool Full() const { return result_.records >= zvl::kMaxRecords; }
+
   NodelistImport& result_;
   Charset charset_;
   std::string row_;
@@ -252,20 +265,20 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
       continue;
     }
     if (keyword == Keyword::Unknown) {
-      result.problems.push_back(
+      result.problems.Add(
           {line, "unknown keyword \"" + Shown(fields[0]) +
                      "\" (expected none, Zone, Region, Host, Hub, Pvt, Hold or Down)"});
       continue;
     }
     if (fields.size() < 7) {
-      result.problems.push_back({line, "an entry has " + std::to_string(fields.size()) +
-                                           " fields; it needs at least 7 (keyword, number, name, "
-                                           "location, sysop, phone, baud)"});
+      result.problems.Add({line, "an entry has " + std::to_string(fields.size()) +
+                                     " fields; it needs at least 7 (keyword, number, name, "
+                                     "location, sysop, phone, baud)"});
       continue;
     }
     const std::optional<long> number = NumberOf(fields[1]);
     if (!number) {
-      result.problems.push_back(
+      result.problems.Add(
           {line, "\"" + Shown(fields[1]) + "\" is not a node, net, region or zone number"});
       continue;
     }
@@ -308,7 +321,7 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
       continue;
     }
     if (net < 0) {
-      result.problems.push_back({line, "an entry before any Zone, Region or Host line has no net"});
+      result.problems.Add({line, "an entry before any Zone, Region or Host line has no net"});
       continue;
     }
 
@@ -332,10 +345,10 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
     const int idWidth = InfoOf(Field::NodeId).width;
     if (static_cast<int>(nodeId.size()) > idWidth || static_cast<int>(hubId.size()) > idWidth) {
       const bool own = static_cast<int>(nodeId.size()) > idWidth;
-      result.warnings.push_back({line, Address(zone, net, node) + " left out: its " +
-                                           (own ? "node ID " + nodeId : "hub ID " + hubId) +
-                                           " is longer than the " + std::to_string(idWidth) +
-                                           " characters the directory holds"});
+      result.warnings.Add({line, Address(zone, net, node) + " left out: its " +
+                                     (own ? "node ID " + nodeId : "hub ID " + hubId) +
+                                     " is longer than the " + std::to_string(idWidth) +
+                                     " characters the directory holds"});
       ++result.addressTooLong;
       continue;
     }
@@ -346,10 +359,13 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
     auto& ids = keyword == Keyword::Zone     ? seenZone
                 : keyword == Keyword::Region ? seenRegion
                                              : seen;
-    const auto [at, fresh] = ids.emplace(nodeId, line);
-    if (!fresh) {
-      result.warnings.push_back({line, "node ID " + nodeId + " is already at line " +
-                                           std::to_string(at->second) + "; both are kept"});
+    // Past what a directory holds the import is refused: no ID is kept.
+    if (result.records < zvl::kMaxRecords) {
+      const auto [at, fresh] = ids.emplace(nodeId, line);
+      if (!fresh) {
+        result.warnings.Add({line, "node ID " + nodeId + " is already at line " +
+                                       std::to_string(at->second) + "; both are kept"});
+      }
     }
 
     const Filing place = FilingOf(importer.Clean(fields[3], line, "location"), zone, rules.naZones);
@@ -365,8 +381,10 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
     importer.Add(phone, Field::PhoneNumber);
     importer.Add(importer.Clean(fields[6], line, "baud rate"), Field::BaudRate);
     importer.Add(Blanks(importer.Clean(fields[4], line, "sysop name")), Field::SysopName);
+    importer.Internet(InternetOfEntry(fields, line, result.warnings));
     importer.EndRow();
   }
+  AddInternetColumn(result);
   return result;
 }
 
