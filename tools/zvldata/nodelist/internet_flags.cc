@@ -16,12 +16,12 @@ constexpr size_t kFlagsFrom = 7;
 }  // namespace
 
 zvl::InternetAddress InternetOfEntry(const std::vector<std::string_view>& fields, int line,
-                                     std::vector<LineNote>& warnings) {
+                                     Counted<LineNote>& warnings) {
   if (fields.size() <= kFlagsFrom) return {};
   const std::vector<std::string_view> flags(fields.begin() + kFlagsFrom, fields.end());
   std::vector<std::string> problems;
   zvl::InternetAddress address = ReadInternetFlags(flags, OtherFlags::kPassed, problems);
-  for (std::string& problem : problems) warnings.push_back({line, problem + "; left out"});
+  for (std::string& problem : problems) warnings.Add({line, problem + "; left out"});
   return address;
 }
 

@@ -12,7 +12,7 @@ namespace zvldata {
 // its flags follow the seven fields). A flag that cannot be read gives a
 // warning of line `line` and no link; a list's other flags are passed over.
 zvl::InternetAddress InternetOfEntry(const std::vector<std::string_view>& fields, int line,
-                                     std::vector<LineNote>& warnings);
+                                     Counted<LineNote>& warnings);
 
 // Gives the import's NODES.csv its internet column when a record has an
 // address, so build makes of it what import writes; a list without any
