@@ -170,7 +170,6 @@ int Html(HtmlOptions& options, const Operands& operands, std::ostream& out, std:
   if (operands.size() != 2) return Usage(why, "html takes DIR and OUT");
   options.dir = operands[0];
   options.out = operands[1];
-  if (options.title.empty()) options.title = std::string(kDefaultHtmlTitle);
   return RunHtml(options, out, err);
 }
 

@@ -44,7 +44,8 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     return status;
   }
   out << ImportSummary(result, options.dir);
-  if (const int status = WriteHtmlAfter(options.dir, options.html, options.store, out, err);
+  if (const int status =
+          WriteHtmlAfter(options.dir, options.html, options.htmlTitle, options.store, out, err);
       status != kExitOk) {
     return status;
   }

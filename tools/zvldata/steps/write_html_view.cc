@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "zvldata/base/folder.h"
+#include "zvldata/format/html_assets.h"
 #include "zvldata/format/html_view.h"
 #include "zvldata/steps/directory_holds.h"
 #include "zvldata/steps/exit_status.h"
@@ -17,10 +18,26 @@ bool SameFolder(const std::string& dir, const Place& out) {
   return out.exists && Folder(dir).Stat(st) && SameFile(st, out.st);
 }
 
+// The title OUT's view keeps from the run that made it; the default when
+// there is none, or it is no title.
+std::string KeptTitle(const Place& place) {
+  Folder folder;
+  std::string kept;
+  int error = 0;
+  if (!OpenPlacedFolder(place, folder) ||
+      !folder.Read(std::string(kHtmlTitleFile), kept, error, kMaxHtmlTitleBytes + 1) ||
+      !kept.ends_with('\n')) {
+    return std::string(kDefaultHtmlTitle);
+  }
+  kept.pop_back();
+  return kept.empty() || !IsHtmlTitle(kept) ? std::string(kDefaultHtmlTitle) : kept;
+}
+
 }  // namespace
 
-int WriteHtmlView(const std::string& dir, const std::string& out, std::string_view title,
-                  const StoreRules& rules, std::ostream& messages, std::ostream& err) {
+int WriteHtmlView(const std::string& dir, const std::string& out,
+                  const std::optional<std::string>& title, const StoreRules& rules,
+                  std::ostream& messages, std::ostream& err) {
   // OUT's folder, found once: what is read there and what is written.
   const Place place = FindPlace(out, rules.allowSharedFolder);
   // A view swapped in for DIR would take the door's files out of its folder.
@@ -29,7 +46,10 @@ int WriteHtmlView(const std::string& dir, const std::string& out, std::string_vi
         << "own\n";
     return kExitRefused;
   }
-  const HtmlViewResult view = MakeHtmlView(dir, title);
+  const std::string shown = !title           ? KeptTitle(place)
+                            : title->empty() ? std::string(kDefaultHtmlTitle)
+                                             : *title;
+  const HtmlViewResult view = MakeHtmlView(dir, shown);
   if (!view.ok) {
     err << "zvldata: " << view.error << "; nothing changed in " << out << "\n";
     return kExitRefused;
@@ -46,9 +66,10 @@ int WriteHtmlView(const std::string& dir, const std::string& out, std::string_vi
   return kExitOk;
 }
 
-int WriteHtmlAfter(const std::string& dir, const std::string& out, const StoreRules& rules,
+int WriteHtmlAfter(const std::string& dir, const std::string& out,
+                   const std::optional<std::string>& title, const StoreRules& rules,
                    std::ostream& messages, std::ostream& err) {
-  return out.empty() ? kExitOk : WriteHtmlView(dir, out, kDefaultHtmlTitle, rules, messages, err);
+  return out.empty() ? kExitOk : WriteHtmlView(dir, out, title, rules, messages, err);
 }
 
 }  // namespace zvldata

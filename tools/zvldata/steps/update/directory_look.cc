@@ -36,7 +36,8 @@ int SayCurrent(const UpdateRun& run, const NodelistFolder& nl, const DirectoryLo
   if (const int status = ClearBesideDirectory(run, dir.place); status != kExitOk) return status;
   run.said << "zvldata: " << run.dir << " is current with " << nl.folder.PathOf(dir.stamp->list)
            << "; no new file in " << run.nlDir << " since; nothing written\n";
-  if (const int status = WriteHtmlAfter(run.dir, run.html, run.store, run.said, run.err);
+  if (const int status =
+          WriteHtmlAfter(run.dir, run.html, run.htmlTitle, run.store, run.said, run.err);
       status != kExitOk) {
     return status;
   }

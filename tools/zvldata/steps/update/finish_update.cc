@@ -70,7 +70,8 @@ int ReportUpdate(const UpdateRun& run, const DirectoryLook& dir, const ChosenLis
   } else {
     run.said << ImportSummary(imported.result, run.dir);
   }
-  if (const int status = WriteHtmlAfter(run.dir, run.html, run.store, run.said, run.err);
+  if (const int status =
+          WriteHtmlAfter(run.dir, run.html, run.htmlTitle, run.store, run.said, run.err);
       status != kExitOk) {
     return status;
   }
