@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 
+#include "directory/file_names.h"
+#include "directory/records.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/update_fixture.h"
 #include "tests/tools/zvldata_fixture.h"
@@ -86,7 +89,7 @@ TEST_F(HtmlCommandTest, WritesAPageForEachOrderBesideItsScriptAndStyle) {
   EXPECT_EQ(files.at("title.txt"), "Kit's <BBS> list\n");
   // The records are in the markup; the stored CP437 letter comes out as
   // UTF-8, and the data holds each value without its trailing blanks.
-  EXPECT_NE(page.find("<span>\xC3\x96stenby</span>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"f-city\">\xC3\x96stenby</td>"), std::string::npos);
   EXPECT_NE(page.find("\"\xC3\x96stenby\""), std::string::npos);
   EXPECT_EQ(page.find("\"\xC3\x96stenby "), std::string::npos);
   // The order pages only list: their data is null.
@@ -139,6 +142,42 @@ TEST_F(HtmlCommandTest, TheTitleStaysWithOut) {
     scratch.Write("www/title.txt", kept);
     ASSERT_EQ(Zvldata({"html", dir, out}).status, kExitOk);
     EXPECT_EQ(title(), std::string(kDefaultHtmlTitle)) << kept;
+  }
+}
+
+// The page's weight against the data files it shows, on the sample and on
+// the largest directory: index.html with its rows and the data to search,
+// shown in the test's output; twice the data files is far too much.
+TEST(HtmlWeight, ThePageWeighsLittleMoreThanTheDataFiles) {
+  TempDir scratch;
+  std::string big = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
+  for (int i = 0; i < zvl::kMaxRecords; ++i) {
+    big += "TX,City " + std::to_string(i % 300) + "," + std::to_string(100 + i % 90) + "," +
+           std::to_string(100 + i % 90) + "/" + std::to_string(i) + ",Board " +
+           std::to_string(i * 7919 % 5000) + ",(555) 010-" + std::to_string(1000 + i) +
+           ",9600,Sysop " + std::to_string(i) + "\n";
+  }
+  const struct {
+    const char* name;
+    std::string csv;
+  } cases[] = {
+      {"sample", ReadFileBytes(std::string(ZVL_SOURCE_DIR) + "/sample/nodes.csv")},
+      {"5000 records", big},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = scratch.path() + "/" + c.name, www = dir + "-www";
+    ASSERT_EQ(BuildFrom(scratch, c.csv, dir), kExitOk) << c.name;
+    ASSERT_EQ(Zvldata({"html", dir, www}).status, kExitOk) << c.name;
+    size_t data = 0;
+    for (const std::string_view name : zvl::kDataFileNames) {
+      data += ReadFileBytes(dir + "/" + std::string(name)).size();
+    }
+    const size_t page = ReadFileBytes(www + "/index.html").size();
+    const double ratio = static_cast<double>(page) / static_cast<double>(data);
+    std::cout << c.name << ": index.html " << page << " bytes, the 13 data files " << data
+              << " bytes: " << ratio << "x\n";
+    RecordProperty(std::string(c.name) + " page_to_data", std::to_string(ratio));
+    EXPECT_LE(ratio, 2.0) << c.name;
   }
 }
 

@@ -67,7 +67,7 @@ namespace {
 // As the script's internetCell: each link on a line, the caller's link a
 // telnet:// link when it has a port.
 std::string InternetCellHtml(const zvl::InternetAddress* address) {
-  std::string cell = "<td data-label=\"Internet Address\" class=\"f-internet\">";
+  std::string cell = "<td class=\"f-internet\">";
   if (address == nullptr) return cell + "</td>";
   const zvl::InternetLink* caller = zvl::CallerLink(*address);
   for (const zvl::InternetLink& link : address->links) {
@@ -94,16 +94,17 @@ std::string RecordRowHtml(const zvl::RecordLayout& layout, std::string_view reco
     const zvl::Slot& slot = layout.slots[s];
     const std::string_view bytes = FieldOf(record, layout, slot.field);
     const bool empty = bytes.find_first_not_of('z') == std::string_view::npos;
-    row += std::string("<td data-label=\"") + HtmlEscape(slot.label) + "\"" + " class=\"" +
-           CellClass(slot.field) + "\"><span>" +
-           (empty ? std::string() : HtmlEscape(TrimmedText(bytes)));
+    const std::string value = empty ? std::string() : HtmlEscape(TrimmedText(bytes));
+    row += "<td class=\"" + CellClass(slot.field) + "\">";
     // A BBS that names itself as its hub, marked as the door marks it.
     if (layout.list == zvl::List::Hub && s == 2 &&
         FieldOf(record, layout, layout.slots[0].field) ==
             FieldOf(record, layout, layout.slots[1].field)) {
-      row += "<span class=\"hub\">  &lt;&lt; Hub? &gt;&gt;</span>";
+      row += "<span>" + value + "<span class=\"hub\">  &lt;&lt; Hub? &gt;&gt;</span></span>";
+    } else {
+      row += value;
     }
-    row += "</span></td>";
+    row += "</td>";
   }
   if (internet) row += InternetCellHtml(address);
   return row + "</tr>";

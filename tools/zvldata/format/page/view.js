@@ -39,7 +39,6 @@
   const portOk = (port) => Number.isInteger(port) && port >= 1 && port <= 65535;
   function internetCell(entry) {
     const td = document.createElement('td');
-    td.dataset.label = 'Internet Address';
     td.className = 'f-internet';
     if (!entry) return td;
     for (const link of entry.links) {
@@ -75,18 +74,18 @@
     tr.dataset.record = k;
     list.columns.forEach((column, c) => {
       const td = document.createElement('td');
-      td.dataset.label = column.label;
       td.className = column.cls;
-      const value = document.createElement('span');
-      value.textContent = shown(record[c], column.width);
-      // A BBS that names itself as its hub, marked as the door marks it.
+      td.textContent = shown(record[c], column.width);
+      // A BBS that names itself as its hub, marked as the door marks it
+      // (the value and its mark one box, for the phone's layout).
       if (list.id === 'hub' && c === 2 && record[0] === record[1]) {
+        const value = document.createElement('span');
         const mark = document.createElement('span');
         mark.className = 'hub';
         mark.textContent = '  << Hub? >>';
-        value.append(mark);
+        value.append(td.textContent, mark);
+        td.replaceChildren(value);
       }
-      td.append(value);
       tr.append(td);
     });
     if (list.internet) tr.append(internetCell(list.internet[k - 1]));
