@@ -1,6 +1,7 @@
 #include "zvldata/nodelist/nodelist.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "directory/fields.h"
@@ -194,13 +195,34 @@ std::vector<std::string_view> SplitListLines(std::string_view bytes) {
   return lines;
 }
 
-uint16_t Crc16(std::string_view bytes, uint16_t crc) {
-  for (char c : bytes) {
-    crc = static_cast<uint16_t>(crc ^ (static_cast<unsigned char>(c) << 8));
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = static_cast<uint16_t>((crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1);
+// The CRC of byte b followed by k zero bytes, in kCrcTables[k][b], worked
+// out bit by bit once: eight bytes then cost eight independent look-ups
+// rather than a chain of eight.
+constexpr std::array<std::array<uint16_t, 256>, 8> kCrcTables = [] {
+  std::array<std::array<uint16_t, 256>, 8> tables{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned crc = b << 8;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1;
+    tables[0][b] = static_cast<uint16_t>(crc);
+  }
+  for (size_t k = 1; k < tables.size(); ++k) {
+    for (unsigned b = 0; b < 256; ++b) {
+      const unsigned before = tables[k - 1][b];
+      tables[k][b] = static_cast<uint16_t>((before << 8) ^ tables[0][before >> 8]);
     }
   }
+  return tables;
+}();
+
+uint16_t Crc16(std::string_view bytes, uint16_t crc) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t n = bytes.size();
+  const auto& t = kCrcTables;
+  for (; n >= 8; p += 8, n -= 8) {
+    crc = static_cast<uint16_t>(t[7][p[0] ^ (crc >> 8)] ^ t[6][p[1] ^ (crc & 0xFF)] ^ t[5][p[2]] ^
+                                t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+  }
+  for (; n > 0; ++p, --n) crc = static_cast<uint16_t>((crc << 8) ^ t[0][(crc >> 8) ^ *p]);
   return crc;
 }
 
