@@ -415,9 +415,11 @@ TEST(ZvldataImport, CrcWrongRefusedMissingWarned) {
   EXPECT_NE(run.err.find("--no-crc"), std::string::npos);
   EXPECT_EQ(ReadDir(dir), before);
 
+  // --no-crc computes none, so it names no number either.
   run = Zvldata({"import", "--no-crc", scratch.path() + "/wrong", dir});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("warning"), std::string::npos);
+  EXPECT_EQ(run.err,
+            scratch.path() + "/wrong:1: warning: the list's CRC is not checked (--no-crc)\n");
   EXPECT_EQ(RecordsOf(dir).size(), 2u);
 
   scratch.Write("none", MakeNodelist(lines, {FirstLine::NoCrc}));

@@ -43,6 +43,7 @@ ImportedList ImportTheList(const UpdateRun& run, const NodelistFolder& nl,
   const std::string nothing = NothingWritten(run, followed.kept);
   ListImportOptions reading = run.reading;
   reading.showWarnings = false;  // summed up in the report, once the directory changes
+  reading.knownCrc = followed.crc;
   std::vector<Node> nodes;
   if (!ReadListForImport(imported.path, SplitListLines(followed.list), reading, nothing,
                          imported.result, run.err) ||
