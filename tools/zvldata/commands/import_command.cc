@@ -27,7 +27,9 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     return kExitRefused;
   }
   NodelistImport result;
-  if (!ReadListForImport(path, SplitListLines(bytes), options, nothing, result, err)) {
+  ListImportOptions reading = options;
+  reading.made = options.csv ? Made::Csv : Made::Records;
+  if (!ReadListForImport(path, SplitListLines(bytes), reading, nothing, result, err)) {
     return kExitRefused;
   }
   if (options.csv) {

@@ -28,7 +28,10 @@ constexpr std::array<std::string_view, 31> kAlsoCountries = {
 
 template <size_t N>
 bool In(const std::array<std::string_view, N>& codes, std::string_view code) {
-  return std::find(codes.begin(), codes.end(), code) != codes.end();
+  // The first letter first: most codes differ there, and it spares a memcmp.
+  return std::any_of(codes.begin(), codes.end(), [&](std::string_view c) {
+    return c.size() == code.size() && !c.empty() && c[0] == code[0] && c == code;
+  });
 }
 
 struct Country {

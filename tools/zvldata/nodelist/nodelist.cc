@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <utility>
 
 #include "directory/fields.h"
+#include "directory/records.h"
 #include "kit/cp437.h"
 #include "zvldata/base/csv.h"
 #include "zvldata/base/text.h"
@@ -19,18 +21,26 @@ using zvl::InfoOf;
 
 enum class Keyword { Node, Pvt, Hold, Down, Zone, Region, Host, Hub, Boss, Point, Unknown };
 
+constexpr std::pair<std::string_view, Keyword> kKeywords[] = {
+    {"PVT", Keyword::Pvt},   {"HOLD", Keyword::Hold},     {"DOWN", Keyword::Down},
+    {"ZONE", Keyword::Zone}, {"REGION", Keyword::Region}, {"HOST", Keyword::Host},
+    {"HUB", Keyword::Hub},   {"BOSS", Keyword::Boss},     {"POINT", Keyword::Point}};
+
+// Whether `field` is `upper` in any letter case.
+bool IsWord(std::string_view field, std::string_view upper) {
+  if (field.size() != upper.size()) return false;
+  for (size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[i]) return false;
+  }
+  return true;
+}
+
 Keyword KeywordOf(std::string_view field) {
-  const std::string k = UpperAscii(field);
-  if (k.empty()) return Keyword::Node;
-  if (k == "PVT") return Keyword::Pvt;
-  if (k == "HOLD") return Keyword::Hold;
-  if (k == "DOWN") return Keyword::Down;
-  if (k == "ZONE") return Keyword::Zone;
-  if (k == "REGION") return Keyword::Region;
-  if (k == "HOST") return Keyword::Host;
-  if (k == "HUB") return Keyword::Hub;
-  if (k == "BOSS") return Keyword::Boss;
-  if (k == "POINT") return Keyword::Point;
+  if (field.empty()) return Keyword::Node;
+  for (const auto& [word, keyword] : kKeywords) {
+    if (IsWord(field, word)) return keyword;
+  }
   return Keyword::Unknown;
 }
 
@@ -44,14 +54,15 @@ std::optional<long> NumberOf(std::string_view field) {
   return n;
 }
 
-std::vector<std::string_view> SplitFields(std::string_view line) {
-  std::vector<std::string_view> fields;
+// Into `fields`, which keeps its room from one line to the next.
+void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
+  fields.clear();
   size_t start = 0;
   for (;;) {
     const size_t comma = line.find(',', start);
     if (comma == std::string_view::npos) {
       fields.push_back(line.substr(start));
-      return fields;
+      return;
     }
     fields.push_back(line.substr(start, comma - start));
     start = comma + 1;
@@ -80,12 +91,34 @@ bool Contains(const std::vector<long>& list, long value) {
 // Builds the records, each as stored and as one CSV row.
 class Importer {
  public:
-  Importer(NodelistImport& result, Charset charset) : result_(result), charset_(charset) {
-    result_.csv = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
+  // Room made at once for what `lines` can give: a row is no longer than
+  // its entry, and an import keeps one record more than a list may hold.
+  Importer(NodelistImport& result, Charset charset, Made made,
+           const std::vector<std::string_view>& lines)
+      : result_(result),
+        charset_(charset),
+        records_(made != Made::Csv),
+        csv_(made != Made::Records) {
+    if (csv_) {
+      size_t bytes = 0;
+      for (std::string_view line : lines) bytes += line.size() + 1;
+      result_.csv.reserve(bytes + 64);
+      result_.csv = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
+    }
+    if (records_) {
+      result_.nodes.reserve(std::min(lines.size(), static_cast<size_t>(zvl::kMaxRecords) + 1));
+    }
   }
 
   // A field's bytes with control bytes replaced (and noted), in CP437.
   std::string Clean(std::string_view raw, int line, std::string_view label) {
+    // Most fields are printable ASCII, which both steps keep as it is.
+    if (std::all_of(raw.begin(), raw.end(), [](char c) {
+          const auto b = static_cast<unsigned char>(c);
+          return !IsControl(b) && b < 0x80;
+        })) {
+      return std::string(raw);
+    }
     std::string out(raw);
     for (char& c : out) {
       const auto b = static_cast<unsigned char>(c);
@@ -111,11 +144,18 @@ class Importer {
       bytes = bytes.substr(0, static_cast<size_t>(width));
       while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
     }
-    node_[static_cast<int>(field)] = StoredValue(bytes, width);
-    if (field != Field::State) row_ += ',';
+    if (records_) node_[static_cast<int>(field)] = StoredValue(bytes, width);
+    if (!csv_) return;
+    std::string& row = result_.csv;
+    if (field != Field::State) row += ',';
     // A field of z over its whole width is what an empty value is stored as.
     if (static_cast<int>(bytes.size()) == width &&
         bytes.find_first_not_of('z') == std::string_view::npos) {
+      return;
+    }
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      AppendCsvValue(row, bytes);
       return;
     }
     std::string utf8;
@@ -127,22 +167,23 @@ class Importer {
         zvl::AppendUtf8(utf8, zvl::Cp437ToUnicode(b));
       }
     }
-    row_ += CsvValue(utf8);
+    AppendCsvValue(row, utf8);
   }
 
   void EndRow() {
-    result_.csv += row_;
-    result_.csv += '\n';
-    row_.clear();
-    result_.nodes.push_back(std::move(node_));
-    node_ = {};
+    if (csv_) result_.csv += '\n';
+    if (records_) {
+      result_.nodes.push_back(std::move(node_));
+      node_ = {};
+    }
     ++result_.records;
   }
 
  private:
   NodelistImport& result_;
   Charset charset_;
-  std::string row_;
+  bool records_;  // what is made
+  bool csv_;
   Node node_;
 };
 
@@ -163,7 +204,9 @@ bool IsNorthAmerican(std::string_view p) {
 std::string PhoneText(const std::string& phone, bool& replaced) {
   replaced = false;
   if (IsNorthAmerican(phone)) {
-    return "(" + phone.substr(2, 3) + ") " + phone.substr(6, 3) + "-" + phone.substr(10, 4);
+    std::string text = "(";
+    text.append(phone, 2, 3).append(") ").append(phone, 6, 3).append("-").append(phone, 10, 4);
+    return text;
   }
   if (phone == "000" || phone.rfind("000-", 0) == 0) {
     replaced = true;
@@ -249,9 +292,9 @@ std::optional<uint16_t> StatedCrc(std::string_view firstLine) {
 }
 
 NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Selection& selection,
-                            const ReadRules& rules) {
+                            const ReadRules& rules, Made made) {
   NodelistImport result;
-  Importer importer(result, rules.charset);
+  Importer importer(result, rules.charset, made, lines);
 
   // Where we are in the list, and the coordinators above the next entry
   // ("net/0" or "net/node"; empty when there is none).
@@ -260,6 +303,7 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
   bool inPoints = false;  // below a Boss line, up to the next coordinator
   // Node ID -> its first line; Zone and Region lines apart from the rest.
   std::unordered_map<std::string, int> seen, seenZoneOrRegion;
+  std::vector<std::string_view> fields;
 
   for (size_t index = 0; index < lines.size(); ++index) {
     const int line = static_cast<int>(index) + 1;
@@ -267,7 +311,7 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     if (text.empty() || text[0] == ';') continue;
 
-    const std::vector<std::string_view> fields = SplitFields(text);
+    SplitFields(text, fields);
     const Keyword keyword = KeywordOf(fields[0]);
     if (keyword == Keyword::Boss) {
       inPoints = true;

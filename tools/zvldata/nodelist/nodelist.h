@@ -46,9 +46,13 @@ struct LineNote {
   std::string message;
 };
 
+// What a reading makes of the entries it keeps: import writes the records,
+// import --csv prints their CSV, and each is left unmade when not wanted.
+enum class Made { Records, Csv, Both };
+
 struct NodelistImport {
-  std::string csv;          // NODES.csv text, as dump writes it
-  std::vector<Node> nodes;  // the same records as stored, in the same order
+  std::string csv;          // NODES.csv text, as dump writes it (Made::Csv, Both)
+  std::vector<Node> nodes;  // the same records as stored, in the same order (Records, Both)
   int records = 0;
   // Entries left out, by reason.
   int down = 0;
@@ -66,7 +70,7 @@ struct NodelistImport {
 // Turns the entry lines of a nodelist into one record each, in file order.
 // The first line's CRC is not checked here.
 NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Selection& selection,
-                            const ReadRules& rules = {});
+                            const ReadRules& rules = {}, Made made = Made::Both);
 
 // The phone texts for what no caller can dial as written.
 inline constexpr std::string_view kInternetPhone = "-Internet-";

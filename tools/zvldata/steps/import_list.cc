@@ -92,7 +92,7 @@ bool ReadListForImport(const std::string& path, const std::vector<std::string_vi
     return false;
   }
 
-  result = ReadNodelist(lines, options.selection, options.rules);
+  result = ReadNodelist(lines, options.selection, options.rules, options.made);
   if (!result.problems.empty()) {
     constexpr size_t kShown = 20;
     for (size_t i = 0; i < result.problems.size() && i < kShown; ++i) {
