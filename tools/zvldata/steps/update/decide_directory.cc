@@ -90,7 +90,9 @@ DirectoryDecision DecideDirectory(const UpdateRun& run, const NodelistFolder& nl
   stamp.inputs =
       Stamp::InputsOf(run.reading, seen, !chosen.unusable.empty() || followed.passedOver);
   stamp.AddTo(decision.files);
-  decision.write = !DirectoryHolds(dir.place, decision.files);
+  // Other records are other files, whatever the stamp: DIR is read again
+  // only when it may hold them all.
+  decision.write = !decision.sameRecords || !DirectoryHolds(dir.place, decision.files);
   return decision;
 }
 
