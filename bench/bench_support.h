@@ -34,6 +34,17 @@ std::string SyntheticNodelist(int nets, int perNet);
 // -1 when it fails.
 double ParseListMilliseconds(const std::string& path);
 
+// A scratch folder as an update finds it: NLDIR (`nl`, made empty; the
+// mailer's files go in with scratch.Write("nodelists/NAME", ...)), DIR and
+// the folder of the import it is set against (neither made).
+struct UpdateFolders {
+  UpdateFolders();
+  TempDir scratch;
+  std::string nl = scratch.path() + "/nodelists";
+  std::string dir = scratch.path() + "/data";
+  std::string importDir = scratch.path() + "/imported";
+};
+
 // A door over `dir` whose caller never types; the kit is open and the data
 // files are held, as after the door's start-up.
 struct BenchDoor {

@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -69,11 +68,12 @@ constexpr HistoryCase kCases[] = {
     {"tqwnet.233", "tqwnet", true},
 };
 
-struct History {
-  TempDir scratch;
-  std::string nl = scratch.path() + "/nodelists";
-  std::string dir = scratch.path() + "/data";
-  std::string importDir = scratch.path() + "/imported";
+int Run(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  return zvldata::RunZvldata(args, out, err);
+}
+
+struct History : UpdateFolders {
   std::string base;
   std::string newest;  // the week's list, as import is given it
   std::string error;   // why there is none
@@ -90,7 +90,6 @@ struct History {
       return;
     }
 #endif
-    std::filesystem::create_directory(nl);
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     for (int week = 0; week < kWeeks; ++week) {
@@ -114,28 +113,24 @@ struct History {
     }
     if (Run({"update", "--quiet", "--list-name", base, nl, dir}) != 0) error = "update failed";
   }
-
-  static int Run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    return zvldata::RunZvldata(args, out, err);
-  }
 };
 
-History& HistoryOf(int i) {
+// The case the benchmark's argument names, made once; none, the benchmark
+// skipped saying why, when it could not be made.
+History* HistoryFor(benchmark::State& state) {
   static std::unique_ptr<History> cases[std::size(kCases)];
-  auto& h = cases[static_cast<size_t>(i)];
-  if (!h) h = std::make_unique<History>(kCases[i]);
-  return *h;
+  auto& h = cases[static_cast<size_t>(state.range(0))];
+  if (!h) h = std::make_unique<History>(kCases[state.range(0)]);
+  if (h->error.empty()) return h.get();
+  state.SkipWithError(h->error.c_str());
+  return nullptr;
 }
 
 void UpdateCurrentHistory(benchmark::State& state) {
-  History& h = HistoryOf(static_cast<int>(state.range(0)));
-  if (!h.error.empty()) {
-    state.SkipWithError(h.error.c_str());
-    return;
-  }
+  History* h = HistoryFor(state);
+  if (h == nullptr) return;
   for (auto _ : state) {
-    if (History::Run({"update", "--quiet", "--list-name", h.base, h.nl, h.dir}) != 0) {
+    if (Run({"update", "--quiet", "--list-name", h->base, h->nl, h->dir}) != 0) {
       state.SkipWithError("update failed");
     }
   }
@@ -144,15 +139,10 @@ BENCHMARK(UpdateCurrentHistory)->DenseRange(0, 2)->ArgName("case")->Unit(benchma
 
 // The baseline: import of the week's list that DIR is current with.
 void ImportOfHistory(benchmark::State& state) {
-  History& h = HistoryOf(static_cast<int>(state.range(0)));
-  if (!h.error.empty()) {
-    state.SkipWithError(h.error.c_str());
-    return;
-  }
+  History* h = HistoryFor(state);
+  if (h == nullptr) return;
   for (auto _ : state) {
-    if (History::Run({"import", h.newest, h.importDir}) != 0) {
-      state.SkipWithError("import failed");
-    }
+    if (Run({"import", h->newest, h->importDir}) != 0) state.SkipWithError("import failed");
   }
 }
 BENCHMARK(ImportOfHistory)->DenseRange(0, 2)->ArgName("case")->Unit(benchmark::kMillisecond);

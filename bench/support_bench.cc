@@ -45,6 +45,8 @@ std::string IndexFileBytes(int entries) {
   return bytes;
 }
 
+UpdateFolders::UpdateFolders() { std::filesystem::create_directory(nl); }
+
 BenchDoor::BenchDoor(const std::string& dir) : files(dir) {
   // As the door's start-up holds them: each file opened once for the visit.
   files.Hold(kDataFileNames);

@@ -77,14 +77,9 @@ std::string Diff(int oldDay, const std::vector<std::string>& from, int newDay,
 }
 
 // Last week's list and `diffs` weekly diffs after it (one or two).
-struct UpdateCase {
-  TempDir scratch;
-  std::string nl = scratch.path() + "/nodelists";
-  std::string dir = scratch.path() + "/data";
-  std::string importDir = scratch.path() + "/imported";
+struct UpdateCase : UpdateFolders {
   std::string made;
   explicit UpdateCase(int diffs) : made(nl + (diffs == 1 ? "/NODELIST.358" : "/NODELIST.365")) {
-    std::filesystem::create_directory(nl);
     const auto w1 = Entries(0), w2 = Entries(1), w3 = Entries(2);
     scratch.Write("nodelists/NODELIST.351", List(351, w1));
     scratch.Write("nodelists/NODEDIFF.358", Diff(351, w1, 358, w2));
@@ -131,14 +126,9 @@ BENCHMARK(ImportOfUpdated)->Arg(1)->Arg(2)->ArgName("diffs")->Unit(benchmark::kM
 
 // A folder whose newest list is already in DIR, as most weeks find it:
 // the list plain, or packed as the network sends it.
-struct CurrentCase {
-  TempDir scratch;
-  std::string nl = scratch.path() + "/nodelists";
-  std::string dir = scratch.path() + "/data";
-  std::string importDir = scratch.path() + "/imported";
+struct CurrentCase : UpdateFolders {
   std::string listPath;
   explicit CurrentCase(bool packed) {
-    std::filesystem::create_directory(nl);
     const std::string list = List(365, Entries(2));
 #ifdef ZVL_HAVE_LIBARCHIVE
     if (packed) {
