@@ -1,5 +1,6 @@
 // The names in the mailer's folder and the lists and diffs behind them:
-// the name scan never crashes and reads back only what it was given, and a
+// the name scan never crashes and reads back only what it was given (and
+// the day a first line states, as the stamp keeps it), and a
 // chain of diffs it follows ends in a list whose CRC holds (or that states
 // none) and whose kept name the scan reads as a list.
 //
@@ -15,6 +16,7 @@
 
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/diff_chain.h"
+#include "zvldata/nodelist/list_date.h"
 #include "zvldata/nodelist/list_files.h"
 #include "zvldata/nodelist/nodediff.h"
 #include "zvldata/nodelist/nodelist.h"
@@ -55,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (zvldata::IsListBaseName(firstName, why)) Name(name, firstName, "NODEDIFF");
     if (const std::optional<int> day = zvldata::StatedDay(chunk)) {
       Check(*day >= 1 && *day <= 366);
+    }
+    // The day a first line states is a day the stamp writes and reads back.
+    if (const std::optional<long long> date = zvldata::StatedDate(chunk)) {
+      Check(zvldata::DayOfText(zvldata::DayText(*date)) == date);
     }
     const auto file = zvldata::ParseListFileName(name, "NODELIST", "NODEDIFF");
     if (!file) continue;

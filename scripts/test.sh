@@ -17,6 +17,13 @@ has_gtest() {
 }
 # The real-program idle test runs the door's clock fast with it.
 has_faketime() { compgen -G '/usr/lib/*/faketime/libfaketime.so.1' >/dev/null; }
+# A library's header, looked for where Debian puts it (or where the
+# compiler finds it): not through pkg-config, which may be the one thing
+# missing, and then must be named alone.
+has_header() {
+  [ -f "/usr/include/$1" ] ||
+    { command -v g++ && printf '#include <%s>\n' "$1" | g++ -E -x c++ - -o /dev/null; }
+}
 missing=() packages=()
 need() {  # NAME PACKAGE CHECK...
   local name=$1 package=$2
@@ -29,9 +36,9 @@ need_tools() {
   need ninja ninja-build command -v ninja
   need g++ g++ command -v g++
   need pkg-config pkg-config command -v pkg-config
-  need libvterm libvterm-dev pkg-config --exists vterm
+  need libvterm libvterm-dev has_header vterm.h
   need GoogleTest libgtest-dev has_gtest
-  need libarchive libarchive-dev pkg-config --exists libarchive
+  need libarchive libarchive-dev has_header archive.h
   need nlohmann-json nlohmann-json3-dev test -f /usr/include/nlohmann/json.hpp
 }
 # Wanted, not needed: the package test is skipped without dpkg-deb, man or
@@ -76,10 +83,18 @@ if [ $((${#missing[@]} + ${#optional[@]})) -gt 0 ] && command -v apt-get >/dev/n
   fi
 fi
 if [ "$install" = yes ]; then
+  # apt-get's own lines (a thousand and more for chromium) go to a log,
+  # named when it fails.
+  log=$(mktemp "${TMPDIR:-/tmp}/zvl-test-apt.XXXXXX")
   echo "Installing: ${packages[*]} ${optional_packages[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${packages[@]}" \
-    "${optional_packages[@]}"
+  if ! { $SUDO apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${packages[@]}" \
+      "${optional_packages[@]}"; } >"$log" 2>&1; then
+    echo "scripts/test.sh: apt-get failed; all it said is in $log, ending:" >&2
+    tail -n 5 "$log" >&2
+    exit 1
+  fi
+  rm -f "$log"
   want_tools
   optional=("${missing[@]}")
   need_tools

@@ -181,6 +181,10 @@ bool DoorKit::Poll(double maxWait) {
   std::string got;
   if (!channel_.Read(maxWait, got)) return false;
   if (!decoder_.Feed(got, clock_.Now())) TellDropped();
+  // Every wait ends here: the next screen shows the minutes of the moment
+  // it is drawn, not of the moment the wait began.
+  const double left = deadline_ - clock_.Now();
+  minutesLeft = left > 0 ? static_cast<int>(std::ceil(left / 60.0)) : 0;
   return true;
 }
 

@@ -45,8 +45,10 @@ class DoorKit {
   std::string userName;  // the name the caller is addressed by
   std::string callerName1, callerName2, userName2;
   std::string sysopFirstName, sysopLastName;
-  // Whole minutes left, refreshed at every poll; a started minute counts as
-  // a whole one, so the first screen shows the drop file's minutes.
+  // Whole minutes left, refreshed at every poll and at the end of every
+  // wait, so a screen drawn after a long wait shows what is left then; a
+  // started minute counts as a whole one, so the first screen shows the
+  // drop file's minutes.
   int minutesLeft = 0;
   std::string choiceText;  // last key (an escape sequence is one key)
   std::string typedText;   // text typed at a line prompt

@@ -13,7 +13,6 @@
 namespace zvl {
 namespace {
 
-constexpr const char* kIdent = "zvldoor";
 constexpr const char* kTestSocketVar = "ZVL_SYSLOG_SOCKET";
 
 int Priority(LogLevel level) {
@@ -42,7 +41,8 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-SystemLogSink::SystemLogSink(bool toStderr) : toStderr_(toStderr) {
+SystemLogSink::SystemLogSink(bool toStderr, const char* ident)
+    : toStderr_(toStderr), ident_(ident) {
   if (const char* path = std::getenv(kTestSocketVar); path != nullptr && *path != '\0') {
     testPath_ = path;
     // Connected, as syslog(3) connects its own: a descriptor that takes
@@ -59,7 +59,7 @@ SystemLogSink::SystemLogSink(bool toStderr) : toStderr_(toStderr) {
     }
     return;
   }
-  openlog(kIdent, LOG_PID, LOG_USER);
+  openlog(ident_, LOG_PID, LOG_USER);
 }
 
 SystemLogSink::~SystemLogSink() {
@@ -82,10 +82,10 @@ void SystemLogSink::Line(LogLevel level, std::string_view text) {
     localtime_r(&now, &local);
     strftime(stamp, sizeof stamp, "%b %e %H:%M:%S", &local);
     const std::string packet = "<" + std::to_string(LOG_USER | Priority(level)) + ">" + stamp +
-                               " " + kIdent + "[" + std::to_string(getpid()) + "]: " + line;
+                               " " + ident_ + "[" + std::to_string(getpid()) + "]: " + line;
     send(testSocket_, packet.data(), packet.size(), MSG_NOSIGNAL);
   }
-  if (toStderr_) WriteAll(STDERR_FILENO, std::string(kIdent) + ": " + line + "\n");
+  if (toStderr_) WriteAll(STDERR_FILENO, std::string(ident_) + ": " + line + "\n");
 }
 
 void SysopLog::SetVisit(std::string_view callerName, std::string_view dropFile) {

@@ -16,16 +16,18 @@ class SysopSink {
   virtual void Line(LogLevel level, std::string_view text) = 0;
 };
 
-// The system log (ident "zvldoor" with the process id, facility user) and,
-// when `toStderr`, standard error as "zvldoor: TEXT". The door writes no
-// file of its own: this is how a sysop learns why a run ended as it did.
+// The system log (ident `ident`, "zvldoor" unless zvldata says its own,
+// with the process id, facility user) and, when `toStderr`, standard error
+// as "IDENT: TEXT". The door writes no file of its own: this is how a
+// sysop learns why a run ended as it did.
 //
 // ZVL_SYSLOG_SOCKET exists for the tests only: when set, lines go as
 // RFC 3164 datagrams to that unix socket instead of through syslog(3),
 // which cannot be pointed anywhere but the system's own log socket.
 class SystemLogSink final : public SysopSink {
  public:
-  explicit SystemLogSink(bool toStderr);
+  // `ident` must outlive the sink, as openlog(3) keeps it: a literal.
+  explicit SystemLogSink(bool toStderr, const char* ident = "zvldoor");
   ~SystemLogSink() override;
   SystemLogSink(const SystemLogSink&) = delete;
   SystemLogSink& operator=(const SystemLogSink&) = delete;
@@ -34,6 +36,7 @@ class SystemLogSink final : public SysopSink {
 
  private:
   bool toStderr_;
+  const char* ident_;
   int testSocket_ = -1;
   std::string testPath_;
 };

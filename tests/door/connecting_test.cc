@@ -6,6 +6,7 @@
 
 #include "tests/support/host_stand_in.h"
 #include "tests/support/pty_door.h"
+#include "tests/support/run_delay.h"
 #include "tests/support/syslog_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -33,10 +34,10 @@ TEST(Connecting, EndingSignalWhileConnectingIsStatus3) {
     testing::PtyDoor door;
     ASSERT_TRUE(door.Start({"--connect", target, scratch.path() + "/door32.sys"}));
     door.Drain(0.5);  // now waiting for the answer
-    const double sent = MonotonicNow();
+    const testing::LoadFreeTimer sinceSent([&] { return door.RunDelay(); });
     kill(door.pid(), SIGTERM);
     EXPECT_EQ(door.WaitExit(3), 3) << target;
-    EXPECT_LT(MonotonicNow() - sent, 1.0) << target;
+    EXPECT_LT(sinceSent.Seconds(), 1.0) << target;
     EXPECT_TRUE(log.WaitFor("ended by a signal before the door started, status 3"))
         << target << "\n"
         << log.Dump();

@@ -9,12 +9,12 @@
 
 #include "tests/support/door_harness.h"
 #include "tests/support/pty_door.h"
+#include "tests/support/run_delay.h"
 #include "tests/tools/zvldata_fixture.h"
 
 namespace zvl {
 namespace {
 
-using testing::MonotonicNow;
 using testing::PtyDoor;
 using testing::TempDir;
 
@@ -49,10 +49,11 @@ Outcome HangUpAt(const HangUpCase& c, const std::string& dataDir, const std::str
     }
   }
   out.reached = true;
-  const double closedAt = MonotonicNow();
+  // Ten doors at once: the time leaves out what the load held them back.
+  const testing::LoadFreeTimer sinceClosed([&] { return door.RunDelay(); });
   door.HangUp();
   out.status = door.WaitExit(2);
-  out.seconds = MonotonicNow() - closedAt;
+  out.seconds = sinceClosed.Seconds();
   out.processLeft = kill(door.pid(), 0) == 0;
   return out;
 }

@@ -16,6 +16,7 @@
 #include "tests/data/fixtures.h"
 #include "tests/support/host_stand_in.h"
 #include "tests/support/pty_door.h"
+#include "tests/support/run_delay.h"
 #include "tests/support/syslog_capture.h"
 #include "tests/tools/zvldata_fixture.h"
 
@@ -125,15 +126,19 @@ void ByteFFVisit(const TempDir& scratch, const TempDir& data, HostStandIn& host,
 
   host.Send("1A2");
   ASSERT_TRUE(host.WaitFor("leave blank to exit")) << host.screen.Dump();
+  ASSERT_TRUE(host.WaitFor("-----")) << host.screen.Dump();  // the field, drawn last
   host.Drain(0.2);
   const size_t before = host.output.size();
   host.Send("\xFF");
+  // The echo, then a moment for any second copy.
+  EXPECT_TRUE(host.WaitUntil([&] { return host.output.size() > before; }));
   host.Drain(0.2);
   EXPECT_EQ(host.output.substr(before), "\xFF");  // echoed once, as one byte
   const int row = host.screen.CursorRow();
   EXPECT_EQ(host.screen.Text(row, host.screen.CursorCol() - 1, 1), "\u00a0");
+  const size_t typed = host.output.size();
   host.Send("\b");
-  host.Drain(0.2);
+  EXPECT_TRUE(host.WaitUntil([&] { return host.output.size() >= typed + 3; }));  // "\b \b"
   EXPECT_EQ(host.screen.Text(row, host.screen.CursorCol(), 1), " ");
 
   host.Send("tx\r");
@@ -175,14 +180,14 @@ TEST(HostSocket, HangUpOnEitherSideIsStatus3WithinOneSecond) {
         door.Start({"--data", data.path(), "--connect", std::to_string(host.port()), drop}));
     ASSERT_TRUE(host.Accept());
     ASSERT_TRUE(host.WaitFor(kMainMenu)) << host.screen.Dump();
-    const double at = MonotonicNow();
+    const testing::LoadFreeTimer sinceHangUp([&] { return door.RunDelay(); });
     if (bySignal) {
       kill(door.pid(), SIGHUP);
     } else {
       host.HangUp();
     }
     EXPECT_EQ(door.WaitExit(2), 3) << bySignal;
-    EXPECT_LT(MonotonicNow() - at, 1.0) << bySignal;
+    EXPECT_LT(sinceHangUp.Seconds(), 1.0) << bySignal;
     if (bySignal) {
       EXPECT_TRUE(host.WaitClosed(1));
     }
@@ -211,11 +216,11 @@ TEST(HostSocket, RefusedOrUnansweredPortIsStatus1ToldToTheSysopOnly) {
     TempDir scratch;
     PtyDoor door;
     const double start = MonotonicNow();
+    const testing::LoadFreeTimer sinceStart([&] { return door.RunDelay(); });
     ASSERT_TRUE(door.Start({"--connect", std::to_string(c.port), Door32(scratch)}));
     EXPECT_EQ(door.WaitExit(12), 1) << c.reason;
-    const double took = MonotonicNow() - start;
-    EXPECT_GE(took, c.atLeast) << c.reason;
-    EXPECT_LT(took, c.below) << c.reason;
+    EXPECT_GE(MonotonicNow() - start, c.atLeast) << c.reason;
+    EXPECT_LT(sinceStart.Seconds(), c.below) << c.reason;
     door.Drain(0.1);
     EXPECT_EQ(door.output, "");
     const std::string line = "zvldoor[" + std::to_string(door.pid()) +

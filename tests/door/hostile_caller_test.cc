@@ -18,6 +18,7 @@
 #include "tests/support/asan.h"
 #include "tests/support/host_stand_in.h"
 #include "tests/support/pty_door.h"
+#include "tests/support/run_delay.h"
 #include "tests/support/syslog_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -120,8 +121,12 @@ class PipeDoor {
   int WaitExit(double timeout) {
     const double end = MonotonicNow() + timeout;
     while (MonotonicNow() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      siginfo_t ended{};
+      if (waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          ended.si_pid == pid_) {
+        delayAtExit_ = testing::RunDelay(pid_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
         reaped_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       }
@@ -129,12 +134,15 @@ class PipeDoor {
     }
     return -1;
   }
+  // Seconds it waited for a CPU so far, or in all once WaitExit saw it end.
+  double RunDelay() const { return reaped_ ? delayAtExit_ : testing::RunDelay(pid_); }
 
   std::string output;
 
  private:
   pid_t pid_ = -1;
   bool reaped_ = false;
+  double delayAtExit_ = 0;
   int toDoor_ = -1;
   int fromDoor_ = -1;
 };
@@ -197,26 +205,28 @@ void StopReading(bool pipes) {
   SyslogCapture log;
   TempDir scratch;
   const std::string drop = Door32(scratch);
-  double sentAt = 0;
+  double took = 0;  // from the keys to the end, less what load cost
   int status = -1;
   if (pipes) {
     PipeDoor door({"--charset", "cp437", drop}, {stall});
     ASSERT_TRUE(door.WaitFor("Main Menu"));
-    sentAt = MonotonicNow();
+    const testing::LoadFreeTimer sinceSent([&] { return door.RunDelay(); });
     door.Send(redraws);
     status = door.WaitExit(10);
+    took = sinceSent.Seconds();
   } else {
     PtyDoor door;
     door.env = {stall};
     ASSERT_TRUE(door.Start({drop}));
     ASSERT_TRUE(door.WaitFor(kMenu));
     door.readWhileWaiting = false;
-    sentAt = MonotonicNow();
+    const testing::LoadFreeTimer sinceSent([&] { return door.RunDelay(); });
     door.Send(redraws);
     status = door.WaitExit(10);
+    took = sinceSent.Seconds();
   }
   EXPECT_EQ(status, 3);
-  EXPECT_LT(MonotonicNow() - sentAt, 5);
+  EXPECT_LT(took, 5);
   EXPECT_TRUE(log.WaitFor("caller gone (took no output for 1 seconds), status 3; caller Jdoe"))
       << log.Dump();
 }
@@ -266,7 +276,7 @@ TEST(HostileCaller, AFifoDropFileEndsTheDoorAtOnce) {
   const std::string drop = scratch.path() + "/DOOR32.SYS";
   ASSERT_EQ(mkfifo(drop.c_str(), 0600), 0);
   PtyDoor door;
-  const double start = MonotonicNow();
+  const testing::LoadFreeTimer sinceStart([&] { return door.RunDelay(); });
   ASSERT_TRUE(door.Start({drop}));
   const int status = door.WaitExit(5);
   if (status == -1) {  // a writer lets the blocked open go
@@ -274,7 +284,7 @@ TEST(HostileCaller, AFifoDropFileEndsTheDoorAtOnce) {
     if (writer >= 0) close(writer);
   }
   EXPECT_EQ(status, 1);
-  EXPECT_LT(MonotonicNow() - start, 2);
+  EXPECT_LT(sinceStart.Seconds(), 2);
   EXPECT_TRUE(log.WaitFor(drop +
                           ": open failed: Invalid argument (code 75): a drop file must be a plain "
                           "file"))

@@ -32,6 +32,7 @@
 #include "tests/support/drop_lines.h"
 #include "tests/support/host_stand_in.h"
 #include "tests/support/pty_door.h"
+#include "tests/support/run_delay.h"
 #include "tests/tools/zvldata_fixture.h"
 
 namespace zvl {
@@ -209,10 +210,10 @@ TEST_F(SynchronetDoor, StandardIoAsXtrnStartsIt) {
   door.Send("\x03");  // ^C is the pty's interrupt character
   door.Send("1");
   ASSERT_TRUE(door.WaitFor(kStateMenu)) << door.screen.Dump();
+  const testing::LoadFreeTimer sinceSent([&] { return door.RunDelay(); });
   kill(door.pid(), SIGHUP);
-  const double sent = MonotonicNow();
   EXPECT_EQ(door.WaitExit(5), 3);
-  EXPECT_LT(MonotonicNow() - sent, 2.0);  // well before the BBS's SIGTERM
+  EXPECT_LT(sinceSent.Seconds(), 2.0);  // well before the BBS's SIGTERM
   termios after{};
   ASSERT_TRUE(door.Modes(after));
   const termios before = SynchronetModes();

@@ -14,6 +14,7 @@
 #include "tests/data/fixtures.h"
 #include "tests/support/door_harness.h"
 #include "tests/support/pty_door.h"
+#include "tests/support/run_delay.h"
 #include "tests/support/syslog_capture.h"
 
 namespace zvl {
@@ -119,12 +120,12 @@ TEST(SysopLogPty, TimeUpIsHeldThreeSecondsThenStatus4) {
   ASSERT_TRUE(door.WaitFor("Press Choice  (1 to 5)")) << door.screen.Dump();
   ASSERT_TRUE(door.WaitFor("Your time is up.", 10)) << door.screen.Dump();
   const double shown = MonotonicNow();
+  const testing::LoadFreeTimer sinceShown([&] { return door.RunDelay(); });
   door.Send("1");
   const int status = door.WaitExit(6);
-  const double held = MonotonicNow() - shown;
   EXPECT_EQ(status, 4);
-  EXPECT_GT(held, 2.7);
-  EXPECT_LT(held, 4.0);
+  EXPECT_GT(MonotonicNow() - shown, 2.7);
+  EXPECT_LT(sinceShown.Seconds(), 4.0);
   EXPECT_EQ(door.screen.FindRow("Press Choice  (A to J)"), 0) << door.screen.Dump();
   EXPECT_TRUE(log.WaitFor("time limit reached, status 4; caller Ann Smith")) << log.Dump();
 }

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -34,17 +37,57 @@ using testing::StateBytes;
 using testing::TempDir;
 using testing::VtermScreen;
 
+// Tells the caller's side when the door has taken all it was sent: a read
+// that began after the last send found nothing, and nothing is left unread
+// on the door's end. The door sends out what it drew before each read, so
+// each piece reaches the door in a read of its own, and each screen is
+// whole when it is looked at, however slow the machine.
+class Turns {
+ public:
+  explicit Turns(int doorEnd) : doorEnd_(doorEnd) {}
+  void Sent() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++sent_;
+  }
+  bool WaitTaken() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return taken_.wait_for(lock, std::chrono::seconds(10), [&] { return waited_ >= sent_; });
+  }
+  // The door's side, around each read.
+  long Before() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return sent_;
+  }
+  void After(long sentBefore, bool gotNothing) {
+    int unread = 0;
+    if (!gotNothing || ioctl(doorEnd_, FIONREAD, &unread) != 0 || unread != 0) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    waited_ = std::max(waited_, sentBefore);
+    taken_.notify_all();
+  }
+
+ private:
+  int doorEnd_;
+  std::mutex mutex_;
+  std::condition_variable taken_;
+  long sent_ = 0;
+  long waited_ = -1;  // the sends the door had when it last found nothing
+};
+
 // The real descriptor channel, on a clock that jumps: a wait with nothing
 // to read takes a few milliseconds but counts as up to 50 ms, so the door's
 // three-second waits cost the test little, and a chattering client's extra
 // empty reads add too little time to change the minutes shown.
 class QuickWaits final : public Channel {
  public:
-  QuickWaits(Channel& inner, FakeClock& clock) : inner_(inner), clock_(clock) {}
+  QuickWaits(Channel& inner, FakeClock& clock, Turns& turns)
+      : inner_(inner), clock_(clock), turns_(turns) {}
   bool Read(double maxWait, std::string& in) override {
     const size_t before = in.size();
+    const long sent = turns_.Before();
     const bool ok = inner_.Read(std::min(maxWait, 0.005), in);
     if (in.size() == before) clock_.Advance(std::min(maxWait, 0.05));
+    turns_.After(sent, in.size() == before);
     return ok;
   }
   bool Write(std::string_view bytes) override { return inner_.Write(bytes); }
@@ -52,6 +95,7 @@ class QuickWaits final : public Channel {
  private:
   Channel& inner_;
   FakeClock& clock_;
+  Turns& turns_;
 };
 
 void SendAll(int fd, std::string_view bytes) {
@@ -62,7 +106,7 @@ void SendAll(int fd, std::string_view bytes) {
   }
 }
 
-// Reads what the door sends until it has been quiet for `quiet` seconds.
+// Reads what the door sent, waiting up to `quiet` seconds for more.
 void Drain(int fd, VtermScreen& screen, double quiet) {
   char buf[4096];
   pollfd p{fd, POLLIN, 0};
@@ -99,10 +143,11 @@ std::vector<std::string> Visit(const TempDir& dir, std::string_view keys, bool n
   EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
   int status = -1;
   std::atomic<bool> ended{false};
+  Turns turns(sv[0]);
   std::thread door([&] {
     FakeClock clock;
     FdChannel socket(sv[0], sv[0], /*telnet=*/true);
-    QuickWaits channel(socket, clock);
+    QuickWaits channel(socket, clock, turns);
     CallerInfo caller = testing::DoorHarness::DefaultCaller();
     DoorKit kit(channel, clock, caller);
     PosixFileSystem files(dir.path());
@@ -113,10 +158,21 @@ std::vector<std::string> Visit(const TempDir& dir, std::string_view keys, bool n
 
   VtermScreen screen;
   std::vector<std::string> screens;
-  // Start-up's title and wait, up to the main menu.
-  for (int i = 0; i < 200 && screen.FindRow("Press Choice  (1 to 5)") == 0; ++i) {
+  // Sends `bytes` and waits till the door has taken them.
+  auto send = [&](std::string_view bytes) {
+    SendAll(sv[1], bytes);
+    turns.Sent();
+    EXPECT_TRUE(turns.WaitTaken()) << "the door took nothing for 10 seconds";
+  };
+  // Start-up's title and wait, up to the main menu, and the door waiting
+  // for a key there.
+  const auto startUpEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (screen.FindRow("Press Choice  (1 to 5)") == 0 &&
+         std::chrono::steady_clock::now() < startUpEnd) {
     Drain(sv[1], screen, 0.02);
   }
+  send("");
+  Drain(sv[1], screen, 0);
   screens.push_back(screen.Dump());
   size_t n = 0;
   for (const char key : keys) {
@@ -124,26 +180,24 @@ std::vector<std::string> Visit(const TempDir& dir, std::string_view keys, bool n
       // A command cut in two around the key, and whole ones either side.
       const std::string& a = Noise()[n % Noise().size()];
       const std::string& b = Noise()[(n + 1) % Noise().size()];
-      SendAll(sv[1], a.substr(0, 2));
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      SendAll(sv[1], a.substr(2) + b + std::string(1, key) + Noise()[3]);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      SendAll(sv[1], Noise()[2].substr(0, 5));
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      SendAll(sv[1], Noise()[2].substr(5));
+      send(a.substr(0, 2));
+      send(a.substr(2) + b + std::string(1, key) + Noise()[3]);
+      send(Noise()[2].substr(0, 5));
+      send(Noise()[2].substr(5));
       ++n;
     } else {
-      SendAll(sv[1], std::string(1, key));
+      send(std::string(1, key));
     }
-    Drain(sv[1], screen, 0.04);
+    Drain(sv[1], screen, 0);
     screens.push_back(screen.Dump());
   }
   // The good-bye's wait, then the door lets go; a door that still waits
   // for keys is let go by hanging up.
-  for (int i = 0; i < 150 && !ended; ++i) Drain(sv[1], screen, 0.02);
+  const auto goodByeEnd = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ended && std::chrono::steady_clock::now() < goodByeEnd) Drain(sv[1], screen, 0.02);
   if (!ended) shutdown(sv[1], SHUT_WR);
   door.join();
-  Drain(sv[1], screen, 0.01);
+  Drain(sv[1], screen, 0);
   screens.push_back(screen.Dump());
   EXPECT_EQ(status, kExitGoodBye);
   close(sv[0]);

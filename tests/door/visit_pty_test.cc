@@ -85,7 +85,8 @@ TEST(VisitPty, StateSearchPagedFromStartToGoodBye) {
   ASSERT_TRUE(door.WaitFor(">>> end of search data <<<")) << s.Dump();
   const int wrap = s.FindRow(">>> end of search data <<<");
   EXPECT_EQ(s.Color(wrap, static_cast<int>(s.Row(wrap).find('>')) + 1), 4) << s.Dump();
-  door.Drain(0.3);
+  // Record 1 again below the message, and its prompt.
+  EXPECT_TRUE(door.WaitUntil([&] { return LastRow(s, "(M)enu") > wrap; })) << s.Dump();
   const int again = LastRow(s, "Copper Lantern");
   EXPECT_GT(again, wrap) << s.Dump();
   EXPECT_EQ(LastRow(s, "(M)enu"), again + 2) << s.Dump();

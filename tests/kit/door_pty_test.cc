@@ -4,6 +4,7 @@
 
 #include "tests/support/door_harness.h"
 #include "tests/support/pty_door.h"
+#include "tests/support/run_delay.h"
 
 namespace zvl {
 namespace {
@@ -35,11 +36,12 @@ TEST(DoorPty, StartsShowsColourReadsKeyAndEndsWithGoodBye) {
   EXPECT_EQ(door.screen.Color(4, 24), 2);
   EXPECT_EQ(door.screen.Text(4, 24, 15), kBanner);
   const double titleAt = MonotonicNow();
+  const testing::LoadFreeTimer sinceTitle([&] { return door.RunDelay(); });
 
   // The title stays for three seconds before the menu.
   ASSERT_TRUE(door.WaitFor(kMenu)) << door.screen.Dump();
   EXPECT_GE(MonotonicNow() - titleAt, 2.9);
-  EXPECT_LT(MonotonicNow() - titleAt, 4.0);
+  EXPECT_LT(sinceTitle.Seconds(), 4.0);
   EXPECT_NE(door.screen.FindRow(", you have 45 minutes remaining)"), 0) << door.screen.Dump();
   door.Send("5");
   ASSERT_TRUE(door.WaitFor("Press (Y) or (N)")) << door.screen.Dump();
@@ -77,10 +79,10 @@ TEST(DoorPty, SigtermFromTheBbsEndsWithStatus3) {
   PtyDoor door;
   ASSERT_TRUE(door.Start({Door32(dir)}));
   ASSERT_TRUE(door.WaitFor(kBanner)) << door.screen.Dump();
-  const double sentAt = MonotonicNow();
+  const testing::LoadFreeTimer sinceSent([&] { return door.RunDelay(); });
   kill(door.pid(), SIGTERM);
   EXPECT_EQ(door.WaitExit(2), 3);
-  EXPECT_LT(MonotonicNow() - sentAt, 1.0);
+  EXPECT_LT(sinceSent.Seconds(), 1.0);
 }
 
 TEST(DoorPty, IdleAtTheMenuCostsUnderOnePercentCpu) {

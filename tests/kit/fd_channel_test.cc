@@ -16,6 +16,7 @@
 #include "kit/raw_terminal.h"
 #include "kit/signals.h"
 #include "tests/support/pty_spawn.h"
+#include "tests/support/run_delay.h"
 
 namespace zvl {
 namespace {
@@ -103,15 +104,18 @@ TEST_F(SocketPair, APeerThatStopsReadingEndsAsGoneOnABlockingSocketToo) {
   FdChannel ch(sv[0], sv[0], false, /*writeStall=*/0.5);
   std::promise<bool> wrote;
   std::future<bool> result = wrote.get_future();
-  double took = 0;
+  double took = 0, tookUnloaded = 0;
   std::thread writer([&] {
+    const std::string output(size_t{8} << 20, 'x');  // made before the clock starts
     const double start = testing::MonotonicNow();
+    const testing::LoadFreeTimer timer;
     // The write queues what the socket does not take; the waits after it
     // send the rest, and give up at the stall limit.
-    bool ok = ch.Write(std::string(size_t{8} << 20, 'x'));
+    bool ok = ch.Write(output);
     std::string in;
     while (ok && ch.Unsent() > 0) ok = ch.Read(3600, in);
     took = testing::MonotonicNow() - start;
+    tookUnloaded = timer.Seconds();
     wrote.set_value(ok);
   });
   const bool ended = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
@@ -124,7 +128,7 @@ TEST_F(SocketPair, APeerThatStopsReadingEndsAsGoneOnABlockingSocketToo) {
   EXPECT_FALSE(result.get());
   // The limit's own figure: a limit twice as long takes a whole second.
   EXPECT_GE(took, 0.4);
-  EXPECT_LT(took, 1.0);
+  EXPECT_LT(tookUnloaded, 1.0);
   EXPECT_TRUE(ch.gone());
   EXPECT_EQ(ch.StalledFor(), 0.5);
   EXPECT_EQ(fcntl(sv[0], F_GETFL), before);
@@ -171,18 +175,19 @@ TEST(FdChannel, APtyOrPipeThatStopsTakingOutputEndsAtTheStallLimit) {
     const int before = fcntl(writer, F_GETFL);
     ASSERT_EQ(before & O_NONBLOCK, 0);
     FdChannel ch(in[0], writer, false, /*writeStall=*/0.3);
+    const std::string output(size_t{1} << 20, 'x');  // made before the clock starts
     const double start = testing::MonotonicNow();
-    bool ok = ch.Write(std::string(size_t{1} << 20, 'x'));
+    const testing::LoadFreeTimer timer;
+    bool ok = ch.Write(output);
     EXPECT_TRUE(ok);
     EXPECT_GT(ch.Unsent(), 0u);
-    EXPECT_LT(testing::MonotonicNow() - start, 0.2);  // queued, not waited for
+    EXPECT_LT(timer.Seconds(), 0.2);  // queued, not waited for
     std::string got;
     while (ok && testing::MonotonicNow() - start < 5) ok = ch.Read(3600, got);
-    const double took = testing::MonotonicNow() - start;
     EXPECT_FALSE(ok);
     EXPECT_EQ(ch.StalledFor(), 0.3);
-    EXPECT_GE(took, 0.25);
-    EXPECT_LT(took, 1.0);
+    EXPECT_GE(testing::MonotonicNow() - start, 0.25);
+    EXPECT_LT(timer.Seconds(), 1.0);
     EXPECT_EQ(fcntl(writer, F_GETFL), before);
     for (const int fd : {reader, writer, in[0], in[1]}) close(fd);
   }

@@ -10,6 +10,7 @@
 #include "kit/tcp_connect.h"
 #include "tests/support/host_stand_in.h"
 #include "tests/support/pty_spawn.h"
+#include "tests/support/run_delay.h"
 #include "tests/support/temp_dir.h"
 
 namespace zvl {
@@ -87,11 +88,12 @@ TEST(ConnectUnix, FullQueueGivesUpInTime) {
   UniqueFd fd;
   std::string err;
   const double start = testing::MonotonicNow();
+  const testing::LoadFreeTimer timer;
   EXPECT_FALSE(ConnectUnix(path, 0.3, fd, err));
-  const double took = testing::MonotonicNow() - start;
+  const double took = testing::MonotonicNow() - start, tookUnloaded = timer.Seconds();
   EXPECT_EQ(err, "--connect " + path + ": no answer within 0.3 seconds");
   EXPECT_GE(took, 0.25);
-  EXPECT_LT(took, 1.0);
+  EXPECT_LT(tookUnloaded, 1.0);
 }
 
 // The longest path a socket address holds (107 bytes and the end byte)

@@ -25,4 +25,12 @@ grep -q 'Debian packages: ninja-build' <<<"$out" || fail "does not name the pack
 # With ninja back, the check passes without apt-get.
 ln -s "$(command -v ninja)" "$bin/ninja"
 out=$(PATH=$bin "$src/scripts/test.sh" --check 2>&1) || fail "fails with every tool there"
+
+# Without pkg-config, pkg-config is named, not the libraries it would
+# have been asked about.
+rm "$bin/pkg-config"
+status=0
+out=$(PATH=$bin "$src/scripts/test.sh" --check 2>&1) || status=$?
+[ "$status" -eq 1 ] || fail "without pkg-config: exit status $status, not 1"
+grep -q '^scripts/test.sh: missing: pkg-config$' <<<"$out" || fail "does not name pkg-config alone"
 echo "test.sh --check: names what is missing when there is no apt-get"

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -47,6 +48,24 @@ constexpr KeyInfo kNamedKeys[] = {
     {"Backspace", "Backspace", 8, ""},
 };
 
+// The line of chromium's standard error that says why it stopped: its
+// first FATAL one, else its first ERROR one not about D-Bus (which a
+// headless machine lacks, and chromium runs without), else its first line.
+std::string FirstError(const std::string& path) {
+  std::ifstream in(path);
+  std::string line, error, first;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    if (line.find(":FATAL:") != std::string::npos) return line.substr(0, 300);
+    const bool bus = line.find("bus.cc") != std::string::npos ||
+                     line.find("D-Bus") != std::string::npos ||
+                     line.find("dbus") != std::string::npos;
+    if (error.empty() && line.find(":ERROR:") != std::string::npos && !bus) error = line;
+    if (first.empty()) first = line;
+  }
+  return (error.empty() ? first : error).substr(0, 300);
+}
+
 }  // namespace
 
 std::unique_ptr<HeadlessBrowser> HeadlessBrowser::Start(std::string& why) {
@@ -58,6 +77,8 @@ std::unique_ptr<HeadlessBrowser> HeadlessBrowser::Start(std::string& why) {
   }
   std::unique_ptr<HeadlessBrowser> browser(new HeadlessBrowser);
   browser->profile_ = std::make_unique<TempDir>();
+  // What it says is kept, for the reason a browser that will not start gives.
+  const std::string said = browser->profile_->path() + "/zvl-stderr.log";
   // One socket for both directions: a write to a browser that died is an
   // error (MSG_NOSIGNAL), not a SIGPIPE that ends the tests.
   int ends[2];
@@ -82,7 +103,9 @@ std::unique_ptr<HeadlessBrowser> HeadlessBrowser::Start(std::string& why) {
     const int quiet = ::open("/dev/null", O_RDWR);
     ::dup2(quiet, 0);
     ::dup2(quiet, 1);
-    ::dup2(quiet, 2);  // D-Bus and GPU complaints of a headless machine
+    // D-Bus and GPU complaints of a headless machine, and why it failed.
+    const int log = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(log >= 0 ? log : quiet, 2);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -99,7 +122,10 @@ std::unique_ptr<HeadlessBrowser> HeadlessBrowser::Start(std::string& why) {
   const nlohmann::json target =
       browser->Call("Target.createTarget", {{"url", "about:blank"}}, false);
   if (!target.contains("targetId")) {
-    why = chromium + " did not start or does not speak the DevTools protocol on a pipe";
+    const std::string error = FirstError(said);
+    why = chromium + (error.empty()
+                          ? " did not start or does not speak the DevTools protocol on a pipe"
+                          : " did not start: " + error);
     return nullptr;
   }
   const nlohmann::json attached = browser->Call(

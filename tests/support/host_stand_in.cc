@@ -97,11 +97,15 @@ bool HostStandIn::ReadSome(int timeoutMs) {
 }
 
 bool HostStandIn::WaitFor(std::string_view text, double timeout) {
+  return WaitUntil([&] { return screen.FindRow(text) != 0; }, timeout);
+}
+
+bool HostStandIn::WaitUntil(const std::function<bool()>& done, double timeout) {
   const double end = MonotonicNow() + timeout;
   for (;;) {
-    if (screen.FindRow(text) != 0) return true;
+    if (done()) return true;
     if (MonotonicNow() >= end) return false;
-    if (!ReadSome(20)) return screen.FindRow(text) != 0;
+    if (!ReadSome(20)) return done();
   }
 }
 

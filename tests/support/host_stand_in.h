@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ class HostStandIn {
   void Send(std::string_view bytes);
   // Reads until `text` shows on the screen; false after `timeout`.
   bool WaitFor(std::string_view text, double timeout = 8);
+  // Reads output until `done` holds; false after `timeout`.
+  bool WaitUntil(const std::function<bool()>& done, double timeout = 8);
   // Reads what arrives for up to `seconds`; stops early once the door closed.
   void Drain(double seconds);
   // Reads until the door closes its end; false after `timeout`.

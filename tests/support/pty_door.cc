@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/support/pty_spawn.h"
+#include "tests/support/run_delay.h"
 
 namespace zvl::testing {
 
@@ -53,11 +54,15 @@ bool PtyDoor::ReadSome(int timeoutMs) {
 }
 
 bool PtyDoor::WaitFor(std::string_view text, double timeout) {
+  return WaitUntil([&] { return screen.FindRow(text) != 0; }, timeout);
+}
+
+bool PtyDoor::WaitUntil(const std::function<bool()>& done, double timeout) {
   const double end = MonotonicNow() + timeout;
   for (;;) {
-    if (screen.FindRow(text) != 0) return true;
+    if (done()) return true;
     if (MonotonicNow() >= end) return false;
-    if (!ReadSome(20)) return screen.FindRow(text) != 0;
+    if (!ReadSome(20)) return done();
   }
 }
 
@@ -70,9 +75,13 @@ void PtyDoor::Drain(double seconds) {
 int PtyDoor::WaitExit(double timeout) {
   const double end = MonotonicNow() + timeout;
   for (;;) {
-    int status = 0;
-    const pid_t r = waitpid(pid_, &status, WNOHANG);
-    if (r == pid_) {
+    // Its run delay is read while it can still be: before it is reaped.
+    siginfo_t ended{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        ended.si_pid == pid_) {
+      delayAtExit_ = testing::RunDelay(pid_);
+      int status = 0;
+      waitpid(pid_, &status, 0);
       reaped_ = true;
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -93,6 +102,8 @@ void PtyDoor::HangUp() {
 bool PtyDoor::Modes(termios& modes) const {
   return master_ >= 0 && tcgetattr(master_, &modes) == 0;
 }
+
+double PtyDoor::RunDelay() const { return reaped_ ? delayAtExit_ : testing::RunDelay(pid_); }
 
 double PtyDoor::CpuSeconds() const {
   std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");

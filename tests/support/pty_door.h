@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ class PtyDoor {
   void Send(std::string_view bytes);
   // Reads output until `text` shows on the screen; false after `timeout`.
   bool WaitFor(std::string_view text, double timeout = 8);
+  // Reads output until `done` holds; false after `timeout`.
+  bool WaitUntil(const std::function<bool()>& done, double timeout = 8);
   // Reads what arrives for up to `seconds` (stops early once the door ended).
   void Drain(double seconds);
   // Waits for the door to end: its exit status, or -1 on timeout or when a
@@ -50,6 +53,8 @@ class PtyDoor {
   bool Modes(termios& modes) const;
   // Seconds of CPU the door used so far (user + system).
   double CpuSeconds() const;
+  // Seconds it waited for a CPU so far, or in all once WaitExit saw it end.
+  double RunDelay() const;
 
   VtermScreen screen;
   std::string output;            // every byte the door sent
@@ -68,6 +73,7 @@ class PtyDoor {
   int master_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;
+  double delayAtExit_ = 0;
 };
 
 }  // namespace zvl::testing

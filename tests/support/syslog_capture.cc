@@ -21,11 +21,16 @@ SyslogCapture::SyslogCapture() : path_(dir_.path() + "/log") {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
   }
+  if (const char* before = getenv("ZVL_SYSLOG_SOCKET"); before != nullptr) before_ = before;
   setenv("ZVL_SYSLOG_SOCKET", path_.c_str(), 1);
 }
 
 SyslogCapture::~SyslogCapture() {
-  unsetenv("ZVL_SYSLOG_SOCKET");
+  if (before_) {
+    setenv("ZVL_SYSLOG_SOCKET", before_->c_str(), 1);
+  } else {
+    unsetenv("ZVL_SYSLOG_SOCKET");
+  }
   if (fd_ >= 0) close(fd_);
 }
 

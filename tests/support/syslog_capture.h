@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@ class SyslogCapture {
   TempDir dir_;
   std::string path_;
   int fd_ = -1;
+  std::optional<std::string> before_;  // the setting it replaced, put back at the end
 };
 
 }  // namespace zvl::testing

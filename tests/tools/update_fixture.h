@@ -28,6 +28,13 @@ inline std::string ListOfDay(int day, const std::vector<std::string>& lines, boo
          "\r\n" + body + "\x1A";
 }
 
+// The same list dated as networks date theirs: its year before the day
+// number (";A Testnet Nodelist of 2027 -- Day number 10 : CRC").
+inline std::string ListOfDate(int year, int day, const std::vector<std::string>& lines) {
+  std::string list = ListOfDay(day, lines);
+  return list.insert(list.find(" -- Day number"), " of " + std::to_string(year));
+}
+
 inline std::vector<std::string> LinesOf(const std::string& list) {
   std::vector<std::string> lines;
   size_t at = 0;
@@ -77,6 +84,13 @@ inline std::vector<std::string> Week3() {
   w[2] = ",7,Renamed_Lantern,Tacoma_WA,Floyd_Gor,1-253-555-0104,14400";
   w.erase(w.begin() + 6);
   return w;
+}
+
+// What a quiet update says on the one run that makes DIR.
+inline std::string CreatedLine(const std::string& dir) {
+  return "zvldata: warning: created " + dir +
+         ": there was no directory there; the door reads it only where its --data names it (a "
+         "first run, or a mistyped path?)\n";
 }
 
 // The names in `folder`, sorted.

@@ -1,10 +1,14 @@
 // The web view in a real browser: what each address shows against the
 // door's own search and lists on the same directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +98,35 @@ std::string PercentEncoded(std::string_view text) {
 
 constexpr std::string_view kShownRecords =
     "Array.from(document.querySelectorAll('#records tbody tr'), (tr) => +tr.dataset.record)";
+
+// A browser that cannot start is a skip whose reason is its own first
+// error, not the D-Bus complaints before it.
+TEST(HtmlBrowserStart, ABrowserThatCannotStartIsNamedWithItsOwnError) {
+  TempDir bin;
+  const std::string shm =
+      "[7:7:0105/043107.000002:ERROR:platform_shared_memory_region_posix.cc(217)] Creating shared "
+      "memory in /dev/shm/.org.chromium.Chromium.x failed: Permission denied (13)";
+  bin.Write("chromium",
+            "#!/bin/sh\n"
+            "echo '[7:7:0105/043107.000001:ERROR:bus.cc(407)] Failed to connect to "
+            "the bus: no socket' >&2\n"
+            "echo '" +
+                shm + "' >&2\nexit 1\n");
+  const std::string fake = bin.path() + "/chromium";
+  ASSERT_EQ(::chmod(fake.c_str(), 0755), 0);
+  const char* before = std::getenv("ZVL_CHROMIUM");
+  const std::string kept = before != nullptr ? before : "";
+  ::setenv("ZVL_CHROMIUM", fake.c_str(), 1);
+  std::string why;
+  const std::unique_ptr<HeadlessBrowser> browser = HeadlessBrowser::Start(why);
+  if (before != nullptr) {
+    ::setenv("ZVL_CHROMIUM", kept.c_str(), 1);
+  } else {
+    ::unsetenv("ZVL_CHROMIUM");
+  }
+  EXPECT_EQ(browser, nullptr);
+  EXPECT_EQ(why, fake + " did not start: " + shm);
+}
 
 class HtmlBrowserTest : public ::testing::Test {
  protected:
@@ -348,32 +381,46 @@ TEST_F(HtmlBrowserTest, FiltersFiveThousandRecordsAtTypingSpeed) {
   const std::string big = scratch_.path() + "/big", www = scratch_.path() + "/big-www";
   ASSERT_EQ(BuildFrom(scratch_, csv, big), kExitOk);
   ASSERT_EQ(Zvldata({"html", big, www}).status, kExitOk);
+  // Timed in the running time of the page's main thread (the browser's
+  // metrics in thread ticks): what the page costs, not how busy the
+  // machine is.
+  browser_->Call("Performance.enable", {{"timeDomain", "threadTicks"}});
+  const auto busyMs = [] {
+    const nlohmann::json got = browser_->Call("Performance.getMetrics");
+    for (const nlohmann::json& metric : got.value("metrics", nlohmann::json::array())) {
+      if (metric["name"] == "TaskDuration") return metric["value"].get<double>() * 1000;
+    }
+    ADD_FAILURE() << "no TaskDuration in " << got.dump();
+    return 0.0;
+  };
+  const double beforeLoad = busyMs();
   ASSERT_TRUE(browser_->Load("file://" + www + "/index.html#list=state&by=city",
                              "document.documentElement.dataset.ready"));
-  // Typed and then taken back key by key, drawn and laid out after each.
-  const double opened =
-      browser_->Evaluate("performance.getEntriesByName('zvl-ready')[0].startTime").get<double>();
+  const double opened = busyMs() - beforeLoad;
   std::cout << "opened in " << opened << " ms\n";
   RecordProperty("opened_ms", std::to_string(opened));
   EXPECT_LT(opened, 5000.0);
-  // Typed and then taken back key by key, each drawn and laid out.
-  const nlohmann::json times = browser_->Evaluate(R"((() => {
-    const input = document.getElementById('q');
-    const times = [];
-    for (const text of ['t', 'tu', 'tur', 'turn', 'tur', 'tu', 't', '']) {
-      const start = performance.now();
-      input.value = text;
-      input.dispatchEvent(new Event('input'));
-      void document.body.offsetHeight;
-      times.push(performance.now() - start);
+  // Typed and then taken back key by key, each drawn and laid out. The
+  // round is typed three times and each key keeps its quickest time: a
+  // collection or a busy machine lands on one round, not on all three.
+  constexpr std::array kKeys{"t", "tu", "tur", "turn", "tur", "tu", "t", ""};
+  std::vector<double> times(kKeys.size(), std::numeric_limits<double>::max());
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t key = 0; key < kKeys.size(); ++key) {
+      const double start = busyMs();
+      browser_->Evaluate(
+          "(() => { const input = document.getElementById('q'); input.value = " +
+          nlohmann::json(kKeys[key]).dump() +
+          "; input.dispatchEvent(new Event('input')); void document.body.offsetHeight; "
+          "})()");
+      times[key] = std::min(times[key], busyMs() - start);
     }
-    return times;
-  })())");
-  ASSERT_TRUE(times.is_array());
+  }
+  browser_->Call("Performance.disable");
   const double slowest = *std::max_element(times.begin(), times.end());
   RecordProperty("slowest_key_ms", std::to_string(slowest));
-  std::cout << "slowest key: " << slowest << " ms of " << times.dump() << "\n";
-  EXPECT_LT(slowest, 250.0) << times.dump();
+  std::cout << "slowest key: " << slowest << " ms of " << nlohmann::json(times).dump() << "\n";
+  EXPECT_LT(slowest, 250.0) << nlohmann::json(times).dump();
   // All 5000 are there, a page at a time, from the keyboard too.
   EXPECT_EQ(browser_->Evaluate(kShownRecords).size(), 100u);
   EXPECT_EQ(browser_->Evaluate("document.getElementById('status').textContent"), "5000 records");

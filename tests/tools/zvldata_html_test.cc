@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
+#include "tests/tools/fault_shim_env.h"
 #include "tests/tools/update_fixture.h"
 #include "tests/tools/zvldata_fixture.h"
+#include "tests/tools/zvldata_program.h"
 #include "zvldata/format/html_view.h"
 
 namespace zvldata::testing {
@@ -138,6 +142,48 @@ TEST_F(HtmlCommandTest, BuildAndUpdateRefreshTheViewAfterDir) {
   EXPECT_EQ(current.status, kExitOk) << current.err;
   EXPECT_EQ(current.out, "");
   EXPECT_TRUE(std::filesystem::exists(www + "/index.html"));
+}
+
+// OUT where the run may not write (a web root of root's): every run says
+// why, and that DIR itself is as it should be; only the page is not.
+TEST(HtmlAfterDir, AnOutThatCannotBeWrittenSaysDirWasUpdated) {
+  Folders f;
+  f.PutWeeks351And358();
+  std::filesystem::create_directory(f.dir);
+  const std::string webRoot = f.scratch.path() + "/html", web = webRoot + "/nodes";
+  std::filesystem::create_directory(webRoot);
+  // Each run's first folder made in the web root fails as it would there.
+  const std::vector<std::string> shim =
+      FaultShimEnv(webRoot, {.call = "mkdir", .at = 1, .error = EACCES});
+  const std::string refused = "zvldata: " + web + ": cannot make its new directory in " + webRoot +
+                              ": Permission denied; nothing changed in " + web + "\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string said;
+  } runs[] = {
+      {"the week's update",
+       {"update", "--quiet", "--html", web, f.nl, f.dir},
+       refused + "zvldata: " + f.dir + " was updated; only its web view in " + web +
+           " was not written\n"},
+      {"the next week, nothing new",
+       {"update", "--quiet", "--html", web, f.nl, f.dir},
+       refused + "zvldata: " + f.dir + " is current; only its web view in " + web +
+           " was not written\n"},
+      {"a build",
+       {"build", "--html", web, ZVL_SOURCE_DIR "/sample/nodes.csv", f.dir},
+       refused + "zvldata: " + f.dir + " was written; only its web view in " + web +
+           " was not written\n"},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.what);
+    const ProgramRan ran = RunZvldataProgram({r.args, shim});
+    EXPECT_EQ(ran.status, kExitRefused);
+    EXPECT_EQ(ran.err, r.said);
+    EXPECT_TRUE(std::filesystem::exists(f.dir + "/STATE.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(web));
+  }
+  EXPECT_EQ(ReadDir(f.dir).at("STATE.DAT").size(), 400u * 126);
 }
 
 }  // namespace

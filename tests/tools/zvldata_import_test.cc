@@ -2,12 +2,14 @@
 // records the door reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "data/records.h"
 #include "tests/tools/nodelist_fixture.h"
+#include "tests/tools/update_fixture.h"
 #include "tests/tools/zvldata_fixture.h"
 #include "zvldata/app/app.h"
 #include "zvldata/format/check.h"
@@ -357,6 +359,103 @@ TEST(ZvldataImport, DuplicateNodeIdsAreKeptAndNamed) {
                              "are kept"),
             std::string::npos)
       << got.run.err;
+}
+
+// fsxNet's Zone 21 and Region 21 are both 21/0, each its own hub: the
+// network's structure, kept and no warning in import, update, build (of
+// what import --csv writes) or check. Two zones, two regions or two hosts
+// of one number are still named by what reads the list.
+TEST(ZvldataImport, AZoneAndARegionOfOneNumberAreStructureNotDuplicates) {
+  const std::vector<std::string> fsx = {
+      "Zone,21,fsxNet_ZC,Dunedin_NZL,Paul_Hayton,-Unpublished-,300,ICM",
+      "Region,21,fsxNet_RC,Dunedin_NZL,Paul_Hayton,-Unpublished-,300,ICM",
+      "Host,1,fsxNet_NET_1,Dunedin_NZL,Paul_Hayton,-Unpublished-,300,CM",
+      ",101,Agency_BBS,Dunedin_NZL,Paul_Hayton,-Unpublished-,300,CM",
+  };
+  auto with = [&](const std::string& line) {
+    std::vector<std::string> lines = fsx;
+    lines.push_back(line);
+    return lines;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    int warnedLine;  // the entry warned of, or 0
+    int firstLine;   // the line it names as the first of that ID
+  } cases[] = {
+      {"Zone and Region", fsx, 0, 0},
+      {"and a Host of that number", with("Host,21,fsxNet_NET_21,Dunedin_NZL,P,-Unpublished-,300"),
+       0, 0},
+      {"a second Zone", with("Zone,21,Again,Dunedin_NZL,P,-Unpublished-,300"), 6, 2},
+      {"a second Region", with("Region,21,Again,Dunedin_NZL,P,-Unpublished-,300"), 6, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir scratch;
+    scratch.Write("NODELIST.122", MakeNodelist(c.lines));
+    const std::string list = scratch.path() + "/NODELIST.122", dir = scratch.path() + "/data";
+    const Outcome imported = Zvldata({"import", list, dir});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    const std::string warned = list + ":" + std::to_string(c.warnedLine) +
+                               ": warning: node ID 21/0 is already at line " +
+                               std::to_string(c.firstLine);
+    if (c.warnedLine == 0) {
+      EXPECT_EQ(imported.err.find("is already at line"), std::string::npos) << imported.err;
+    } else {
+      EXPECT_NE(imported.err.find(warned), std::string::npos) << imported.err;
+    }
+    if (c.warnedLine != 0) continue;
+    // The directory holds both (all three), and nothing of it is a warning.
+    EXPECT_EQ(RecordsOf(dir).size(), c.lines.size());
+    const Outcome checked = Zvldata({"check", dir});
+    EXPECT_EQ(checked.out.rfind(dir + ": sound;", 0), 0u) << checked.out;
+    scratch.Write("nodes.csv", Zvldata({"import", "--csv", list}).out);
+    const Outcome built = Zvldata({"build", scratch.path() + "/nodes.csv", dir});
+    EXPECT_EQ(built.status, 0);
+    EXPECT_EQ(built.err, "");
+    testing::Folders f;
+    f.Put("NODELIST.122", MakeNodelist(c.lines));
+    const Outcome updated = f.Update();
+    EXPECT_EQ(updated.status, 0);
+    // (It says the list of 2014 is old, and nothing else.)
+    EXPECT_EQ(updated.err.find("warning: " + f.nl + "/NODELIST.122:"), std::string::npos)
+        << updated.err;
+    EXPECT_EQ(std::count(updated.err.begin(), updated.err.end(), '\n'), 1) << updated.err;
+  }
+}
+
+// What check sees is records, not the list: a Zone, Region and Host of
+// one number are at most three records N/0, each its own hub. A fourth,
+// or a record of that ID under another hub, is a duplicate again, in check
+// and in build.
+TEST(ZvldataImport, CheckAndBuildAllowThreeCoordinatorsOfOneNumberAndNoMore) {
+  const std::string header = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
+  const std::string zone = "ZZ,Dunedin,21/0,21/0,fsxNet ZC,-Unpublished-,300,P\n";
+  const struct {
+    const char* what;
+    std::string rows;
+    bool warned;
+  } cases[] = {
+      {"two", zone + zone, false},
+      {"three", zone + zone + zone, false},
+      {"four", zone + zone + zone + zone, true},
+      {"one under another hub", zone + "ZZ,Dunedin,1/100,21/0,Stray,-Unpublished-,300,P\n", true},
+      {"two ordinary nodes",
+       std::string("ZZ,Dunedin,1/0,1/5,A,1,300,P\n") + "ZZ,Dunedin,1/0,1/5,B,1,300,P\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir scratch;
+    scratch.Write("nodes.csv", header + c.rows);
+    const std::string dir = scratch.path() + "/data";
+    const Outcome built = Zvldata({"build", scratch.path() + "/nodes.csv", dir});
+    ASSERT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(built.err.find("is also the node ID on line") != std::string::npos, c.warned)
+        << built.err;
+    const Outcome checked = Zvldata({"check", dir});
+    EXPECT_EQ(checked.out.find("given to more than one record") != std::string::npos, c.warned)
+        << checked.out;
+  }
 }
 
 TEST(ZvldataImport, FileFormsAllGiveTheSameRecords) {

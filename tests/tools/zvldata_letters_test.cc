@@ -182,7 +182,7 @@ const struct {
 };
 
 std::string Filed(const std::string& location, long zone, const std::vector<long>& naZones = {}) {
-  const Place p = PlaceOf(location, zone, naZones);
+  const Filing p = FilingOf(location, zone, naZones);
   return p.state + "|" + p.city;
 }
 

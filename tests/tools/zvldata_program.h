@@ -2,6 +2,7 @@
 
 // The real zvldata program, run as a shell or cron would run it.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/door_harness.h"
+#include "tests/support/run_delay.h"
 #include "tests/support/temp_dir.h"
 
 namespace zvldata::testing {
@@ -26,12 +28,14 @@ struct ProgramRun {
   int outFd = -1;                // standard output, closed here; -1: kept in `out`
   mode_t umask = 022;
   rlim_t memory = 0;  // bytes of address space when not 0
+  uid_t user = 0;     // not 0: root's test runs it as this user (and group)
 };
 
 struct ProgramRan {
   int status = -1;  // exit status, or 128 + the signal that ended it
   std::string out, err;
-  long peakKb = 0;  // the most memory it held at once (getrusage's ru_maxrss)
+  long peakKb = 0;      // the most memory it held at once (getrusage's ru_maxrss)
+  double runDelay = 0;  // seconds it waited for a CPU (zvl::testing::RunDelay)
 };
 
 // Runs ZVL_BINARY_DIR/zvldata with SIGPIPE at its default, as a shell
@@ -62,6 +66,10 @@ inline ProgramRan RunZvldataProgram(const ProgramRun& run) {
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (run.user != 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(run.user) != 0 || ::setuid(run.user) != 0)) {
+      ::_exit(126);
+    }
     std::string program = ZVL_BINARY_DIR "/zvldata";
     std::vector<std::string> copies = run.args;
     std::vector<char*> argv{program.data()};
@@ -74,10 +82,14 @@ inline ProgramRan RunZvldataProgram(const ProgramRun& run) {
     ::_exit(127);
   }
   if (run.outFd >= 0) ::close(run.outFd);
+  // Ended but not yet reaped: its run delay can still be read.
+  siginfo_t ended{};
+  ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);
+  ProgramRan ran;
+  ran.runDelay = zvl::testing::RunDelay(pid);
   int wstatus = 0;
   rusage usage{};
   ::wait4(pid, &wstatus, 0, &usage);
-  ProgramRan ran;
   ran.peakKb = usage.ru_maxrss;
   ran.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   if (run.outFd < 0) ran.out = zvl::testing::ReadFileBytes(outPath);

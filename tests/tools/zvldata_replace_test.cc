@@ -24,8 +24,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "tests/support/run_delay.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/fault_shim_env.h"
 #include "tests/tools/zvldata_fixture.h"
@@ -227,7 +229,15 @@ class ZvldataReplace : public ::testing::Test {
   // Each time `call` comes in one replacement, failed and then killed there,
   // each followed by a run that must leave what a clean run leaves.
   // Returns how many steps it tried.
-  int EveryStep(const std::string& call, bool existing, bool noExchange) {
+  // How many times a clean build calls `call`.
+  long CallsOf(const std::string& call, bool existing, bool noExchange) {
+    Prepare(existing);
+    const Fault count{call, 0, false, noExchange, root + "/count"};
+    EXPECT_EQ(RunProgram({"build", newCsv, dir}, ShimEnv(bbs, count)).status, 0);
+    return std::stol(ReadFileBytes(root + "/count"));
+  }
+
+  void EveryStep(const std::string& call, bool existing, bool noExchange) {
     Prepare(existing);
     const Ran clean =
         RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"", 0, false, noExchange, ""}));
@@ -235,11 +245,7 @@ class ZvldataReplace : public ::testing::Test {
     EXPECT_EQ(clean.out.find("cannot swap folders at once") != std::string::npos, noExchange)
         << clean.out;
     const Tree cleanTree = Snapshot(bbs);
-    Prepare(existing);
-    const Fault count{call, 0, false, noExchange, root + "/count"};
-    EXPECT_EQ(RunProgram({"build", newCsv, dir}, ShimEnv(bbs, count)).status, 0);
-    const long calls = std::stol(ReadFileBytes(root + "/count"));
-    int steps = 0;
+    const long calls = CallsOf(call, existing, noExchange);
     for (long at = 1; at <= calls; ++at) {
       for (const bool kill : {false, true}) {
         const Fault fault{call, at, kill, noExchange, ""};
@@ -249,10 +255,8 @@ class ZvldataReplace : public ::testing::Test {
         const Ran next = RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {}));
         EXPECT_EQ(next.status, 0) << next.err;
         EXPECT_EQ(Snapshot(bbs), cleanTree);
-        ++steps;
       }
     }
-    return steps;
   }
 
   TempDir scratch;
@@ -260,24 +264,51 @@ class ZvldataReplace : public ::testing::Test {
   Tree oldData, newData;
 };
 
-class ZvldataReplaceStep : public ZvldataReplace,
-                           public ::testing::WithParamInterface<const char*> {};
-
 // Over DIR built before, the same where the file system cannot swap, and a
-// DIR made new under folders that are missing.
+// DIR made new under folders that are missing: each a test of its own, so
+// that the longest tables run side by side.
+struct Replacement {
+  const char* name;
+  const char* dir;  // under the BBS's folder
+  bool existing;
+  bool noExchange;
+};
+const Replacement kReplacements[] = {
+    {"over_dir", "/data", true, false},
+    {"without_exchange", "/data", true, true},
+    {"made_new", "/made/data", false, false},
+};
+void PrintTo(const Replacement& r, std::ostream* os) { *os << r.name; }
+
+class ZvldataReplaceStep
+    : public ZvldataReplace,
+      public ::testing::WithParamInterface<std::tuple<const char*, Replacement>> {};
+
 TEST_P(ZvldataReplaceStep, FailedOrKilledLeavesOneWholeGeneration) {
-  const std::string call = GetParam();
-  int steps = 0;
-  dir = bbs + "/data";
-  steps += EveryStep(call, true, false);
-  steps += EveryStep(call, true, true);
-  dir = bbs + "/made/data";
-  steps += EveryStep(call, false, false);
-  EXPECT_GT(steps, 0) << "zvldata never calls " << call;
+  const auto& [call, replacement] = GetParam();
+  dir = bbs + replacement.dir;
+  EveryStep(call, replacement.existing, replacement.noExchange);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachCall, ZvldataReplaceStep, ::testing::ValuesIn(kCalls),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EachCall, ZvldataReplaceStep,
+                         ::testing::Combine(::testing::ValuesIn(kCalls),
+                                            ::testing::ValuesIn(kReplacements)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
+
+// The tables above mean something only for calls a build makes.
+TEST_F(ZvldataReplace, EachCallOfTheTablesIsMade) {
+  for (const char* call : kCalls) {
+    long calls = 0;
+    for (const Replacement& r : kReplacements) {
+      dir = bbs + r.dir;
+      calls += CallsOf(call, r.existing, r.noExchange);
+    }
+    EXPECT_GT(calls, 0) << "zvldata never calls " << call;
+  }
+}
 
 TEST_F(ZvldataReplace, ApplyDiffOutputIsWholeOldOrWholeNew) {
   const std::string out = bbs + "/NODELIST.358";
@@ -558,7 +589,9 @@ TEST_F(ZvldataReplace, ALeftoverWhoseFolderTurnsIntoALinkMidwayKeepsWhatTheLinkL
   const RootsFolder roots(root + "/roots");
   // A stopped run's old generation, holding a folder of two files; as the
   // first of them goes, the folder is swapped for a link to root's folder.
-  const std::string left = bbs + "/.data.zvldata-old-1";
+  // No pid reaches 4194304 (pid_max is at most that): no name of the run's
+  // own starts with this one, so the shim's prefix means this folder alone.
+  const std::string left = bbs + "/.data.zvldata-old-4194304";
   fs::create_directories(left + "/STATE.DAT");
   for (const char* name : {"a", "precious"}) std::ofstream(left + "/STATE.DAT/" + name) << name;
   const Ran ran = RunProgram({"build", newCsv, dir},
@@ -582,9 +615,10 @@ TEST_F(ZvldataReplace, ANewFolderSwappedForALinkNeverChangesWhatTheLinkLeadsTo) 
   ::chmod(dir.c_str(), 0755);
   const RootsFolder roots(root + "/roots");
   // As the new folder is given DIR's mode, it is moved away and a link to
-  // root's folder takes its name.
-  const std::string swap = "for f in " + bbs + "/.data.zvldata-new-*; do mv \"$f\" " + root +
-                           "/away && ln -s " + roots.path + " \"$f\"; done";
+  // root's folder takes its name: this run's new folder alone ($PPID is the
+  // zvldata the shim runs in).
+  const std::string own = bbs + "/.data.zvldata-new-$PPID";
+  const std::string swap = "mv " + own + " " + root + "/away && ln -s " + roots.path + " " + own;
   for (const char* call : {"chmod", "chown", "fsync"}) {
     SCOPED_TRACE(call);
     fs::remove_all(root + "/away");
@@ -641,23 +675,60 @@ TEST_F(ZvldataReplace, RootRefusesAFolderOthersMayWriteUnlessTheSysopAcceptsIt) 
   }
 }
 
+// Named with who may remove it and how, once a run: never a promise that
+// a run of another user would remove it.
 TEST_F(ZvldataReplace, ALeftoverOfAnotherUsersRunIsNamedAndLeftAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a folder to another user";
   dir = bbs + "/data";
   Prepare(true);
   const std::string left = bbs + "/.data.zvldata-old-7";
   fs::create_directories(left + "/STATE.DAT");
   std::ofstream(left + "/notes.txt") << "planted\n";
   ASSERT_EQ(::chown(left.c_str(), 65534, 65534), 0);
+  const std::string said = "zvldata: warning: " + dir + ": " + left +
+                           " was left by a run of nobody (uid 65534), and only such a run may "
+                           "remove it: remove it as nobody (rm -r -- " +
+                           left + "), or the next run as nobody does\n";
   for (int run = 0; run < 2; ++run) {
     const Ran ran = RunProgram({"build", newCsv, dir});
     EXPECT_EQ(ran.status, 0) << ran.err;
-    EXPECT_NE(ran.err.find("warning: " + dir + ": " + left +
-                           " was left by a run of another user (uid 65534)"),
-              std::string::npos)
-        << ran.err;
+    EXPECT_EQ(ran.err, said);
+    EXPECT_EQ(ran.err.find("the next run removes"), std::string::npos) << ran.err;
     EXPECT_TRUE(fs::exists(left + "/STATE.DAT"));
     EXPECT_EQ(ReadFileBytes(dir + "/notes.txt"), "the sysop's\n");
   }
+}
+
+// A run of root's that cannot remove the old generation of a directory
+// the BBS user owns says who may remove it and how, and promises no more
+// than that user's runs do: the next of them removes it.
+TEST_F(ZvldataReplace, AnOldGenerationRootCouldNotRemoveGoesWithItsOwnersNextRun) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run as root and as another user";
+  dir = bbs + "/data";
+  Prepare(true);
+  for (const auto& e : fs::recursive_directory_iterator(bbs)) {
+    ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chown(bbs.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(root.c_str(), 0755), 0);  // the way to bbs/ and the CSV, for that user
+  const Ran rootRun =
+      RunProgram({"build", "--allow-shared-folder", newCsv, dir},
+                 ShimEnv(bbs + "/.data.zvldata-old-", {"rmdir", 1, false, false, ""}));
+  ASSERT_EQ(rootRun.status, 0) << rootRun.err;
+  std::string left;
+  for (const auto& e : fs::directory_iterator(bbs)) {
+    if (e.path().filename().string().rfind(".data.zvldata-old-", 0) == 0) left = e.path();
+  }
+  ASSERT_FALSE(left.empty()) << rootRun.err;
+  EXPECT_EQ(rootRun.err, "zvldata: warning: " + dir +
+                             " holds the new directory, but the old one is left at " + left +
+                             ": Input/output error; remove it as nobody (rm -r -- " + left +
+                             "), or the next run as nobody tries again\n");
+  const Ran owners = testing::RunZvldataProgram({.args = {"build", newCsv, dir}, .user = 65534});
+  EXPECT_EQ(owners.status, 0) << owners.err;
+  EXPECT_EQ(owners.err, "");
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_EQ(Snapshot(dir), With(newData, true));
 }
 
 TEST_F(ZvldataReplace, AFifoOrAHeldLockEndsTheRunInTime) {
@@ -666,9 +737,11 @@ TEST_F(ZvldataReplace, AFifoOrAHeldLockEndsTheRunInTime) {
   const std::string lockPath = bbs + "/.data.zvldata-lock";
   using Clock = std::chrono::steady_clock;
   ASSERT_EQ(::mkfifo(lockPath.c_str(), 0600), 0);
-  auto start = Clock::now();
+  // Each upper bound leaves out what the machine's load held this process
+  // and the run back.
+  const zvl::testing::LoadFreeTimer fifoTimer;
   const Ran fifo = RunProgram({"build", newCsv, dir});
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(fifoTimer.Seconds() - fifo.runDelay, 5);
   EXPECT_EQ(fifo.status, 1);
   EXPECT_EQ(fifo.err, "zvldata: " + dir + ": its lock " + lockPath +
                           " is not a regular file; remove it when no zvldata is running; nothing "
@@ -682,11 +755,11 @@ TEST_F(ZvldataReplace, AFifoOrAHeldLockEndsTheRunInTime) {
   const std::string holder = "(process " + std::to_string(::getpid()) + ")";
   for (const char* wait : {"0", "1"}) {
     SCOPED_TRACE(wait);
-    start = Clock::now();
+    const auto start = Clock::now();
+    const zvl::testing::LoadFreeTimer timer;
     const Ran held = RunProgram({"build", "--wait", wait, newCsv, dir});
-    const auto took = Clock::now() - start;
-    EXPECT_GE(took, std::chrono::seconds(std::stoi(wait)));
-    EXPECT_LT(took, std::chrono::seconds(std::stoi(wait) + 3));
+    EXPECT_GE(Clock::now() - start, std::chrono::seconds(std::stoi(wait)));
+    EXPECT_LT(timer.Seconds() - held.runDelay, std::stoi(wait) + 3);
     EXPECT_EQ(held.status, 75) << held.err;
     EXPECT_NE(held.err.find("zvldata: " + dir + ": another zvldata " + holder +
                             " still holds its lock " + lockPath + " after " + wait + " seconds"),

@@ -157,12 +157,13 @@ testing::ProgramRan RunActingAt(const std::vector<std::string>& args, const std:
         "ZVL_FAULT_NO_SYNC=1", "ZVL_FAULT_RUN=" + command}});
 }
 
-// The other user's folder, holding their file, at each name `glob` matches;
-// what was there is moved to `away`.
-std::string PlantInPlaceOf(const std::string& glob, const std::string& away) {
-  return "for f in " + glob + "; do mv \"$f\" " + away +
-         " && mkdir \"$f\" && echo theirs > \"$f/planted.txt\" && chown -R 65534:65534 \"$f\"; "
-         "done";
+// The other user's folder, holding their file, put at `at` (as the shell
+// reads it: "$PPID" is the zvldata the shim runs in) in place of what was
+// there, which goes to `away`; the name it was put at is written to `told`.
+std::string PlantInPlaceOf(const std::string& at, const std::string& away,
+                           const std::string& told) {
+  return "f=" + at + " && printf %s \"$f\" > " + told + " && mv \"$f\" " + away +
+         " && mkdir \"$f\" && echo theirs > \"$f/planted.txt\" && chown -R 65534:65534 \"$f\"";
 }
 
 TEST(ZvldataRootPaths, AFolderPutInPlaceOfALeftoverOrTheOldDirectoryStaysItsOwners) {
@@ -170,46 +171,57 @@ TEST(ZvldataRootPaths, AFolderPutInPlaceOfALeftoverOrTheOldDirectoryStaysItsOwne
   zvl::testing::TempDir scratch;
   const std::string root = fs::canonical(scratch.path()).string();
   scratch.Write("in.csv", testing::kFixtureCsv);
-  const std::string csv = root + "/in.csv", bbs = root + "/bbs", dir = bbs + "/data";
-  fs::create_directory(bbs);
-  ASSERT_EQ(::chown(bbs.c_str(), kNobody, kNobody), 0);
-  const std::vector<std::string> build = {"build", "--allow-shared-folder", csv, dir};
-  ASSERT_EQ(testing::RunZvldataProgram({build}).status, 0);
-  const std::string left = bbs + "/.data.zvldata-old-7";
+  const std::string csv = root + "/in.csv";
+  // Each case in a BBS folder of its own, so that nothing another case
+  // left there shares a name with what this one plants at.
+  const std::string first = root + "/first", second = root + "/second";
+  // No pid reaches 4194304 (pid_max is at most that): no name of the run's
+  // own starts with this one, so the shim's prefix means this folder alone.
+  const std::string left = first + "/.data.zvldata-old-4194304";
   const struct {
     const char* when;
+    std::string bbs;
     std::string under;  // the first open there is the moment
-    std::string away;
+    std::string at;     // the one name planted at
     std::string said;
+    std::string kept;  // a file of ours, to be found whole where it was moved
   } cases[] = {
       // A stopped run's old generation, holding the sysop's file.
-      {"a leftover", left, root + "/left-away",
-       "warning: " + dir + ": " + left + " was left by a run of another user (uid 65534)"},
-      // This run's old generation, just renamed aside after the swap.
-      {"the old directory", bbs + "/.data.zvldata-old-", root + "/old-away",
-       " is no longer its old directory, and is left alone"},
+      {"a leftover", first, left, left,
+       "warning: " + first + "/data: " + left +
+           " was left by a run of nobody (uid 65534), and only such a run may remove it: "
+           "remove it as nobody (rm -r -- " +
+           left + ")",
+       "notes.txt"},
+      // This run's old generation, just renamed aside after the swap: the
+      // only name there that the prefix matches.
+      {"the old directory", second, second + "/.data.zvldata-old-",
+       second + "/.data.zvldata-old-$PPID", " is no longer its old directory, and is left alone",
+       "STATE.DAT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
-    if (c.away == root + "/left-away") {
+    const std::string dir = c.bbs + "/data", away = c.bbs + "-away", told = c.bbs + "-told";
+    fs::create_directory(c.bbs);
+    ASSERT_EQ(::chown(c.bbs.c_str(), kNobody, kNobody), 0);
+    const std::vector<std::string> build = {"build", "--allow-shared-folder", csv, dir};
+    ASSERT_EQ(testing::RunZvldataProgram({build}).status, 0);
+    std::string kept = ReadFileBytes(dir + "/STATE.DAT");
+    if (c.at == left) {
       fs::create_directory(left);
-      std::ofstream(left + "/notes.txt") << "the sysop's\n";
+      kept = "the sysop's\n";
+      std::ofstream(left + "/notes.txt") << kept;
     }
-    const testing::ProgramRan ran =
-        RunActingAt(build, c.under, PlantInPlaceOf(c.under + "*", c.away));
+    const testing::ProgramRan ran = RunActingAt(build, c.under, PlantInPlaceOf(c.at, away, told));
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_NE(ran.err.find(c.said), std::string::npos) << ran.err;
     EXPECT_FALSE(fs::exists(dir + "/planted.txt"));
     // Theirs stays where they put it, and what was ours is left whole.
-    bool planted = false;
-    for (const auto& entry : fs::directory_iterator(bbs)) {
-      planted = planted || fs::exists(entry.path() / "planted.txt");
-    }
-    EXPECT_TRUE(planted);
-    EXPECT_TRUE(fs::is_directory(c.away));
+    const std::string planted = ReadFileBytes(told);
+    EXPECT_EQ(planted.rfind(c.under, 0), 0u) << planted;
+    EXPECT_EQ(ReadFileBytes(planted + "/planted.txt"), "theirs\n");
+    EXPECT_EQ(ReadFileBytes(away + "/" + c.kept), kept);
   }
-  EXPECT_EQ(ReadFileBytes(root + "/left-away/notes.txt"), "the sysop's\n");
-  EXPECT_TRUE(fs::exists(root + "/old-away/STATE.DAT"));
 }
 
 TEST(ZvldataRootPaths, ANameInDirIsShownEscapedAndCutInAWarning) {
@@ -224,8 +236,8 @@ TEST(ZvldataRootPaths, ANameInDirIsShownEscapedAndCutInAWarning) {
   const std::string hostile = "\x1b]0;owned\x07\x1b[2J" + std::string(230, 'A');
   fs::create_directory(dir + "/" + hostile);
   const testing::ProgramRan shown =
-      RunActingAt(build, root + "/.data.zvldata-old-", "rmdir " + root + "/.data.zvldata-old-*/*",
-                  "renameat2", 2);
+      RunActingAt(build, root + "/.data.zvldata-old-",
+                  "rmdir " + root + "/.data.zvldata-old-$PPID/*", "renameat2", 2);
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.err.find("but \\x1B]0;owned\\x07\\x1B[2J" + std::string(186, 'A') +
                            "... stayed in the old one"),

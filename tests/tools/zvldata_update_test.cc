@@ -207,15 +207,22 @@ TEST(ZvldataUpdate, FolderWithoutAListSaysWhatWasLookedFor) {
       {{"NODEDIFF.358", "nodes.csv", "NODELIST.TXT", ".NODELIST.351.zvldata-77"},
        {},
        "NODELIST.nnn and packed NODELIST.Xnn"},
-      {{"NODELIST.351"}, {"--list-name", "ZVLNET"}, "ZVLNET.nnn and packed ZVLNET.Xnn"},
+      // A diff under another name is named, with the option that takes it.
+      {{"NODELIST.351"},
+       {"--list-name", "ZVLNET"},
+       "ZVLNET.nnn and packed ZVLNET.Xnn, in any letter case); under another name it holds "
+       "NODELIST.351, a nodediff: --diff-name NODELIST takes it"},
   };
   for (const Case& c : cases) {
     Folders f;
     for (const std::string& name : c.files) f.Put(name, diff);
     const Outcome r = f.Update(c.options);
     EXPECT_EQ(r.status, kExitRefused);
-    EXPECT_EQ(r.err, "zvldata: " + f.nl + " holds no nodelist (looked for " + c.lookedFor +
-                         ", in any letter case)\nzvldata: nothing written to " + f.dir + "\n");
+    const std::string lookedFor = c.lookedFor.find(')') == std::string::npos
+                                      ? c.lookedFor + ", in any letter case)"
+                                      : c.lookedFor;
+    EXPECT_EQ(r.err, "zvldata: " + f.nl + " holds no nodelist (looked for " + lookedFor +
+                         "\nzvldata: nothing written to " + f.dir + "\n");
     EXPECT_FALSE(std::filesystem::exists(f.dir));
   }
   Folders f;
@@ -235,6 +242,7 @@ TEST(ZvldataUpdate, StaleAndOldDiffsArePassedOver) {
   f.Put("NODEDIFF.351", DiffOf(list344, list351));  // made 351: old, not mentioned
   f.Put("NODEDIFF.358", DiffOf(list351, list358));
   f.Put("NODEDIFF.365", DiffOf(other, ListOfDay(365, Week3())));  // for another list
+  std::filesystem::create_directory(f.dir);  // a first run that makes it says so
   const Outcome r = f.Update({"--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ReadDir(f.dir), ImportOf(list358));
@@ -284,6 +292,7 @@ TEST(ZvldataUpdate, LastYearsFilesOfAnUnprunedFolderAreNotThisWeeks) {
   std::filesystem::last_write_time(f.nl + "/NODELIST.359", now - Days(357));
   std::filesystem::last_write_time(f.nl + "/NODEDIFF.359", now - Days(357));
   std::filesystem::last_write_time(f.nl + "/NODELIST.351", now - Days(7));
+  std::filesystem::create_directory(f.dir);  // a first run that makes it says so
   const Outcome r = f.Update({"--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
@@ -294,11 +303,13 @@ TEST(ZvldataUpdate, LastYearsFilesOfAnUnprunedFolderAreNotThisWeeks) {
 TEST(ZvldataUpdate, QuietIsSilentOnSuccessAndLoudOnError) {
   Folders f;
   f.PutWeeks351And358();
-  // The first run creates DIR, writes a list, and the list warns: silent.
-  for (int run = 0; run < 2; ++run) {
+  // The first run creates DIR, writes a list, and the list warns: it says
+  // only that it made DIR (a mistyped path is heard of at once); the next
+  // are silent.
+  for (int run = 0; run < 3; ++run) {
     const Outcome r = f.Update({"-q"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out + r.err, "") << "run " << run;
+    EXPECT_EQ(r.out + r.err, run == 0 ? testing::CreatedLine(f.dir) : "") << "run " << run;
   }
   Folders empty;
   const Outcome r = empty.Update({"--quiet"});
@@ -321,8 +332,8 @@ TEST(ZvldataUpdate, TheProgramUnderCron) {
     const int status = ::pclose(pipe);
     return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, mail);
   };
-  EXPECT_EQ(cron(), std::make_pair(0, std::string()));  // updated
-  EXPECT_EQ(cron(), std::make_pair(0, std::string()));  // current
+  EXPECT_EQ(cron(), std::make_pair(0, testing::CreatedLine(f.dir)));  // updated, DIR made
+  EXPECT_EQ(cron(), std::make_pair(0, std::string()));                // current
   f.Put("NODEDIFF.365", LinesOf(ListOfDay(358, Week2()))[0] + "\r\nA1\r\nX1\r\nX1\r\n\x1A");
   const auto [status, mail] = cron();
   EXPECT_EQ(status, 1);
@@ -341,6 +352,59 @@ TEST(ZvldataUpdate, AnOthernetsBaseNames) {
   const std::string made = ReadFileBytes(f.nl + "/ZvlNet.358");
   EXPECT_NE(made.find("Day number 358"), std::string::npos);
   EXPECT_EQ(ReadDir(f.dir), ImportOf(made));
+}
+
+// The example cron line on an othernet's folder: no NODELIST there, but
+// its lists and diffs under their own names, told by their content, each
+// named with the option that takes it; a file of such a name that is
+// neither is not named.
+TEST(ZvldataUpdate, AnOthernetsFilesUnderTheirOwnNamesAreNamedWithTheirOption) {
+  const std::string real = ReadFileBytes(ZVL_SOURCE_DIR "/sample/zvlnet.351");
+  const std::string list351 = ListOfDay(351, kWeek1);
+  const std::string diff = DiffOf(list351, ListOfDay(358, Week2()));
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string hint;  // after "...in any letter case)"
+  } cases[] = {
+      {"a real list",
+       {{"FSXNET.233", real}, {"README.TXT", "read me"}},
+       "; under another name it holds FSXNET.233, a nodelist: --list-name FSXNET takes it"},
+#ifdef ZVL_HAVE_LIBARCHIVE
+      {"packed, as fsxNet sends it",
+       {{"FSXNET.Z33", testing::MakeZip({{"FSXNET.233", real}})}},
+       "; under another name it holds FSXNET.Z33, a nodelist: --list-name FSXNET takes it"},
+#endif
+      {"a list and diffs of their own name",
+       {{"ZVLNET.351", list351}, {"ZVLDIFF.358", diff}},
+       "; under other names it holds ZVLNET.351, a nodelist: --list-name ZVLNET takes it; "
+       "ZVLDIFF.358, a nodediff: --diff-name ZVLDIFF takes it"},
+      {"named like a list, but none", {{"FILES.001", "a.zip  the week's files\r\n"}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folders f;
+    for (const auto& [name, bytes] : c.files) f.Put(name, bytes);
+    // The newest first: the list's, then its diff's.
+    for (size_t i = 0; i < c.files.size(); ++i) {
+      std::filesystem::last_write_time(
+          f.nl + "/" + c.files[i].first,
+          std::filesystem::file_time_type::clock::now() - std::chrono::hours(i + 1));
+    }
+    const Outcome r = f.Update({"--quiet"});
+    EXPECT_EQ(r.status, kExitRefused);
+    EXPECT_EQ(r.err, "zvldata: " + f.nl +
+                         " holds no nodelist (looked for NODELIST.nnn and packed NODELIST.Xnn, "
+                         "in any letter case)" +
+                         c.hint + "\nzvldata: nothing written to " + f.dir + "\n");
+  }
+  // What the hint names does take the files.
+  Folders f;
+  f.Put("ZVLNET.351", list351);
+  f.Put("ZVLDIFF.358", diff);
+  const Outcome r = f.Update({"--quiet", "--list-name", "ZVLNET", "--diff-name", "ZVLDIFF"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadDir(f.dir), ImportOf(ListOfDay(358, Week2())));
 }
 
 TEST(ZvldataUpdate, KeptListNeverReplacesAFile) {

@@ -3,7 +3,9 @@
 // archive of two files, a network naming its diffs like its lists), a
 // folder of a hundred old lists, a chain of diffs that grows past every
 // limit, and files the run must not read or show.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/asan.h"
@@ -89,6 +92,8 @@ std::string PutDiff(const Folders& f, int day, const std::string& diff) {
 // of this year's.
 TEST(ZvldataUpdateYears, SixtyWeeksWithTheirTroubles) {
   Folders f;
+  // Made by the sysop beforehand: a first run that makes it says so.
+  std::filesystem::create_directory(f.dir);
   std::string last = ListOfDay(DayOfWeek(0), WeekLines(0));
   f.Put("NODELIST." + Three(DayOfWeek(0)), last);
   std::string held = last;  // what DIR should hold
@@ -245,6 +250,7 @@ TEST(ZvldataUpdateYears, AHundredFileFolderCostsOneList) {
   }
   const std::string current = LargeList(200, 200);
   f.Put("NODELIST.200", current);
+  std::filesystem::create_directory(f.dir);  // a first run that makes it says so
   const auto r = Update(f, {"--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
@@ -410,24 +416,35 @@ TEST(ZvldataUpdateYears, WarningsAreSummedAndSaidOnce) {
 
 // Three runs started together, as three timers or a cron line and a
 // sysop's hand may start them: one writes DIR, the two that waited find it
-// current.
+// current. The test holds the update's lock (NLDIR's own flock) till all
+// three say they wait, so each of them waits, however the machine runs them.
 TEST(ZvldataUpdateYears, RunsThatWaitedFindTheDirectoryCurrent) {
   Folders f;
   f.PutWeeks351And358();
+  int held = ::open(f.nl.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  // A run that waits without saying so gives up in time.
   const std::string one =
-      std::string(ZVL_BINARY_DIR) + "/zvldata update '" + f.nl + "' '" + f.dir + "' 2>&1";
+      std::string(ZVL_BINARY_DIR) + "/zvldata update --wait 30 '" + f.nl + "' '" + f.dir + "' 2>&1";
   const std::string command = "(" + one + " & " + one + " & " + one + " & wait) </dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string said;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) said.append(buf, n);
-  ASSERT_EQ(::pclose(pipe), 0) << said;
   const auto count = [&](const std::string& what) {
     size_t n = 0;
     for (size_t at = said.find(what); at != std::string::npos; at = said.find(what, at + 1)) ++n;
     return n;
   };
+  const std::string waiting = "zvldata: waiting for another update of " + f.nl + "\n";
+  char buf[4096];
+  for (ssize_t n = 1; n > 0;) {
+    if (held >= 0 && count(waiting) == 3) ::close(std::exchange(held, -1));
+    n = ::read(::fileno(pipe), buf, sizeof buf);
+    if (n > 0) said.append(buf, static_cast<size_t>(n));
+  }
+  if (held >= 0) ::close(held);
+  ASSERT_EQ(::pclose(pipe), 0) << said;
+  EXPECT_EQ(count(waiting), 3u) << said;
   EXPECT_EQ(count("records written to " + f.dir), 1u) << said;
   EXPECT_EQ(count(f.dir + " is current with "), 2u) << said;
   EXPECT_EQ(ReadDir(f.dir), ImportOf(ListOfDay(358, testing::Week2())));

@@ -137,6 +137,7 @@ TEST(ZvldataUsageErrors, BothFormsOfEveryOptionAnswerAlike) {
       {"cp437|utf8|latin1", {"latin1", "ebcdic"}},
       {"state|hub", {"hub", "both"}},
       {"NAME", {"FIDONET", "a/b", "A.B"}},
+      {"DAYS", {"30", "0", "3651", "2w"}},
       {"OUT", {"web"}},
       {"TEXT", {"Our nodes"}},
   };

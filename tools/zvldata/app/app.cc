@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "kit/command_words.h"
+#include "kit/sysop_log.h"
 #include "kit/version.h"
 #include "zvldata/app/command_table.h"
+#include "zvldata/app/logged_lines.h"
 #include "zvldata/app/usage_lines.h"
 #include "zvldata/commands/command_line.h"
 #include "zvldata/steps/exit_status.h"
@@ -33,6 +35,12 @@ void AddLines(std::string& to, std::string_view lead, std::string_view text, siz
     if (!text.empty()) to += std::string(indent, ' ');
   }
   to += text;
+}
+
+// A command line zvldata does not understand, in one line.
+int Usage(std::ostream& err, const std::string& why) {
+  err << "zvldata: " << why << "\nTry 'zvldata --help'.\n";
+  return kExitUsage;
 }
 
 }  // namespace
@@ -80,10 +88,7 @@ constexpr bool kHaveArchives = false;
 #endif
 
 int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  auto usage = [&](const std::string& why) {
-    err << "zvldata: " << why << "\nTry 'zvldata --help'.\n";
-    return kExitUsage;
-  };
+  auto usage = [&](const std::string& why) { return Usage(err, why); };
   if (args.empty()) return usage("no command");
   const std::vector<std::string_view> line(args.begin(), args.end());
   // zvldata's own options count wherever they stand before "--": --help
@@ -116,10 +121,19 @@ int RunZvldata(const std::vector<std::string>& args, std::ostream& out, std::ost
   const std::string& name = args[0];
   for (const Command& c : Commands()) {
     if (name != c.name) continue;
-    std::string why;
-    const int status =
-        c.syntax.run(std::span<const std::string_view>(line).subspan(1), out, err, why);
-    return why.empty() ? status : usage(why);
+    auto run = [&](std::ostream& said) {
+      std::string why;
+      const int status =
+          c.syntax.run(std::span<const std::string_view>(line).subspan(1), out, said, why);
+      return why.empty() ? status : Usage(said, why);
+    };
+    if (!c.toSystemLog) return run(err);
+    // Its command line's faults too: a cron line that never runs is
+    // heard of only there when cron has no mail to send.
+    zvl::SystemLogSink log(/*toStderr=*/false, "zvldata");
+    LoggedLines lines(err, log);
+    std::ostream logged(&lines);
+    return run(logged);
   }
   return usage("unknown command " + name);
 }

@@ -1,9 +1,11 @@
 #include "zvldata/app/command_table.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "zvldata/app/build_help.h"
+#include "zvldata/base/text.h"
 #include "zvldata/commands/apply_diff_command.h"
 #include "zvldata/commands/build_command.h"
 #include "zvldata/commands/check_command.h"
@@ -93,6 +95,13 @@ constexpr OptionRow<UpdateOptions> kUpdateRows[] = {
     {{.name = "--diff-name", .valueName = "NAME", .takes = "a base name"},
      [](UpdateOptions& o, std::string_view v, std::string& why) {
        return TakeBaseName("--diff-name", o.diffBase, v, why);
+     }},
+    {{.name = "--max-age", .valueName = "DAYS", .takes = "a number of days from 1 to 3650"},
+     [](UpdateOptions& o, std::string_view v, std::string&) {
+       const std::optional<size_t> days = DecimalNumber(v);
+       if (!days || *days < 1 || *days > 3650) return false;
+       o.maxAgeDays = static_cast<long>(*days);
+       return true;
      }},
 };
 
@@ -215,8 +224,11 @@ constexpr Command kCommands[] = {
      "checking each result's CRC, keeps the newest list it made in\n"
      "NLDIR as NODELIST.nnn and imports it into DIR. Writes nothing\n"
      "when DIR already holds that list. --list-name and --diff-name\n"
-     "give an othernet's base names; --quiet prints only problems.\n",
-     kSyntax<UpdateOptions, kUpdateTables, Update>},
+     "give an othernet's base names; --quiet prints only problems.\n"
+     "Every run warns when the list DIR holds is more than --max-age\n"
+     "days old (default 14). What it says on standard error goes to\n"
+     "the system log too, as zvldata.\n",
+     kSyntax<UpdateOptions, kUpdateTables, Update>, /*toSystemLog=*/true},
     {"html", "DIR OUT",
      "Writes a web view of DIR into the folder OUT, replaced whole as\n"
      "DIR is: index.html (the records inline) with view.js and\n"

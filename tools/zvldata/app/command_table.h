@@ -21,12 +21,15 @@ struct CommandSyntax {
 };
 
 // One zvldata command: its name, the operands its usage shows ("NODES.csv
-// DIR"), its --help paragraph (lines without the indent), and its syntax.
+// DIR"), its --help paragraph (lines without the indent), its syntax, and
+// whether what it says on standard error goes to the system log too: the
+// command that runs unattended, from cron or a timer.
 struct Command {
   std::string_view name;
   std::string_view operands;
   std::string_view help;
   CommandSyntax syntax;
+  bool toSystemLog = false;
 };
 
 // Every command, in the order --help lists them.

@@ -79,7 +79,7 @@ int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& o
   }
   out << "zvldata: " << nodes.size() << (nodes.size() == 1 ? " BBS" : " BBSes") << " written to "
       << dir << "\n";
-  if (const int status = WriteHtmlAfter(dir, options.html, options.store, out, err);
+  if (const int status = WriteHtmlAfter(dir, options.html, options.store, out, err, "was written");
       status != kExitOk) {
     return status;
   }

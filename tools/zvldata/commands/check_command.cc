@@ -1,11 +1,34 @@
 #include "zvldata/commands/check_command.h"
 
+#include "kit/outside_text.h"
+#include "zvldata/base/folder.h"
 #include "zvldata/format/check.h"
+#include "zvldata/nodelist/list_date.h"
 #include "zvldata/steps/exit_status.h"
+#include "zvldata/steps/stamp.h"
 
 namespace zvldata {
 
-int RunCheck(const std::string& dir, std::ostream& out) {
+namespace {
+
+// Which list the directory holds and of what day, when its stamp says
+// (update and import write one; a build leaves none that still holds).
+void SayList(const std::string& dir, std::ostream& out, long long now) {
+  const std::optional<Stamp> stamp = Stamp::Read(Folder(dir));
+  if (!stamp || stamp->list.empty()) return;
+  out << dir << " holds " << zvl::OutsideText(stamp->list);
+  if (!stamp->firstLine.empty()) out << " (\"" << zvl::OutsideText(stamp->firstLine) << "\")";
+  if (stamp->date) {
+    out << ", the list of " << DayText(stamp->date->day)
+        << (stamp->date->byFile ? " (by its file's time)" : "") << ", "
+        << DaysOld(*stamp->date, now) << " days old";
+  }
+  out << "\n";
+}
+
+}  // namespace
+
+int RunCheck(const std::string& dir, std::ostream& out, long long now) {
   const CheckResult result = CheckDirectory(dir);
   int errors = 0, warnings = 0;
   for (const Finding& f : result.findings) {
@@ -20,6 +43,7 @@ int RunCheck(const std::string& dir, std::ostream& out) {
     out << dir << ": " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
         << (warnings == 1 ? " warning\n" : " warnings\n");
   }
+  SayList(dir, out, now);
   return result.Sound() ? kExitOk : kExitRefused;
 }
 

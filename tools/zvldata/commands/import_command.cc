@@ -1,10 +1,16 @@
 #include "zvldata/commands/import_command.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
+#include "kit/outside_text.h"
+#include "zvldata/base/nanoseconds.h"
+#include "zvldata/base/path.h"
 #include "zvldata/format/records.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/steps/exit_status.h"
+#include "zvldata/steps/stamp.h"
 #include "zvldata/steps/write_directory.h"
 #include "zvldata/steps/write_html_view.h"
 #include "zvldata/store/shared_folder.h"
@@ -41,12 +47,23 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
   }
   std::vector<Node> nodes;
   if (!NodesOfImport(result, nothing, nodes, err)) return kExitRefused;
-  if (const int status = WriteDirectory(MakeDataFiles(nodes), options.dir, options.store, out, err);
+  DataFiles files = MakeDataFiles(nodes);
+  // Which list DIR holds, and of what day, for check (and no input of
+  // NLDIR's, so the next update reads the folder).
+  Stamp stamp;
+  std::string folder;
+  Split(path, folder, stamp.list);
+  stamp.list = zvl::OutsideText(stamp.list);
+  struct stat st {};
+  stamp.DateFrom(bytes, ::stat(path.c_str(), &st) == 0 ? Nanoseconds(st.st_mtim) : 0);
+  stamp.AddTo(files);
+  if (const int status = WriteDirectory(files, options.dir, options.store, out, err);
       status != kExitOk) {
     return status;
   }
   out << ImportSummary(result, options.dir);
-  if (const int status = WriteHtmlAfter(options.dir, options.html, options.store, out, err);
+  if (const int status =
+          WriteHtmlAfter(options.dir, options.html, options.store, out, err, "was written");
       status != kExitOk) {
     return status;
   }

@@ -12,7 +12,7 @@
 
 namespace zvldata {
 
-int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err) {
+int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err, long long now) {
   std::ostream nowhere(nullptr);
   const UpdateRun run{.reading = options,
                       .nlDir = options.nlDir,
@@ -22,6 +22,8 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
                       .diffBase = options.diffBase,
                       .store = options.store,
                       .quiet = options.quiet,
+                      .now = now,
+                      .maxAgeDays = options.maxAgeDays,
                       .out = out,
                       .said = options.quiet ? nowhere : out,
                       .err = err};

@@ -16,6 +16,7 @@
 #include "directory/records.h"
 #include "zvldata/base/folder.h"
 #include "zvldata/base/text.h"
+#include "zvldata/format/nodes.h"
 #include "zvldata/format/records.h"
 
 namespace zvldata {
@@ -242,27 +243,32 @@ void CheckIndex(const Folder& dir, const zvl::ListByOrder& index, const RecordFi
 }
 
 // The door finds a BBS by its node ID; two records with one ID are most
-// likely a row entered twice.
+// likely a row entered twice. A network's Zone, Region and Host of one
+// number are not: each is N/0 and its own hub.
 void CheckNodeIds(const RecordLayout& layout, const RecordFile& records, Reporter& report) {
   if (!records.usable) return;
   const std::string emptyId = StoredValue("", zvl::WidthOf(Field::NodeId));
   std::map<std::string_view, std::vector<int>> holders;
-  std::vector<std::string_view> order;  // IDs in the order first seen
+  std::map<std::string_view, bool> coordinators;  // every holder its own hub
+  std::vector<std::string_view> order;            // IDs in the order first seen
   for (int k = 1; k <= records.count; ++k) {
-    const std::string_view id = FieldOf(
+    const std::string_view record =
         std::string_view(records.bytes)
-            .substr(static_cast<size_t>(k - 1) * layout.length, static_cast<size_t>(layout.length)),
-        layout, Field::NodeId);
+            .substr(static_cast<size_t>(k - 1) * layout.length, static_cast<size_t>(layout.length));
+    const std::string_view id = FieldOf(record, layout, Field::NodeId);
     if (id == emptyId) continue;
     std::vector<int>& numbers = holders[id];
     if (numbers.empty()) order.push_back(id);
     numbers.push_back(k);
+    const bool own = IsOwnCoordinator(id, FieldOf(record, layout, Field::HubId));
+    coordinators.try_emplace(id, true).first->second &= own;
   }
   int shared = 0;
   std::string shown;
   for (std::string_view id : order) {
     const std::vector<int>& numbers = holders[id];
     if (numbers.size() < 2) continue;
+    if (coordinators[id] && numbers.size() <= kCoordinatorsOfOneNumber) continue;
     if (shared++ < kShown) {
       shown += std::string(shown.empty() ? "" : "; ") + "node ID " + Quoted(id) + " in record " +
                Numbers(numbers);

@@ -1,5 +1,6 @@
 #include "zvldata/format/nodes.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -127,6 +128,11 @@ std::string StoredValue(std::string_view bytes, int width) {
   return out;
 }
 
+bool IsOwnCoordinator(std::string_view storedNodeId, std::string_view storedHubId) {
+  const std::string_view id = storedNodeId.substr(0, storedNodeId.find_last_not_of(' ') + 1);
+  return storedNodeId == storedHubId && id.size() > 2 && id.substr(id.size() - 2) == "/0";
+}
+
 bool NamesNodesColumns(std::string_view line) {
   if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
   int named = 0;
@@ -207,7 +213,12 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
 
   std::vector<Node> read;
   read.reserve(dataRows);
-  std::map<std::string, int> lineOfId;  // stored node ID -> first line
+  struct HoldersOfId {
+    int firstLine = 0;
+    int count = 0;
+    bool coordinators = true;  // all of them their own hubs, N/0
+  };
+  std::map<std::string, HoldersOfId> holders;  // by stored node ID
   const std::string emptyId = StoredValue("", zvl::WidthOf(Field::NodeId));
   for (size_t r = 1; r < rows.size(); ++r) {
     CsvRow& row = rows[r];
@@ -226,17 +237,22 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
       good =
           StoreCell(cell, zvl::InfoOf(columns[k]), node[static_cast<int>(columns[k])], problems) &&
           good;
-      if (good && columns[k] == Field::NodeId && node[static_cast<int>(Field::NodeId)] != emptyId) {
-        const auto [earlier, added] =
-            lineOfId.try_emplace(node[static_cast<int>(Field::NodeId)], cell.start.line);
-        if (!added) {
-          notes->duplicateIds.push_back({cell.start, "node_id: \"" + Utf8(cell.text) +
-                                                         "\" is also the node ID on line " +
-                                                         std::to_string(earlier->second)});
-        }
+    }
+    if (!good) continue;
+    const std::string& id = node[static_cast<int>(Field::NodeId)];
+    if (id != emptyId) {
+      const CsvCell& cell = row.cells[static_cast<size_t>(
+          std::find(columns.begin(), columns.end(), Field::NodeId) - columns.begin())];
+      HoldersOfId& h = holders[id];
+      if (h.count++ == 0) h.firstLine = cell.start.line;
+      h.coordinators = h.coordinators && IsOwnCoordinator(id, node[static_cast<int>(Field::HubId)]);
+      if (h.count > 1 && !(h.coordinators && h.count <= kCoordinatorsOfOneNumber)) {
+        notes->duplicateIds.push_back({cell.start, "node_id: \"" + Utf8(cell.text) +
+                                                       "\" is also the node ID on line " +
+                                                       std::to_string(h.firstLine)});
       }
     }
-    if (good) read.push_back(std::move(node));
+    read.push_back(std::move(node));
   }
   if (!problems.empty()) return false;
   nodes = std::move(read);

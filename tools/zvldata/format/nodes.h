@@ -18,12 +18,21 @@ using Node = std::array<std::string, zvl::kFieldCount>;
 // otherwise the bytes padded with blanks. `bytes` must fit.
 std::string StoredValue(std::string_view bytes, int width);
 
+// A network's Zone, its Region and its Host of one number are each
+// numbered N/0 and each its own hub: up to this many records share a node
+// ID by the list's own structure, not by mistake.
+inline constexpr int kCoordinatorsOfOneNumber = 3;
+
+// Whether a record (its stored node ID and hub ID) is such a coordinator:
+// a node ID N/0 that is its own hub ID.
+bool IsOwnCoordinator(std::string_view storedNodeId, std::string_view storedHubId);
+
 // What the input got away with: worth a warning, not a refusal.
 struct NodeNotes {
   int trimmed = 0;        // unquoted values that had blanks around them
   Position firstTrimmed;  // where the first of them starts
-  // A node ID already given by an earlier row: at the later row's value,
-  // the message names the earlier line.
+  // A node ID already given by an earlier row (but for the coordinators
+  // above): at the later row's value, the message names the earlier line.
   std::vector<Problem> duplicateIds;
 };
 

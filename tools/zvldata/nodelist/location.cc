@@ -48,7 +48,7 @@ constexpr std::array<Country, 6> kCountries = {{{"_UNITED_STATES", false},
 
 // "City_ST" split at its last '_' when ST passes `accept`.
 template <class Accept>
-bool Split(const std::string& text, Accept accept, Place& place) {
+bool Split(const std::string& text, Accept accept, Filing& place) {
   const size_t last = text.rfind('_');
   if (last == std::string::npos || last == 0) return false;
   const std::string code = UpperAscii(text.substr(last + 1));
@@ -59,9 +59,9 @@ bool Split(const std::string& text, Accept accept, Place& place) {
 
 }  // namespace
 
-Place PlaceOf(const std::string& location, long zone, const std::vector<long>& naZones) {
+Filing FilingOf(const std::string& location, long zone, const std::vector<long>& naZones) {
   const std::string upper = UpperAscii(location);
-  Place place;
+  Filing place;
   for (const Country& country : kCountries) {
     const std::string_view suffix = country.suffix;
     if (upper.size() <= suffix.size() ||

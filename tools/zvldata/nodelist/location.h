@@ -6,7 +6,7 @@
 namespace zvldata {
 
 // Where an entry is filed: its state (or "ZZ", another country) and city.
-struct Place {
+struct Filing {
   std::string state;
   std::string city;  // as the list writes it, '_' and all
 };
@@ -17,6 +17,6 @@ struct Place {
 // country code (NL, DE, ...) is a state only in a North American zone:
 // `naZones`, or zone 1 when it is empty. Anything else is "ZZ", the whole
 // location the city.
-Place PlaceOf(const std::string& location, long zone, const std::vector<long>& naZones);
+Filing FilingOf(const std::string& location, long zone, const std::vector<long>& naZones);
 
 }  // namespace zvldata

@@ -301,8 +301,8 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
   long zone = -1, net = -1;
   std::string zoneHub, regionHub, hostHub, hub;
   bool inPoints = false;  // below a Boss line, up to the next coordinator
-  // Node ID -> its first line; Zone and Region lines apart from the rest.
-  std::unordered_map<std::string, int> seen, seenZoneOrRegion;
+  // Node ID -> its first line; Zone lines and Region lines each apart.
+  std::unordered_map<std::string, int> seen, seenZone, seenRegion;
   std::vector<std::string_view> fields;
 
   for (size_t index = 0; index < lines.size(); ++index) {
@@ -405,17 +405,20 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
       ++result.addressTooLong;
       continue;
     }
-    // A network whose zone or region coordinator also hosts the net of that
-    // number (Zone 21, then Host 21) numbers both 21/0: its own structure,
-    // not a conflict worth a weekly word. Two hosts of one net are.
-    const bool zoneOrRegion = keyword == Keyword::Zone || keyword == Keyword::Region;
-    const auto [at, fresh] = (zoneOrRegion ? seenZoneOrRegion : seen).emplace(nodeId, line);
+    // A network whose zone also has a region and a net of its number (Zone
+    // 21, Region 21, Host 21) numbers all three 21/0: its own structure,
+    // not a conflict worth a weekly word. Two zones, regions or hosts of
+    // one number are.
+    auto& ids = keyword == Keyword::Zone     ? seenZone
+                : keyword == Keyword::Region ? seenRegion
+                                             : seen;
+    const auto [at, fresh] = ids.emplace(nodeId, line);
     if (!fresh) {
       result.warnings.push_back({line, "node ID " + nodeId + " is already at line " +
                                            std::to_string(at->second) + "; both are kept"});
     }
 
-    const Place place = PlaceOf(importer.Clean(fields[3], line, "location"), zone, rules.naZones);
+    const Filing place = FilingOf(importer.Clean(fields[3], line, "location"), zone, rules.naZones);
     bool replaced = false;
     const std::string phone = PhoneText(importer.Clean(fields[5], line, "phone"), replaced);
     if (replaced) ++result.phonesReplaced;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kit/outside_text.h"
 #include "zvldata/base/text.h"
 
 namespace zvldata {
@@ -89,6 +90,12 @@ std::string Stamp::KeptLine(const FolderFile& file) {
          " " + std::to_string(file.size) + " " + std::to_string(file.modified);
 }
 
+void Stamp::DateFrom(std::string_view listBytes, long long fileTime) {
+  const std::string_view line = listBytes.substr(0, listBytes.find('\n'));
+  firstLine = zvl::OutsideText(line.substr(0, line.find_last_not_of('\r') + 1));
+  date = DateOfList(line, fileTime);
+}
+
 void Stamp::AddTo(DataFiles& files) const {
   files.erase(std::remove_if(files.begin(), files.end(),
                              [](const auto& file) { return file.first == kStampName; }),
@@ -96,6 +103,8 @@ void Stamp::AddTo(DataFiles& files) const {
   std::string text = std::string(kHeader) + "\n";
   text += "list " + list + "\n";
   if (!kept.empty()) text += "kept " + kept + "\n";
+  if (!firstLine.empty()) text += "first-line " + firstLine + "\n";
+  if (date) text += "dated " + DayText(date->day) + (date->byFile ? " file\n" : " line\n");
   for (std::string_view line : Lines(inputs)) text += "input " + std::string(line) + "\n";
   for (const auto& [name, bytes] : files) text += DataLine(name, bytes) + "\n";
   files.emplace_back(std::string(kStampName), std::move(text));
@@ -118,6 +127,13 @@ std::optional<Stamp> Stamp::Read(const Folder& dir) {
       stamp.list = std::string(rest);
     } else if (Starts(lines[i], "kept ", rest)) {
       stamp.kept = std::string(rest);
+    } else if (Starts(lines[i], "first-line ", rest)) {
+      stamp.firstLine = std::string(rest);
+    } else if (Starts(lines[i], "dated ", rest)) {
+      const std::optional<long long> day = DayOfText(rest.substr(0, rest.find(' ')));
+      const std::string_view by = rest.substr(std::min(rest.size(), rest.find(' ') + 1));
+      if (!day || (by != "line" && by != "file")) return std::nullopt;
+      stamp.date = ListDate{*day, by == "file"};
     } else if (Starts(lines[i], "input ", rest)) {
       stamp.inputs += std::string(rest) + "\n";
     } else if (Starts(lines[i], "data ", rest)) {

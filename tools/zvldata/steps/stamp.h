@@ -7,23 +7,27 @@
 
 #include "zvldata/base/folder.h"
 #include "zvldata/format/records.h"
+#include "zvldata/nodelist/list_date.h"
 #include "zvldata/nodelist/list_files.h"
 #include "zvldata/steps/import_list.h"
 
 namespace zvldata {
 
-// The file update puts in each generation it writes, beside the data
-// files: what the directory was made from, so the next run can tell it is
-// current from NLDIR's listing, without reading or importing a list. The
-// door never reads it; import and build carry it over untouched, so it
-// also names each data file's size and hash, and one that no longer
-// matches them is no stamp at all.
+// The file update and import put in each generation they write, beside
+// the data files: which list the directory holds and of what day, and (for
+// update) what it was made from, so the next run can tell it is current
+// from NLDIR's listing, without reading or importing a list. The door never
+// reads it; build carries it over untouched, so it also names each data
+// file's size and hash, and one that no longer matches them is no stamp at
+// all. An import's names no input: the next update reads NLDIR.
 inline constexpr std::string_view kStampName = "ZVLDATA.STM";
 
 // The stamp, line by line:
 //   zvldata update stamp 1
 //   list NAME                           the list DIR holds, in NLDIR
 //   kept NAME DEV INODE SIZE MTIME      the list update made and keeps there
+//   first-line TEXT                     that list's first line (as OutsideText shows it)
+//   dated YYYY-MM-DD line|file          its day, by its first line or its file's time
 //   input options zones=.. nets=.. down=0|1 crc=0|1 charset=N na=..
 //   input file NAME DEV INODE SIZE MTIME CTIME    each file of NLDIR read
 //   input unsettled                     a file needs the sysop: never current
@@ -32,9 +36,15 @@ inline constexpr std::string_view kStampName = "ZVLDATA.STM";
 // 1 MB, a data line only for a data file's own name, once, and of at most
 // 64 MB; anything else is no stamp.
 struct Stamp {
-  std::string list;    // the name of the list the directory holds
-  std::string kept;    // the list update made and keeps in NLDIR (KeptLine); or empty
-  std::string inputs;  // the options and NLDIR's files, as InputsOf gives them
+  std::string list;              // the name of the list the directory holds
+  std::string kept;              // the list update made and keeps in NLDIR (KeptLine); or empty
+  std::string firstLine;         // the list's first line, shown safe; or empty
+  std::optional<ListDate> date;  // the day of the list, when known
+  std::string inputs;            // the options and NLDIR's files, as InputsOf gives them
+
+  // The list's first line and its date, from `listBytes` or else from
+  // `fileTime`, the time of the newest file it was made of.
+  void DateFrom(std::string_view listBytes, long long fileTime);
 
   // What a run reads: the options that choose what is imported, and each
   // file of the folder by name, size, times and inode, so a new, changed

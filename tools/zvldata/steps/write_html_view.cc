@@ -47,8 +47,14 @@ int WriteHtmlView(const std::string& dir, const std::string& out, std::string_vi
 }
 
 int WriteHtmlAfter(const std::string& dir, const std::string& out, const StoreRules& rules,
-                   std::ostream& messages, std::ostream& err) {
-  return out.empty() ? kExitOk : WriteHtmlView(dir, out, kDefaultHtmlTitle, rules, messages, err);
+                   std::ostream& messages, std::ostream& err, std::string_view dirIs) {
+  if (out.empty()) return kExitOk;
+  const int status = WriteHtmlView(dir, out, kDefaultHtmlTitle, rules, messages, err);
+  if (status != kExitOk) {
+    err << "zvldata: " << dir << " " << dirIs << "; only its web view in " << out
+        << " was not written\n";
+  }
+  return status;
 }
 
 }  // namespace zvldata

@@ -16,8 +16,10 @@ namespace zvldata {
 int WriteHtmlView(const std::string& dir, const std::string& out, std::string_view title,
                   const StoreRules& rules, std::ostream& messages, std::ostream& err);
 
-// After DIR is written: its web view into `out`, when --html gave one.
+// After DIR is written (or found current): its web view into `out`, when
+// --html gave one. A view that fails says too that DIR itself is as
+// `dirIs` says ("was written", "is current"): only the page is not.
 int WriteHtmlAfter(const std::string& dir, const std::string& out, const StoreRules& rules,
-                   std::ostream& messages, std::ostream& err);
+                   std::ostream& messages, std::ostream& err, std::string_view dirIs);
 
 }  // namespace zvldata

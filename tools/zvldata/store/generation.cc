@@ -9,6 +9,7 @@
 
 #include "kit/outside_text.h"
 #include "zvldata/base/folder.h"
+#include "zvldata/base/user_name.h"
 #include "zvldata/store/beside_name.h"
 #include "zvldata/store/make_folders.h"
 #include "zvldata/store/place.h"
@@ -60,10 +61,20 @@ bool MoveOthers(const DataFiles& files, const Folder& from, const Folder& to, st
   return true;
 }
 
+// What is left beside DIR waits for a run of its owner: a run of another
+// user can never remove it, so the messages promise only what that
+// user's runs do, and say how to remove it meanwhile.
+std::string NextRunAs(uid_t owner) { return "the next run as " + UserName(owner); }
+std::string RemoveAs(uid_t owner, const std::string& shown) {
+  return "remove it as " + UserName(owner) + " (rm -r -- " + shown + ")";
+}
+
 std::string AnotherUsers(const Target& target, const std::string& entry, const struct stat& st) {
-  return target.given + ": " + target.parent.PathOf(entry) +
-         " was left by a run of another user (uid " + std::to_string(st.st_uid) +
-         ") and is not this run's to use; remove it as that user";
+  const std::string shown = target.parent.PathOf(entry);
+  return target.given + ": " + shown + " was left by a run of " + UserName(st.st_uid) + " (uid " +
+         std::to_string(st.st_uid) +
+         "), and only such a run may remove it: " + RemoveAs(st.st_uid, shown) + ", or " +
+         NextRunAs(st.st_uid) + " does";
 }
 
 // What stopped runs of this user left beside the target. One of another
@@ -135,13 +146,16 @@ void Sweep(const Target& target, const DataFiles& files, const Note& note,
     if (present && opened && !MoveOthers(files, left, dir, stuck)) {
       warnings.push_back(target.given + ": " + zvl::OutsideText(stuck) +
                          " is still in the old directory an earlier run left at " + shown + ": " +
-                         Reason() + "; move it back, or the next run tries again");
+                         Reason() + "; move it back, or " + NextRunAs(held.st_uid) +
+                         " tries again");
       continue;
     }
     if (!parent.RemoveTree(name, stuck, &held)) {
+      const std::string reason = Reason();
       warnings.push_back(target.given + ": what an earlier run left at " + shown +
-                         " will not go (" + zvl::OutsideText(stuck) + ": " + Reason() +
-                         "); remove it, or the next run tries again");
+                         " will not go (" + zvl::OutsideText(stuck) + ": " + reason + "); " +
+                         RemoveAs(held.st_uid, shown) + ", or " + NextRunAs(held.st_uid) +
+                         " tries again");
     }
   }
 }
@@ -285,8 +299,8 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
       }
       report.state = GenerationReport::State::kMissing;
       report.error = target.given + ": cannot replace it: " + reason + "; " + target.given +
-                     " is missing: its old directory is at " + parent.PathOf(aside) +
-                     ", and the next run puts it back";
+                     " is missing: its old directory is at " + parent.PathOf(aside) + ", and " +
+                     NextRunAs(old.st_uid) + " puts it back";
       return false;
     }
     previous = aside;
@@ -310,10 +324,12 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
     report.warnings.push_back(holds + shown + " is no longer its old directory, and is left alone");
   } else if (!found || !to.OpenIn(parent, target.name) || !MoveOthers(files, from, to, stuck)) {
     report.warnings.push_back(holds + zvl::OutsideText(stuck) + " stayed in the old one at " +
-                              shown + ": " + Reason() + "; the next run moves it");
+                              shown + ": " + Reason() + "; " + NextRunAs(old.st_uid) + " moves it");
   } else if (!parent.RemoveTree(previous, stuck, &old)) {
-    report.warnings.push_back(holds + "the old one is left at " + shown + ": " + Reason() +
-                              "; the next run removes it");
+    const std::string reason = Reason();
+    report.warnings.push_back(holds + "the old one is left at " + shown + ": " + reason + "; " +
+                              RemoveAs(old.st_uid, shown) + ", or " + NextRunAs(old.st_uid) +
+                              " tries again");
   }
   return true;
 }

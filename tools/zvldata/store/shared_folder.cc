@@ -1,20 +1,15 @@
 #include "zvldata/store/shared_folder.h"
 
 #include <grp.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "zvldata/base/path.h"
+#include "zvldata/base/user_name.h"
 
 namespace zvldata {
 namespace {
-
-std::string UserName(uid_t uid) {
-  const passwd* user = ::getpwuid(uid);
-  return user != nullptr ? std::string(user->pw_name) : "uid " + std::to_string(uid);
-}
 
 std::string GroupName(gid_t gid) {
   const group* g = ::getgrgid(gid);

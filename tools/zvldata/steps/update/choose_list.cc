@@ -94,7 +94,7 @@ ChosenList ChooseList(const UpdateRun& run, const NodelistFolder& nl) {
   }
   if (!found) {
     chosen.ends =
-        Refuse(run, chosen.unusable.empty() ? NoListIn(run)
+        Refuse(run, chosen.unusable.empty() ? NoListIn(run, nl.folder)
                                             : run.nlDir + " holds no nodelist that can be used");
     return chosen;
   }

@@ -61,8 +61,9 @@ DirectoryDecision DecideDirectory(const UpdateRun& run, const NodelistFolder& nl
   DirectoryDecision decision;
   decision.files = std::move(imported.files);
   decision.sameRecords = DirectoryHolds(dir.place, decision.files);
-  Stamp stamp;
+  Stamp& stamp = decision.stamp;
   stamp.list = followed.name;
+  stamp.DateFrom(followed.list, followed.newestTime);
   std::vector<FolderFile> now;
   std::string error;
   if (!ScanListFiles(nl.folder, run.listBase, run.diffBase, now, error)) {

@@ -30,6 +30,7 @@ ImportedList ImportTheList(const UpdateRun& run, const NodelistFolder& nl,
 // What the run does with DIR.
 struct DirectoryDecision {
   DataFiles files;           // the data files and the new stamp
+  Stamp stamp;               // that stamp
   bool sameRecords = false;  // DIR's data files are these already
   bool write = false;        // DIR is not these files and this stamp
   std::string oldKept;       // the list an earlier run kept that is to go (its KeptLine)

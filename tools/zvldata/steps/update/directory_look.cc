@@ -2,6 +2,7 @@
 
 #include "zvldata/base/folder.h"
 #include "zvldata/steps/exit_status.h"
+#include "zvldata/steps/update/list_age.h"
 #include "zvldata/steps/write_html_view.h"
 #include "zvldata/store/generation.h"
 
@@ -32,11 +33,23 @@ int ClearBesideDirectory(const UpdateRun& run, const Place& dir, const std::stri
   return kExitOk;
 }
 
+std::optional<ListDate> DateOfHeldList(const Stamp& stamp, const NodelistFolder& nl) {
+  if (stamp.date) return stamp.date;
+  // A stamp of an older zvldata's: the list's file as NLDIR lists it.
+  for (const FolderFile& f : nl.files) {
+    if (f.file.name == stamp.list) return DateOfList({}, f.modified);
+  }
+  return std::nullopt;
+}
+
 int SayCurrent(const UpdateRun& run, const NodelistFolder& nl, const DirectoryLook& dir) {
   if (const int status = ClearBesideDirectory(run, dir.place); status != kExitOk) return status;
-  run.said << "zvldata: " << run.dir << " is current with " << nl.folder.PathOf(dir.stamp->list)
-           << "; no new file in " << run.nlDir << " since; nothing written\n";
-  if (const int status = WriteHtmlAfter(run.dir, run.html, run.store, run.said, run.err);
+  const std::string path = nl.folder.PathOf(dir.stamp->list);
+  run.said << "zvldata: " << run.dir << " is current with " << path << "; no new file in "
+           << run.nlDir << " since; nothing written\n";
+  WarnOfOldList(run, path, DateOfHeldList(*dir.stamp, nl));
+  if (const int status =
+          WriteHtmlAfter(run.dir, run.html, run.store, run.said, run.err, "is current");
       status != kExitOk) {
     return status;
   }

@@ -27,6 +27,10 @@ DirectoryLook LookAtDirectory(const UpdateRun& run, const NodelistFolder& nl);
 // with its status; kExitOk when all is well.
 int ClearBesideDirectory(const UpdateRun& run, const Place& dir, const std::string& kept = {});
 
+// The day of the list DIR holds, as its stamp gives it (or, for a stamp
+// that gives none, its file in NLDIR).
+std::optional<ListDate> DateOfHeldList(const Stamp& stamp, const NodelistFolder& nl);
+
 // The end of a run whose DIR is current: cleared beside, said, and its
 // web view brought up to date.
 int SayCurrent(const UpdateRun& run, const NodelistFolder& nl, const DirectoryLook& dir);

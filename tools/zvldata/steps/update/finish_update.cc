@@ -4,6 +4,7 @@
 
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/stamp.h"
+#include "zvldata/steps/update/list_age.h"
 #include "zvldata/steps/write_directory.h"
 #include "zvldata/steps/write_html_view.h"
 
@@ -49,6 +50,13 @@ RunEnds WriteUpdate(const UpdateRun& run, const NodelistFolder& nl, const Direct
                          ? WriteDirectory(decision.files, dir.place, run.store, run.said, run.err)
                          : ClearBesideDirectory(run, dir.place, followed.kept);
   if (status != kExitOk) return status;
+  // Said once, on the run that made it, quiet or not: a mistyped DIR in a
+  // cron line is otherwise a new folder that nobody reads, for ever.
+  if (decision.write && !dir.place.exists && run.quiet) {
+    run.err << "zvldata: warning: created " << run.dir
+            << ": there was no directory there; the door reads it only where its --data names "
+               "it (a first run, or a mistyped path?)\n";
+  }
   if (!decision.oldKept.empty()) RemoveOldKeptList(nl.folder, decision.oldKept, run.said);
   return std::nullopt;
 }
@@ -70,7 +78,9 @@ int ReportUpdate(const UpdateRun& run, const DirectoryLook& dir, const ChosenLis
   } else {
     run.said << ImportSummary(imported.result, run.dir);
   }
-  if (const int status = WriteHtmlAfter(run.dir, run.html, run.store, run.said, run.err);
+  WarnOfOldList(run, imported.path, decision.stamp.date);
+  if (const int status = WriteHtmlAfter(run.dir, run.html, run.store, run.said, run.err,
+                                        decision.write ? "was updated" : "is current");
       status != kExitOk) {
     return status;
   }

@@ -1,5 +1,6 @@
 #include "zvldata/steps/update/follow_chain.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -86,6 +87,10 @@ FollowedChain FollowTheChain(const UpdateRun& run, const NodelistFolder& nl, Cho
       run.err << chosen.diffs[i].path << ": warning: the new list's first line gives no CRC; it "
               << "is not checked\n";
     }
+  }
+  followed.newestTime = chosen.file.modified;
+  for (size_t i : chain.applied) {
+    followed.newestTime = std::max(followed.newestTime, chosen.diffs[i].file.modified);
   }
   if (chain.made.empty()) {
     followed.name = chosen.file.file.name;

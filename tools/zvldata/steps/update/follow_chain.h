@@ -13,10 +13,11 @@ namespace zvldata {
 // The list the run goes on with: the chosen one, with every newer nodediff
 // that chains onto it applied.
 struct FollowedChain {
-  std::string list;         // its bytes
-  std::string name;         // its name in NLDIR
-  std::string kept;         // its path when the diffs made it: kept in NLDIR for next week
-  bool passedOver = false;  // a newer diff made for another list, said: it needs the sysop
+  std::string list;          // its bytes
+  std::string name;          // its name in NLDIR
+  std::string kept;          // its path when the diffs made it: kept in NLDIR for next week
+  bool passedOver = false;   // a newer diff made for another list, said: it needs the sysop
+  long long newestTime = 0;  // the modification time of the newest file it was made of
   // Its CRC when the diffs made it: computed as it was made, not again.
   std::optional<uint16_t> crc;
   RunEnds ends;

@@ -3,16 +3,31 @@
 #include <cerrno>
 #include <cstring>
 
+#include "kit/outside_text.h"
 #include "zvldata/base/nanoseconds.h"
+#include "zvldata/nodelist/other_names.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/store/shared_folder.h"
 #include "zvldata/store/write_file.h"
 
 namespace zvldata {
 
-std::string NoListIn(const UpdateRun& run) {
-  return run.nlDir + " holds no nodelist (looked for " + run.listBase + ".nnn and packed " +
-         run.listBase + ".Xnn, in any letter case)";
+std::string NoListIn(const UpdateRun& run, const Folder& folder) {
+  std::string why = run.nlDir + " holds no nodelist (looked for " + run.listBase +
+                    ".nnn and packed " + run.listBase + ".Xnn, in any letter case)";
+  // An othernet's files under its own name: say which, and the option
+  // that takes them (a list's base takes the diffs that share it).
+  const std::vector<OtherName> others = ListsUnderOtherNames(folder, run.listBase, run.diffBase);
+  for (size_t i = 0; i < others.size(); ++i) {
+    const OtherName& o = others[i];
+    why += i == 0 ? (others.size() == 1 ? "; under another name it holds "
+                                        : "; under other names it holds ")
+                  : "; ";
+    why += zvl::OutsideText(o.file) +
+           (o.isDiff ? ", a nodediff: --diff-name " : ", a nodelist: --list-name ") +
+           zvl::OutsideText(o.base) + " takes it";
+  }
+  return why;
 }
 
 NodelistFolder LookAtNodelistFolder(const UpdateRun& run) {
@@ -59,7 +74,7 @@ NodelistFolder LookAtNodelistFolder(const UpdateRun& run) {
             << " days ahead of the clock: read after the files dated before now; if it is the "
                "newest, give it the right time (touch it)\n";
   }
-  if (nl.files.empty()) nl.ends = Refuse(run, NoListIn(run));
+  if (nl.files.empty()) nl.ends = Refuse(run, NoListIn(run, nl.folder));
   return nl;
 }
 

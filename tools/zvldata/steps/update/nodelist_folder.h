@@ -24,7 +24,8 @@ struct NodelistFolder {
 // holds no list.
 NodelistFolder LookAtNodelistFolder(const UpdateRun& run);
 
-// Why a run ends that finds no list in NLDIR.
-std::string NoListIn(const UpdateRun& run);
+// Why a run ends that finds no list in NLDIR (open as `folder`), with the
+// option that takes the lists it holds under another base name, if any.
+std::string NoListIn(const UpdateRun& run, const Folder& folder);
 
 }  // namespace zvldata

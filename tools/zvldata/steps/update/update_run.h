@@ -20,6 +20,8 @@ struct UpdateRun {
   const std::string& diffBase;
   const StoreRules& store;
   bool quiet;
+  long long now;       // the clock as the run began, for the list's age
+  long maxAgeDays;     // --max-age
   std::ostream& out;   // the command's standard output
   std::ostream& said;  // `out`, or nowhere with --quiet
   std::ostream& err;
