@@ -73,6 +73,22 @@ class PtyRun {
     }
   }
 
+  // Closes the terminal, as a caller's hang-up does, and gives the program
+  // up to `seconds` to end on its own (a tracer then writes out its log).
+  void HangUp(double seconds) {
+    close(master_);
+    master_ = -1;
+    const double end = MonotonicNow() + seconds;
+    while (pid_ > 0 && MonotonicNow() < end) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      const timespec pause{0, 10'000'000};
+      nanosleep(&pause, nullptr);
+    }
+  }
+
   // Seconds the door spent on a CPU, from the scheduler's nanosecond count
   // (clock ticks are too coarse for a door that hardly runs).
   double CpuSeconds() const {
@@ -147,8 +163,10 @@ int CallsBeforeFirstByte(const std::string& strace, const std::string& program,
   {
     PtyRun run;
     if (!run.Start(strace, all) || run.FirstByte(MonotonicNow()) < 0) return -1;
-    // The write is in the log once the call has returned.
+    // The write is in the log once the call has returned, and all of the
+    // log once strace has ended: killed, it would lose what it buffered.
     run.Drain(0.3);
+    run.HangUp(10);
   }
   std::ifstream in(log);
   int calls = 0;
@@ -158,7 +176,9 @@ int CallsBeforeFirstByte(const std::string& strace, const std::string& program,
         line.find(" resumed>") != std::string::npos) {
       continue;
     }
-    const size_t name = line.find(' ') + 1;
+    // strace pads a short process ID to five places.
+    const size_t name = line.find_first_not_of(' ', line.find(' '));
+    if (name == std::string::npos) continue;
     for (const char* w : {"write(", "writev(", "sendto(", "sendmsg("}) {
       if (line.compare(name, std::string(w).size(), w) == 0) return calls;
     }
