@@ -1,6 +1,7 @@
 // Runs every benchmark, then prints each figure against its baseline from
 // the same run, so the ratios hold on a busy machine too.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -74,6 +75,12 @@ std::string DoorNextToUs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // glibc moves its mmap and trim thresholds up as large blocks are freed,
+  // so a run of many in one process otherwise pays for fresh pages or not
+  // by which benchmarks ran before it (update's figure went from 1.1x to
+  // 2.8x of import's with the order). Fixed, every run reuses the heap.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
   // Our own flags first: --door=PATH, the program the pty figures run;
   // --peer-list=PATH writes the list the parse is measured on, and
   // --parse-list=PATH prints the parse's median time on a list, for
