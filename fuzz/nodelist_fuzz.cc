@@ -6,7 +6,10 @@
 //
 // Input: [selection byte][split, 2 bytes][nodelist, up to the split]
 // [nodediff: the rest]. The selection byte also picks the character set and
-// a North American zone. The whole input also goes to the archive reader.
+// a North American zone. The whole input also goes to the archive reader,
+// whose seeds hold a small list in each packed form zvldata reads (ZIP,
+// RAR 4 and 5, 7-Zip, LHA, gzip, bzip2, xz, a tar in gzip), made by
+// fuzz/make_archive_seeds.py.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -54,7 +57,7 @@ void Import(std::string_view list, uint8_t select) {
   Check(zvldata::ReadNodelist(lines, selection, rules, zvldata::Made::Csv).csv == result.csv);
   Check(zvldata::ReadNodelist(lines, selection, rules, zvldata::Made::Records).nodes == nodes);
   for (const zvldata::Node& node : nodes) {
-    for (const std::string& value : node) {
+    for (const std::string& value : node.values) {
       for (char c : value) Check(!zvldata::IsStoredControl(static_cast<unsigned char>(c)));
     }
   }

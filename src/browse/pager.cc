@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "browse/internet_lines.h"
 #include "browse/record_screens.h"
 #include "core/door.h"
 #include "core/errors.h"
@@ -20,12 +21,17 @@
 namespace zvl {
 namespace {
 
-void ShowStateBytes(Door& door, std::string_view bytes) {
-  ShowStateRecord(door, DecodeStateRecord(bytes));
+// A record's screen, and its address under it when the directory has one.
+void ShowStateBytes(Door& door, std::string_view bytes, long number) {
+  const StateRecord record = DecodeStateRecord(bytes);
+  ShowStateRecord(door, record);
+  ShowInternetLinesOf(door, number, record.nodeId);
 }
 
-void ShowHubBytes(Door& door, std::string_view bytes) {
-  ShowHubRecord(door, DecodeHubRecord(bytes));
+void ShowHubBytes(Door& door, std::string_view bytes, long number) {
+  const HubRecord record = DecodeHubRecord(bytes);
+  ShowHubRecord(door, record);
+  ShowInternetLinesOf(door, number, record.nodeId);
 }
 
 // The two pagers differ only in these values.
@@ -34,7 +40,7 @@ struct PagerRow {
   void (*open)(Door&);
   int recordLength;
   int readLocation;
-  void (*show)(Door&, std::string_view);
+  void (*show)(Door&, std::string_view, long);
   int16_t Door::*count;  // limits Previous
 };
 
@@ -78,10 +84,10 @@ PagerResult RecordPager(Door& door, List list) {
   int position = 1;
   std::string bytes;
   for (;;) {
-    ReadRecord(door, order[static_cast<size_t>(position)], row.recordLength, row.readLocation,
-               bytes, position);
+    const long number = order[static_cast<size_t>(position)];
+    ReadRecord(door, number, row.recordLength, row.readLocation, bytes, position);
     EndLineGap(door);
-    row.show(door, bytes);
+    row.show(door, bytes, number);
     kit.KitShowLine();
     kit.outText = "(" + MinutesText(kit.minutesLeft) +
                   " min.), (N)ext, (P)revious, (R)estart, (E)xit, (M)enu ";

@@ -63,6 +63,11 @@ struct Door {
   std::unique_ptr<ReadFile> indexChannel;  // one sort index file
   std::string dataName;                    // the file on dataChannel
   std::string indexName;                   // the file on indexChannel
+  // INTERNET.DAT, kept from start-up when the directory has one, and read a
+  // record at a time beside the record on show, outside the error route: a
+  // fault in it only leaves records without their addresses.
+  std::unique_ptr<ReadFile> internetFile;
+  bool internetFaultLogged = false;  // the sysop's log has one line of it per visit
 
   // Browsing.
   const ListOption* option = nullptr;  // the List By option being run

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/door.h"
+#include "core/drawable.h"
 
 namespace zvl {
 
@@ -38,8 +39,8 @@ void EndLineGap(Door& door) {
 
 void ShowTimeLeftPrompt(Door& door) {
   DoorKit& kit = door.kit;
-  kit.outText =
-      "(" + kit.userName + ", you have " + MinutesText(kit.minutesLeft) + " minutes remaining)";
+  kit.outText = "(" + Drawable(kit, kit.userName) + ", you have " + MinutesText(kit.minutesLeft) +
+                " minutes remaining)";
   kit.centreNext = 1;
   kit.KitShow();
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "directory/internet.h"
 #include "directory/orders.h"
 #include "directory/records.h"
 
@@ -16,6 +17,16 @@ inline constexpr auto kDataFileNames = [] {
   size_t n = 0;
   for (const RecordLayout* layout : kLayouts) names[n++] = layout->file;
   for (const ListByOrder& order : kListByOrders) names[n++] = order.indexFile;
+  return names;
+}();
+
+// Every file of one generation of a directory: the data files, then the
+// address file, which a directory without addresses lacks.
+inline constexpr auto kDirectoryFileNames = [] {
+  std::array<std::string_view, kDataFileNames.size() + 1> names{};
+  size_t n = 0;
+  for (const std::string_view name : kDataFileNames) names[n++] = name;
+  names[n++] = kInternetFile;
   return names;
 }();
 

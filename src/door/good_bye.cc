@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/door.h"
+#include "core/drawable.h"
 #include "core/screen_text.h"
 #include "data/index_file.h"
 #include "data/record_files.h"
@@ -43,7 +44,8 @@ void ShowGoodBye(Door& door) {
   CloseDataChannel(door);
   CloseIndexChannel(door);
 
-  const std::string name = ", " + kit.userName;
+  // Names from the drop file, which the BBS took from its users.
+  const std::string name = ", " + Drawable(kit, kit.userName);
   const std::string wish = ", have a nice day";
   const std::string better = " and a better tomorrow";
   LeadingBlanks(kit, 8 + name.size() + wish.size() + better.size());
@@ -54,7 +56,8 @@ void ShowGoodBye(Door& door) {
   kit.outText = better;
   kit.KitShowLine();
 
-  const std::string sysop = kit.sysopFirstName + " " + kit.sysopLastName;
+  const std::string sysop =
+      Drawable(kit, kit.sysopFirstName) + " " + Drawable(kit, kit.sysopLastName);
   const std::string hopes = " hopes that you have enjoyed";
   const std::string thisDoor = " this door";
   LeadingBlanks(kit, sysop.size() + hopes.size() + thisDoor.size());

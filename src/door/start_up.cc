@@ -5,6 +5,7 @@
 #include "core/door.h"
 #include "core/error_route.h"
 #include "data/data_files.h"
+#include "data/internet_file.h"
 #include "data/record_files.h"
 #include "door/good_bye.h"
 #include "door/screens.h"
@@ -69,7 +70,7 @@ void StartUp(Door& door) {
   // each file is opened once, here, and a failed open is told where the
   // door would have opened it. Not before the title, which the caller then
   // gets without waiting on the data folder.
-  door.files.Hold(kDataFileNames);
+  door.files.Hold(kDirectoryFileNames);
   // Probe both record files; a file that fails leaves its flag at 0.
   door.missingAtStartUp.clear();
   door.openContext = OpenContext::StartUp;
@@ -89,6 +90,7 @@ void StartUp(Door& door) {
                                                 ": run " + CheckCommand(door));
   }
   WarnOfWrongSizes(door);
+  OpenInternetFile(door);
 }
 
 }  // namespace zvl

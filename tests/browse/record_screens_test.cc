@@ -7,15 +7,7 @@
 namespace zvl::testing {
 namespace {
 
-struct RecordScreensTest : DoorTest {
-  // The run's text at (row, col) and the colour it starts in.
-  void ExpectRun(int row, int col, std::string_view text, int color) const {
-    EXPECT_EQ(h.screen.Text(row, col, static_cast<int>(text.size())), text)
-        << "row " << row << " col " << col << "\n"
-        << h.screen.Dump();
-    EXPECT_EQ(h.screen.Color(row, col), color) << "row " << row << " col " << col;
-  }
-};
+using RecordScreensTest = DoorTest;
 
 TEST_F(RecordScreensTest, StateRecordInItsColumnsAndColours) {
   const StateRecord r = DecodeStateRecord(StateBytes(

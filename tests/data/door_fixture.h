@@ -64,6 +64,14 @@ struct DoorRig {
     return next;
   }
 
+  // The screen's text at (row, col) and the colour it starts in.
+  void ExpectRun(int row, int col, std::string_view text, int color) const {
+    EXPECT_EQ(h.screen.Text(row, col, static_cast<int>(text.size())), text)
+        << "row " << row << " col " << col << "\n"
+        << h.screen.Dump();
+    EXPECT_EQ(h.screen.Color(row, col), color) << "row " << row << " col " << col;
+  }
+
   std::vector<std::string> Lines() const { return h.screen.AllLines(); }
   // Lines that contain `needle`, in order.
   int Count(std::string_view needle) const {

@@ -12,6 +12,7 @@
 
 #include "kit/drop_file.h"
 #include "tests/support/door_harness.h"
+#include "zvldata/app/app.h"
 #include "zvldata/commands/build_command.h"
 
 namespace zvl {
@@ -27,9 +28,13 @@ const std::string kReadme = ZVL_SOURCE_DIR "/README.md";
 constexpr const char* kDoor32 =
     "0\r\n0\r\n38400\r\nCobalt Station BBS\r\n1\r\nAnn Smith\r\nann\r\n50\r\n45\r\n1\r\n1\r\n";
 
+// Where a picture's directory comes from: the sample CSV, or the sample
+// nodelist imported, whose entries carry internet flags.
+enum class Sample { Csv, Nodelist };
+
 // The screen once the door has shown what `keys` lead to and the caller has
 // hung up: rows up to the last that is not empty, one a line.
-std::string ScreenAfter(const std::vector<std::string>& keys) {
+std::string ScreenAfter(const std::vector<std::string>& keys, Sample sample) {
   TempDir scratch;
   scratch.Write("DOOR32.SYS", kDoor32);
   DropFile drop;
@@ -37,8 +42,15 @@ std::string ScreenAfter(const std::vector<std::string>& keys) {
   EXPECT_TRUE(LoadDropFile(scratch.path() + "/DOOR32.SYS", drop, err)) << err;
   DoorHarness h(drop.caller);
   std::ostringstream out, errors;
-  EXPECT_EQ(zvldata::RunBuild(ZVL_SOURCE_DIR "/sample/nodes.csv", h.dir.path(), out, errors), 0)
-      << errors.str();
+  if (sample == Sample::Csv) {
+    EXPECT_EQ(zvldata::RunBuild(ZVL_SOURCE_DIR "/sample/nodes.csv", h.dir.path(), out, errors), 0)
+        << errors.str();
+  } else {
+    EXPECT_EQ(zvldata::RunZvldata({"import", ZVL_SOURCE_DIR "/sample/zvlnet.351", h.dir.path()},
+                                  out, errors),
+              0)
+        << errors.str();
+  }
   // Keys from the main menu on, after the title's three seconds.
   h.channel.At(5.0, "");
   for (const std::string& k : keys) h.Keys(k);
@@ -73,16 +85,19 @@ TEST(ReadmeScreens, PicturesAreTheDoorsScreens) {
   const struct {
     const char* name;
     std::vector<std::string> keys;
+    Sample sample;
   } pictures[] = {
-      {"main-menu", {}},
+      {"main-menu", {}, Sample::Csv},
       // State List, List By City, Pick A Specific City, "turn key".
-      {"state-record", {"1", "b", "2", "t", "u", "r", "n", " ", "k", "e", "y", "\r"}},
+      {"state-record", {"1", "b", "2", "t", "u", "r", "n", " ", "k", "e", "y", "\r"}, Sample::Csv},
+      // The sample nodelist: State List, List By Node ID, "1/120".
+      {"state-record-internet", {"1", "d", "2", "1", "/", "1", "2", "0", "\r"}, Sample::Nodelist},
   };
   std::string readme = ReadFileBytes(kReadme);
   ASSERT_FALSE(readme.empty());
   const bool update = std::getenv("ZVL_UPDATE_README") != nullptr;
   for (const auto& p : pictures) {
-    const std::string screen = ScreenAfter(p.keys);
+    const std::string screen = ScreenAfter(p.keys, p.sample);
     const Block block = FindBlock(readme, p.name);
     ASSERT_NE(block.end, std::string::npos) << "no picture marked " << p.name << " in README.md";
     if (update) {

@@ -3,6 +3,7 @@
 // whole, and never an error screen.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -27,16 +28,26 @@ struct Generation {
   std::vector<std::string> names;
 };
 
-Generation MakeGeneration(std::string_view stem, int count) {
+// With `addresses`, each BBS has an internet address too (INTERNET.DAT),
+// whose host is among the names a visit must show only of its own.
+Generation MakeGeneration(std::string_view stem, int count, bool addresses) {
   Generation g;
-  g.csv = "sysop,baud,phone,bbs_name,node_id,hub_id,city,state\n";
+  g.csv = "sysop,baud,phone,bbs_name,node_id,hub_id,city,state";
+  g.csv += addresses ? ",internet\n" : "\n";
   const char* words[] = {"One", "Two", "Three", "Four", "Five"};
   for (int i = 0; i < count; ++i) {
     const std::string name = std::string(stem) + " " + words[i];
     const std::string node = std::to_string(100 + i);
     g.csv += "Sam Sysop,9600,555-010-" + std::to_string(1000 + i) + "," + name + "," + node +
-             "/1," + node + ",Town " + words[i] + ",TX\n";
+             "/1," + node + ",Town " + words[i] + ",TX";
     g.names.push_back(name);
+    if (addresses) {
+      std::string host = std::string(stem.substr(0, stem.find(' '))) + "-" + words[i] + ".example";
+      for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      g.csv += ",\"INA:" + host + ",ITN:2323\"";
+      g.names.push_back(host);
+    }
+    g.csv += "\n";
   }
   return g;
 }
@@ -99,8 +110,12 @@ class Sysop {
   TempDir scratch_;
 };
 
-TEST(ReplacedDirectoryPty, EachVisitShowsTheDirectoryItBeganWith) {
-  const Generation gens[] = {MakeGeneration("Alpha Relay", 5), MakeGeneration("Bravo Hub", 3)};
+class ReplacedDirectoryPty : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ReplacedDirectoryPty, EachVisitShowsTheDirectoryItBeganWith) {
+  const bool addresses = GetParam();
+  const Generation gens[] = {MakeGeneration("Alpha Relay", 5, addresses),
+                             MakeGeneration("Bravo Hub", 3, addresses)};
   const Way ways[] = {Way::BuildOver, Way::RemoveAndBuild, Way::MoveIntoPlace};
   TempDir root, scratch;
   Sysop sysop(root);
@@ -134,7 +149,8 @@ TEST(ReplacedDirectoryPty, EachVisitShowsTheDirectoryItBeganWith) {
       ASSERT_TRUE(WaitCount(door, "(M)enu", 1)) << what << "\n" << door.screen.Dump();
       // Again while the pager is open, then every record of the list.
       replace();
-      for (size_t shown = 2; shown <= seen.names.size(); ++shown) {
+      const size_t records = seen.names.size() / (addresses ? 2 : 1);
+      for (size_t shown = 2; shown <= records; ++shown) {
         door.Send("N");
         ASSERT_TRUE(WaitCount(door, "(M)enu", shown)) << what << "\n" << door.screen.Dump();
       }
@@ -167,6 +183,12 @@ TEST(ReplacedDirectoryPty, EachVisitShowsTheDirectoryItBeganWith) {
     replace();
   }
 }
+
+// The same with INTERNET.DAT in every generation: the address file is held
+// with the others, and never mixes two of them.
+INSTANTIATE_TEST_SUITE_P(Addresses, ReplacedDirectoryPty, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "WithAddresses" : "WithoutAddresses");
+});
 
 }  // namespace
 }  // namespace zvl

@@ -32,6 +32,11 @@ int VtermScreen::OnBell(void* user) {
   return 1;
 }
 
+int VtermScreen::OnTermProp(int prop, const char* text, void* user) {
+  if (prop == VTERM_PROP_TITLE && text != nullptr) static_cast<VtermScreen*>(user)->title_ = text;
+  return 1;
+}
+
 void VtermScreen::OnOutput(const char* bytes, size_t len, void* user) {
   static_cast<VtermScreen*>(user)->replies_.append(bytes, len);
 }
@@ -60,6 +65,9 @@ VtermScreen::VtermScreen(bool cp437Terminal, int rows, int cols)
   screen_ = vterm_obtain_screen(vt_);
   static VTermScreenCallbacks callbacks = {};
   callbacks.bell = &VtermScreen::OnBell;
+  callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+    return VtermScreen::OnTermProp(prop, prop == VTERM_PROP_TITLE ? value->string : nullptr, user);
+  };
   callbacks.sb_pushline = [](int c, const VTermScreenCell* cells, void* user) {
     return VtermScreen::OnPushLine(c, cells, user);
   };

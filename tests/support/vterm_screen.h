@@ -36,6 +36,8 @@ class VtermScreen {
   int CursorRow() const;
   int CursorCol() const;
   int Bells() const { return bells_; }
+  // The window title the bytes set (OSC 0 or 2), empty when none did.
+  const std::string& Title() const { return title_; }
   // Lines scrolled off the top, oldest first, trailing blanks cut.
   const std::vector<std::string>& Scrollback() const { return scrollback_; }
   // Scrollback followed by the visible rows, trailing empty rows dropped.
@@ -49,6 +51,7 @@ class VtermScreen {
 
  private:
   static int OnBell(void* user);
+  static int OnTermProp(int prop, const char* text, void* user);
   static void OnOutput(const char* bytes, size_t len, void* user);
   static int OnPushLine(int cols, const void* cells, void* user);
 
@@ -59,6 +62,7 @@ class VtermScreen {
   int bells_ = 0;
   std::vector<std::string> scrollback_;
   std::string replies_;
+  std::string title_;
 };
 
 }  // namespace zvl::testing

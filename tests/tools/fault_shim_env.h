@@ -16,6 +16,7 @@ struct ShimFault {
   bool kill = false;
   bool noExchange = false;     // renameat2 refuses RENAME_EXCHANGE
   std::string countFile = {};  // gets the count of `call` at exit
+  std::string run = {};        // run by /bin/sh at that call instead; the call goes ahead
 };
 
 // Calls on paths under `under` are counted; fsync is made quick.
@@ -35,6 +36,7 @@ inline std::vector<std::string> FaultShimEnv(const std::string& under, const Shi
   if (fault.kill) env.emplace_back("ZVL_FAULT_KILL=1");
   if (fault.noExchange) env.emplace_back("ZVL_FAULT_NO_EXCHANGE=1");
   if (!fault.countFile.empty()) env.push_back("ZVL_FAULT_COUNT=" + fault.countFile);
+  if (!fault.run.empty()) env.push_back("ZVL_FAULT_RUN=" + fault.run);
   return env;
 }
 

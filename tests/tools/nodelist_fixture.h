@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -47,21 +48,25 @@ inline std::string MakeNodelist(const std::vector<std::string>& lines, ListForm 
 }
 
 #ifdef ZVL_HAVE_LIBARCHIVE
-// A ZIP archive holding `files` (name, bytes) at its root.
-// An archive in libarchive's `format` (ARCHIVE_FORMAT_ZIP, ..._7ZIP).
+// An archive in libarchive's `format` (ARCHIVE_FORMAT_ZIP, ..._7ZIP)
+// holding `files` (name, bytes) at its root, of at most `megabytes`; each
+// member's time (seconds since 1970) is `times`' entry where it has one.
 inline std::string MakeArchive(const std::vector<std::pair<std::string, std::string>>& files,
-                               int format) {
-  std::vector<char> buffer(1 << 20);
+                               int format, size_t megabytes = 1,
+                               const std::vector<time_t>& times = {}) {
+  std::vector<char> buffer(megabytes << 20);
   size_t used = 0;
   archive* zip = archive_write_new();
   archive_write_set_format(zip, format);
   archive_write_open_memory(zip, buffer.data(), buffer.size(), &used);
-  for (const auto& [name, bytes] : files) {
+  for (size_t at = 0; at < files.size(); ++at) {
+    const auto& [name, bytes] = files[at];
     archive_entry* entry = archive_entry_new();
     archive_entry_set_pathname(entry, name.c_str());
     archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
     archive_entry_set_filetype(entry, AE_IFREG);
     archive_entry_set_perm(entry, 0644);
+    if (at < times.size()) archive_entry_set_mtime(entry, times[at], 0);
     archive_write_header(zip, entry);
     archive_write_data(zip, bytes.data(), bytes.size());
     archive_entry_free(entry);
@@ -93,8 +98,9 @@ inline std::string MakeCompressed(const std::string& bytes, int filter, bool tar
   return std::string(buffer.data(), used);
 }
 
-inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& files) {
-  return MakeArchive(files, ARCHIVE_FORMAT_ZIP);
+inline std::string MakeZip(const std::vector<std::pair<std::string, std::string>>& files,
+                           size_t megabytes = 1) {
+  return MakeArchive(files, ARCHIVE_FORMAT_ZIP, megabytes);
 }
 #endif
 

@@ -33,14 +33,14 @@ TEST(ZvldataCheck, SoundDirectoryExitsZero) {
   const DataDir d;
   const std::string& dir = d.dir;
   std::ostringstream out;
-  EXPECT_EQ(RunCheck(dir, out), kExitOk);
+  EXPECT_EQ(RunCheck(dir, out, out), kExitOk);
   EXPECT_EQ(out.str(), dir + ": sound; 5 State records, 5 Hub records\n");
 }
 
 TEST(ZvldataCheck, TiesInAnotherOrderAreStillSound) {
   const DataDir d;
   d.Write("BBSNAME.SDX", "   2   3   4   1   5");  // the two Copper Lanterns swapped
-  EXPECT_TRUE(CheckDirectory(d.dir).findings.empty());
+  EXPECT_TRUE(CheckDirectory(Folder(d.dir)).findings.empty());
 }
 
 // Directories sorted before the CP437 letters folded, a to z only, stay
@@ -63,7 +63,7 @@ TEST(ZvldataCheck, EitherWayOfFoldingLetterCaseIsInOrder) {
   const auto cityFindings = [&](const std::string& order) {
     std::ofstream(dir + "/CITY.SDX", std::ios::binary) << order;
     int n = 0;
-    for (const auto& f : CheckDirectory(dir).findings) n += f.file == "CITY.SDX";
+    for (const auto& f : CheckDirectory(Folder(dir)).findings) n += f.file == "CITY.SDX";
     return n;
   };
   EXPECT_EQ(cityFindings("   3   4   1   2"), 0);  // a to z only
@@ -148,7 +148,7 @@ TEST(ZvldataCheck, ReportsEachProblem) {
   for (const auto& c : cases) {
     DataDir f;
     c.damage(f);
-    const CheckResult result = CheckDirectory(f.dir);
+    const CheckResult result = CheckDirectory(Folder(f.dir));
     bool found = false;
     for (const Finding& finding : result.findings) {
       if (finding.file == c.file && finding.message == c.message &&
@@ -157,7 +157,7 @@ TEST(ZvldataCheck, ReportsEachProblem) {
       }
     }
     std::ostringstream out;
-    const int status = RunCheck(f.dir, out);
+    const int status = RunCheck(f.dir, out, out);
     EXPECT_TRUE(found) << c.what << "\n" << out.str();
     EXPECT_EQ(status, c.severity == Severity::Error ? kExitRefused : kExitOk) << c.what;
     const std::string line = std::string(c.severity == Severity::Error ? "error: " : "warning: ") +
@@ -179,7 +179,7 @@ TEST(ZvldataCheck, PartialRecordsCountAsTheDoorCountsThem) {
     d.Write("STATE.DAT", d.Read("STATE.DAT") + std::string(c.tail, 'x'));
     d.Write("CITY.SDX", d.Read("CITY.SDX") + "   6");
     std::ostringstream out;
-    EXPECT_EQ(RunCheck(d.dir, out), kExitRefused);
+    EXPECT_EQ(RunCheck(d.dir, out, out), kExitRefused);
     const std::string past = "error: CITY.SDX: 1 entry names a record past the end of STATE.DAT";
     EXPECT_EQ(out.str().find(past) != std::string::npos, c.pastTheEnd) << c.tail << "\n"
                                                                        << out.str();
@@ -194,7 +194,7 @@ TEST(ZvldataCheck, ManyBadEntriesAreSummedUp) {
   const std::string& dir = d.dir;
   d.Write("STATE.SDX", std::string(20, ' '));
   std::ostringstream out;
-  EXPECT_EQ(RunCheck(dir, out), kExitRefused);
+  EXPECT_EQ(RunCheck(dir, out, out), kExitRefused);
   EXPECT_NE(out.str().find("error: STATE.SDX: 5 entries read as 0, which names no record: "
                            "entry 1, 2, 3, 4, 5\n"),
             std::string::npos)
@@ -216,7 +216,7 @@ TEST(ZvldataCheck, APathThatIsNoFolderIsOneError) {
   };
   for (const auto& c : cases) {
     std::ostringstream out;
-    EXPECT_EQ(RunCheck(c.path, out), kExitRefused);
+    EXPECT_EQ(RunCheck(c.path, out, out), kExitRefused);
     EXPECT_EQ(out.str(), "error: " + c.path + ": " + c.why +
                              "; check reads the door's data folder\n" + c.path +
                              ": 1 error, 0 warnings\n");
@@ -232,7 +232,7 @@ TEST(ZvldataCheck, NodeIdGivenTwiceIsAWarningInEachList) {
   d.Write("STATE.DAT", state);
   d.Write("HUB.DAT", hub);
   std::ostringstream out;
-  EXPECT_EQ(RunCheck(d.dir, out), kExitOk);
+  EXPECT_EQ(RunCheck(d.dir, out, out), kExitOk);
   for (const char* file : {"STATE.DAT", "HUB.DAT"}) {
     EXPECT_NE(out.str().find(std::string("warning: ") + file +
                              ": 1 node ID is given to more than one record: node ID \"150\" in "

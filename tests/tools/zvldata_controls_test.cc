@@ -76,7 +76,7 @@ TEST(ControlBytes, CheckNamesAStoredControl) {
     std::string state = ReadFileBytes(dir + "/STATE.DAT");
     state[126 + 36 + 5] = static_cast<char>(c.byte);
     std::ofstream(dir + "/STATE.DAT", std::ios::binary) << state;
-    const CheckResult result = CheckDirectory(dir);
+    const CheckResult result = CheckDirectory(Folder(dir));
     EXPECT_TRUE(result.Sound());
     std::string warnings;
     for (const Finding& f : result.findings) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -15,12 +16,14 @@
 
 #include "browse/search.h"
 #include "data/index_file.h"
+#include "directory/internet.h"
 #include "directory/records.h"
 #include "kit/cp437.h"
 #include "tests/data/door_fixture.h"
 #include "tests/support/headless_browser.h"
 #include "tests/tools/zvldata_fixture.h"
 #include "zvldata/base/text.h"
+#include "zvldata/format/html_view.h"
 
 namespace zvldata::testing {
 namespace {
@@ -356,8 +359,11 @@ TEST_F(HtmlBrowserTest, ReadsOnAPhoneAndFollowsTheColourPreference) {
 
 TEST_F(HtmlBrowserTest, NoFileNamesAnythingOutsideTheFolder) {
   std::vector<std::string> names;
-  for (const auto& [name, bytes] : ReadDir(out_)) {
+  for (auto [name, bytes] : ReadDir(out_)) {
     names.push_back(name);
+    // The one address the page makes, a telnet:// link for a BBS's
+    // address, is a place a caller goes, not a file the page loads.
+    for (size_t at; (at = bytes.find("telnet://")) != std::string::npos;) bytes.erase(at, 9);
     for (const char* remote : {"://", "url(", "@import", "src=\"//", "href=\"//"}) {
       EXPECT_EQ(bytes.find(remote), std::string::npos) << name << " holds " << remote;
     }
@@ -429,6 +435,122 @@ TEST_F(HtmlBrowserTest, FiltersFiveThousandRecordsAtTypingSpeed) {
   EXPECT_EQ(browser_->Evaluate(kShownRecords).size(), 200u);
   EXPECT_EQ(browser_->Evaluate("document.getElementById('more').textContent"),
             "Show 100 more of 5000");
+}
+
+// A directory with internet addresses: a telnet one, a mail-only one, an
+// IPv6 one, none, and a telnet one of a system that takes mail only.
+constexpr const char* kAddressCsv =
+    "state,city,hub_id,node_id,bbs_name,phone,baud,sysop,internet\n"
+    "NZL,Dunedin,1,1/1,Agency,,,Paul,\"INA:bbs.example.org,ITN:2323,IBN\"\n"
+    "USA,Troy,1,1/2,Mail Hub,,,Todd,\"INA:mail.example.org,IBN:24555,MO\"\n"
+    "USA,Troy,1,1/3,IPv6 BBS,,,Ann,ITN:[2001:db8::1]\n"
+    "USA,Troy,1,1/4,No Address,,,Bo,\n"
+    "USA,Troy,1,1/5,Quiet Telnet,,,Cy,\"INA:m2.example.org,ITN,MO\"\n";
+
+// The page of a directory built from `csv`, its INTERNET.DAT then changed
+// by `damage`; whether it opened at `fragment`.
+class HtmlAddressTest : public HtmlBrowserTest {
+ protected:
+  bool OpenAddresses(std::string_view fragment,
+                     const std::function<void(std::string&)>& damage = nullptr) {
+    const std::string dir = scratch_.path() + "/addresses";
+    EXPECT_EQ(BuildFrom(scratch_, kAddressCsv, dir), kExitOk);
+    if (damage) {
+      std::string internet = zvl::testing::ReadFileBytes(dir + "/INTERNET.DAT");
+      damage(internet);
+      std::filesystem::remove(dir + "/INTERNET.DAT");
+      scratch_.Write("addresses/INTERNET.DAT", internet);
+    }
+    out_ = scratch_.path() + "/www-addresses";
+    const Outcome made = Zvldata({"html", dir, out_});
+    EXPECT_EQ(made.status, kExitOk) << made.err;
+    return Open(fragment);
+  }
+  std::string Cell(int record) {
+    return browser_
+        ->Evaluate("document.querySelector('tr[data-record=\"" + std::to_string(record) +
+                   "\"]').cells[7].textContent")
+        .get<std::string>();
+  }
+  nlohmann::json Links() {
+    return browser_->Evaluate(
+        "Array.from(document.querySelectorAll('#records a'), (a) => a.getAttribute('href'))");
+  }
+};
+
+TEST_F(HtmlAddressTest, TelnetIsALinkMailLinksAreText) {
+  ASSERT_TRUE(OpenAddresses("#list=state&by=nodeid"));
+  EXPECT_EQ(browser_->Evaluate("document.querySelector('#records thead').textContent")
+                .get<std::string>()
+                .find("Internet Address"),
+            std::string("StateCityHub IDNode IDBBS NamePhone NumberSysop Name").size());
+  // Only what a caller may use, as the link BBS clients open.
+  EXPECT_EQ(Links(),
+            nlohmann::json({"telnet://bbs.example.org:2323", "telnet://[2001:db8::1]:23"}));
+  EXPECT_EQ(Cell(1), "telnet bbs.example.org:2323binkp bbs.example.org:24554");
+  EXPECT_EQ(Cell(2), "binkp mail.example.org:24555mail only");
+  EXPECT_EQ(Cell(4), "");
+  EXPECT_EQ(Cell(5), "telnet m2.example.org:23mail only");  // text: it takes no callers
+  EXPECT_EQ(browser_->Evaluate("document.querySelectorAll('tr[data-record=\"5\"] a').length"), 0);
+  // The Hub List has them too.
+  ASSERT_TRUE(Open("#list=hub&by=nodeid"));
+  EXPECT_EQ(Links(),
+            nlohmann::json({"telnet://bbs.example.org:2323", "telnet://[2001:db8::1]:23"}));
+}
+
+TEST_F(HtmlAddressTest, ASearchByHostFindsTheRecord) {
+  const struct {
+    std::string fragment;
+    std::vector<int> records;
+  } cases[] = {
+      // By host, as a caller would telnet to it; none without an address.
+      {"#list=state&by=internet", {3, 1, 5, 2}},
+      {"#list=state&by=internet&q=bbs.ex", {1}},
+      {"#list=state&by=internet&q=MAIL.Example", {2}},
+      {"#list=state&by=internet&q=m", {5, 2}},
+      {"#list=state&by=internet&q=" + PercentEncoded("[2001:db8"), {3}},
+      {"#list=state&by=internet&q=example", {}},  // the start of a host
+      {"#list=hub&by=internet&q=m2", {5}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(OpenAddresses(c.fragment)) << c.fragment;
+    EXPECT_EQ(Shown(), c.records) << c.fragment;
+  }
+  EXPECT_EQ(browser_->Evaluate("document.getElementById('by').value"), "internet");
+}
+
+// Whatever INTERNET.DAT holds, no host that is not sound reaches the page:
+// not as a link, not as markup, not as text.
+TEST_F(HtmlAddressTest, AHostileHostNeverBecomesALinkOrMarkup) {
+  const size_t length = zvl::kInternetRecordLength;
+  const auto host = [&](size_t record, std::string_view text) {
+    return [=](std::string& internet) {
+      internet.replace((record - 1) * length + 17, text.size(), text);
+    };
+  };
+  const std::function<void(std::string&)> hostile[] = {
+      host(1, "javascript:alert(document.title='run')                              "),
+      host(1, "\"><script>document.title='run'</script><b>x</b>"),
+      host(1, "bbs.example.org\x1b[2J                 "),
+      host(3, "[2001:db8::1]\" onmouseover=\"document.title='run'"),
+      [&](std::string& internet) { internet.replace(9, 3, "IXX"); },  // no flag there is
+  };
+  for (const auto& damage : hostile) {
+    ASSERT_TRUE(OpenAddresses("#list=state&by=nodeid", damage));
+    const nlohmann::json links = Links();
+    for (const auto& href : links) EXPECT_EQ(href.get<std::string>().rfind("telnet://", 0), 0u);
+    EXPECT_EQ(browser_->Evaluate("document.querySelectorAll('#records script, #records b, "
+                                 "#records [onmouseover]').length"),
+              0);
+    EXPECT_EQ(browser_->Evaluate("document.title"), std::string(kDefaultHtmlTitle));
+    const std::string page = zvl::testing::ReadFileBytes(out_ + "/index.html");
+    EXPECT_EQ(page.find("javascript:"), std::string::npos);
+    EXPECT_EQ(page.find("onmouseover"), std::string::npos);
+    EXPECT_EQ(page.find('\x1b'), std::string::npos);
+    // The damaged record shows no address; the others are as they were.
+    EXPECT_TRUE(Cell(1) == "" || Cell(3) == "") << Cell(1) << " / " << Cell(3);
+    EXPECT_EQ(Cell(2), "binkp mail.example.org:24555mail only");
+  }
 }
 
 }  // namespace

@@ -77,13 +77,13 @@ Imported Import(const std::string& list, const std::vector<std::string>& options
   if (result.run.status != 0) return result;
   result.records = RecordsOf(dir);
   // What import writes is sound, and dump gives back import --csv.
-  EXPECT_TRUE(CheckDirectory(dir).Sound());
+  EXPECT_TRUE(CheckDirectory(Folder(dir)).Sound());
   auto csvArgs = args;
   csvArgs.insert(csvArgs.begin() + 1, "--csv");
   csvArgs.push_back(path);
   const Outcome csv = Zvldata(csvArgs);
   EXPECT_EQ(csv.status, 0) << csv.err;
-  EXPECT_EQ(DumpDirectory(dir, DumpWhat::Nodes).csv, csv.out);
+  EXPECT_EQ(DumpDirectory(Folder(dir), DumpWhat::Nodes).csv, csv.out);
   return result;
 }
 
@@ -173,8 +173,8 @@ TEST(ZvldataImport, FieldRules) {
        "ON|Toronto|102/0|102/2|B|-Unpublished-|2400|S"},
       {"DC counts", ",3,B,Washington_DC,S,-Unpublished-,2400",
        "DC|Washington|102/0|102/3|B|-Unpublished-|2400|S"},
-      {"one part: another country", ",4,B,Sweden,S,46-8-53043088,2400",
-       "ZZ|Sweden|102/0|102/4|B|46-8-53043088|2400|S"},
+      {"one part: a country, its own city", ",4,B,Sweden,S,46-8-53043088,2400",
+       "SWE|Sweden|102/0|102/4|B|46-8-53043088|2400|S"},
       {"a state before the country", ",5,B,Central_NC_USA,S,1-919-555-0100,2400",
        "NC|Central|102/0|102/5|B|(919) 555-0100|2400|S"},
       {"a lone code is no location", ",6,B,CA,S,1-919-555-0101,2400",
@@ -226,19 +226,49 @@ TEST(ZvldataImport, StateFromTheLocationsLastParts) {
       {1, {}, "Dayton_OH_United_States", "OH|Dayton"},
       {1, {}, "Los_Angeles_CA", "CA|Los Angeles"},  // CA alone is California
       {1, {}, "St._John's_NL", "NL|St. John's"},
-      {2, {}, "Amsterdam_NL", "ZZ|Amsterdam NL"},  // the Netherlands
-      {2, {}, "Berlin_DE", "ZZ|Berlin DE"},
+      {2, {}, "Amsterdam_NL", "NLD|Amsterdam"},  // the Netherlands
+      {2, {}, "Berlin_DE", "DEU|Berlin"},
       {2, {}, "Perth_WA", "WA|Perth"},  // no country is WA
       // The country named after the state: so in any zone.
       {2, {}, "Wilmington_DE_USA", "DE|Wilmington"},
-      {21, {}, "Gander_NL", "ZZ|Gander NL"},
+      {21, {}, "Gander_NL", "NLD|Gander"},
       {21, {"--na-zone", "21"}, "Gander_NL", "NL|Gander"},
-      {1, {"--na-zone", "21"}, "Gander_NL", "ZZ|Gander NL"},  // names the zones instead of 1
+      {1, {"--na-zone", "21"}, "Gander_NL", "NLD|Gander"},  // names the zones instead of 1
       {1, {"--na-zone", "21", "--na-zone", "1"}, "Gander_NL", "NL|Gander"},
-      // A province before US: no such place.
-      {1, {}, "Toronto_ON_US", "ZZ|Toronto ON US"},
-      {1, {}, "Nowhere_USA", "ZZ|Nowhere USA"},
-      {1, {}, "NY_US", "ZZ|NY US"},
+      // A province before US: a US city the state of which is not known.
+      {1, {}, "Toronto_ON_US", "USA|Toronto ON"},
+      {1, {}, "Nowhere_USA", "USA|Nowhere"},
+      {1, {}, "NY_US", "USA|NY"},
+      // Countries as fsxNet and tqwNet write them: alpha-3 and alpha-2
+      // codes, names, and the usual mistakes.
+      {21, {}, "Dunedin_NZL", "NZL|Dunedin"},
+      {21, {}, "Perrysburg_USA", "USA|Perrysburg"},
+      {21, {}, "Woodstock_GA_USA", "GA|Woodstock"},
+      {21, {}, "Grand_Island_NY", "NY|Grand Island"},
+      {21, {}, "Duesseldorf_GER", "DEU|Duesseldorf"},
+      {21, {}, "Cairns_Australia", "AUS|Cairns"},
+      {21, {}, "Vancouver_Canada_CAN", "CAN|Vancouver"},  // the country named twice
+      {21, {}, "Oshawa_ON_CA_CAN", "ON|Oshawa"},
+      {21, {}, "Netherlands_NLD", "NLD|Netherlands"},
+      {21, {}, "AnyTown_AnyCountry", "ZZ|AnyTown AnyCoun"},
+      {1337, {}, "Ramsgate_UK", "GBR|Ramsgate"},
+      {1337, {}, "South_Wales_UK", "GBR|South Wales"},
+      {1337, {}, "Wellington_NZ", "NZL|Wellington"},
+      {1337, {}, "S/C_Tenerife_Spain", "ESP|S/C Tenerife"},
+      {1337, {}, "Toronto_Ontario_Canada", "ON|Toronto"},  // a province by its name
+      {1337, {}, "Montreal_Quebec_CA", "QC|Montreal"},
+      {1337, {}, "Perrysburg_Ohio", "OH|Perrysburg"},
+      {1337, {}, "Ontario_Canada", "CAN|Ontario"},
+      {1337, {}, "New_Zealand", "NZL|New Zealand"},  // a country alone is its own city
+      {1337, {}, "Dayton_OH_U.S.A.", "OH|Dayton"},
+      {1337, {}, "Paris_FR", "FRA|Paris"},
+      // Outside North America a code that is a state's and a country's is
+      // the country's (tqwNet writes San_Francisco_CA): --na-zone says otherwise.
+      {1337, {}, "Montreal_CA", "CAN|Montreal"},
+      {1337, {"--na-zone", "1337"}, "San_Francisco_CA", "CA|San Francisco"},
+      // Codes count in capitals only: a town's own last word is no country.
+      {2, {}, "Big_Sur", "ZZ|Big Sur"},
+      {2, {}, "Berlin_de", "ZZ|Berlin de"},
   };
   for (const auto& c : cases) {
     const std::string z = std::to_string(c.zone);
@@ -717,6 +747,51 @@ TEST(ZvldataImport, ZipPackedListsAreReadByContent) {
   EXPECT_EQ(arj.run.status, 1);
   EXPECT_NE(arj.run.err.find("an ARJ archive, which zvldata cannot unpack"), std::string::npos)
       << arj.run.err;
+}
+
+// An archive of two lists is read from the newer by the date each first
+// line states, year included, whichever comes first in it; lists of one
+// day, or stating none, by the members' times. Import says which it read.
+TEST(ZvldataImport, OfTwoListsInAnArchiveTheNewerIsRead) {
+  const auto listOf = [](const std::string& date, const std::vector<std::string>& lines) {
+    std::string list = MakeNodelist(lines);
+    const std::string stated = "Friday, May 2, 2014 -- Day number 122";
+    list.replace(list.find(stated), stated.size(), date);
+    return list;
+  };
+  const std::vector<std::string> zone = {"Zone,1,Z,Z,Z,-Unpublished-,300"};
+  std::vector<std::string> grown = zone;
+  grown.push_back(",1,N,Tacoma_WA,S,1-253-555-0101,2400");
+  const std::string old2020 = listOf("Friday, May 15, 2020 -- Day number 136", zone);
+  const std::string new2021 = listOf("Friday, February 5, 2021 -- Day number 036", grown);
+  const size_t newer = Import(new2021).records.size();
+  ASSERT_EQ(newer, 2u);
+  const std::string passed =
+      "passed over NODELIST.136 in the ZIP archive: it holds 2 files and "
+      "NODELIST.036 is the newest nodelist of them";
+  for (bool oldFirst : {true, false}) {
+    std::vector<std::pair<std::string, std::string>> members = {{"NODELIST.136", old2020},
+                                                                {"NODELIST.036", new2021}};
+    if (!oldFirst) std::swap(members[0], members[1]);
+    const Imported got = Import(testing::MakeZip(members));
+    ASSERT_EQ(got.run.status, 0) << got.run.err;
+    EXPECT_EQ(got.records.size(), newer) << oldFirst;
+    EXPECT_NE(got.run.err.find(passed), std::string::npos) << got.run.err;
+  }
+  // No year stated, or one day stated twice: the member of the later time.
+  const std::string noYear = MakeNodelist(zone);
+  const std::string noYearGrown = listOf("Day number 122", grown);
+  const time_t day = 86400, may2014 = 1399000000;
+  for (const auto& [first, second] :
+       {std::pair{noYear, noYearGrown},
+        std::pair{old2020, listOf("Friday, May 15, 2020 -- Day number 136", grown)}}) {
+    const Imported got =
+        Import(testing::MakeArchive({{"A.LST", second}, {"B.LST", first}}, ARCHIVE_FORMAT_ZIP, 1,
+                                    {may2014 + 3 * day, may2014}));
+    ASSERT_EQ(got.run.status, 0) << got.run.err;
+    EXPECT_EQ(got.records.size(), newer) << got.run.err;
+    EXPECT_NE(got.run.err.find("passed over B.LST"), std::string::npos) << got.run.err;
+  }
 }
 
 TEST(ArchiveKindTest, ToldByTheFirstBytes) {

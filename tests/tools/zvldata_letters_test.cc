@@ -150,35 +150,29 @@ TEST(NearestLetter, ASurrogateIsOneLetter) {
 
 enum Kind { State, Province };
 
-// The 50 states and DC, the 13 provinces and territories, and whether each
-// code is also a country's (ISO 3166).
+// The 50 states and DC, the 13 provinces and territories, and the country
+// (ISO 3166) whose code each also is, if any.
 const struct {
   const char* code;
   Kind kind;
-  bool alsoCountry;
+  const char* country;  // alpha-3; empty when the code is no country's
 } kCodes[] = {
-    {"AL", State, true},     {"AK", State, false},    {"AZ", State, true},
-    {"AR", State, true},     {"CA", State, true},     {"CO", State, true},
-    {"CT", State, false},    {"DE", State, true},     {"DC", State, false},
-    {"FL", State, false},    {"GA", State, true},     {"HI", State, false},
-    {"ID", State, true},     {"IL", State, true},     {"IN", State, true},
-    {"IA", State, false},    {"KS", State, false},    {"KY", State, true},
-    {"LA", State, true},     {"ME", State, true},     {"MD", State, true},
-    {"MA", State, true},     {"MI", State, false},    {"MN", State, true},
-    {"MS", State, true},     {"MO", State, true},     {"MT", State, true},
-    {"NE", State, true},     {"NV", State, false},    {"NH", State, false},
-    {"NJ", State, false},    {"NM", State, false},    {"NY", State, false},
-    {"NC", State, true},     {"ND", State, false},    {"OH", State, false},
-    {"OK", State, false},    {"OR", State, false},    {"PA", State, true},
-    {"RI", State, false},    {"SC", State, true},     {"SD", State, true},
-    {"TN", State, true},     {"TX", State, false},    {"UT", State, false},
-    {"VT", State, false},    {"VA", State, true},     {"WA", State, false},
-    {"WV", State, false},    {"WI", State, false},    {"WY", State, false},
-    {"AB", Province, false}, {"BC", Province, false}, {"MB", Province, false},
-    {"NB", Province, false}, {"NL", Province, true},  {"NS", Province, false},
-    {"NT", Province, false}, {"NU", Province, true},  {"ON", Province, false},
-    {"PE", Province, true},  {"QC", Province, false}, {"SK", Province, true},
-    {"YT", Province, true},
+    {"AL", State, "ALB"},    {"AK", State, ""},    {"AZ", State, "AZE"},    {"AR", State, "ARG"},
+    {"CA", State, "CAN"},    {"CO", State, "COL"}, {"CT", State, ""},       {"DE", State, "DEU"},
+    {"DC", State, ""},       {"FL", State, ""},    {"GA", State, "GAB"},    {"HI", State, ""},
+    {"ID", State, "IDN"},    {"IL", State, "ISR"}, {"IN", State, "IND"},    {"IA", State, ""},
+    {"KS", State, ""},       {"KY", State, "CYM"}, {"LA", State, "LAO"},    {"ME", State, "MNE"},
+    {"MD", State, "MDA"},    {"MA", State, "MAR"}, {"MI", State, ""},       {"MN", State, "MNG"},
+    {"MS", State, "MSR"},    {"MO", State, "MAC"}, {"MT", State, "MLT"},    {"NE", State, "NER"},
+    {"NV", State, ""},       {"NH", State, ""},    {"NJ", State, ""},       {"NM", State, ""},
+    {"NY", State, ""},       {"NC", State, "NCL"}, {"ND", State, ""},       {"OH", State, ""},
+    {"OK", State, ""},       {"OR", State, ""},    {"PA", State, "PAN"},    {"RI", State, ""},
+    {"SC", State, "SYC"},    {"SD", State, "SDN"}, {"TN", State, "TUN"},    {"TX", State, ""},
+    {"UT", State, ""},       {"VT", State, ""},    {"VA", State, "VAT"},    {"WA", State, ""},
+    {"WV", State, ""},       {"WI", State, ""},    {"WY", State, ""},       {"AB", Province, ""},
+    {"BC", Province, ""},    {"MB", Province, ""}, {"NB", Province, ""},    {"NL", Province, "NLD"},
+    {"NS", Province, ""},    {"NT", Province, ""}, {"NU", Province, "NIU"}, {"ON", Province, ""},
+    {"PE", Province, "PER"}, {"QC", Province, ""}, {"SK", Province, "SVK"}, {"YT", Province, "MYT"},
 };
 
 std::string Filed(const std::string& location, long zone, const std::vector<long>& naZones = {}) {
@@ -192,17 +186,22 @@ TEST(StateOfALocation, EveryStateAndProvince) {
     std::string lower = code;
     for (char& ch : lower) ch = static_cast<char>(ch - 'A' + 'a');
     const std::string here = code + "|Green_Bay";
-    const std::string abroad = "ZZ|Green_Bay_" + code;
+    const bool alsoCountry = *c.country != '\0';
+    const std::string abroad = std::string(c.country) + "|Green_Bay";
     EXPECT_EQ(Filed("Green_Bay_" + code, 1), here);
     EXPECT_EQ(Filed("Green_Bay_" + lower, 1), code + "|Green_Bay");
     // Outside North America a code that is also a country's is that country.
-    EXPECT_EQ(Filed("Green_Bay_" + code, 2), c.alsoCountry ? abroad : here);
-    EXPECT_EQ(Filed("Green_Bay_" + code, 1, {3}), c.alsoCountry ? abroad : here);
+    EXPECT_EQ(Filed("Green_Bay_" + code, 2), alsoCountry ? abroad : here);
+    EXPECT_EQ(Filed("Green_Bay_" + code, 1, {3}), alsoCountry ? abroad : here);
     EXPECT_EQ(Filed("Green_Bay_" + code, 3, {3}), here);
-    // A country suffix takes only its own country's codes, in any zone.
+    // A country suffix takes only its own country's codes, in any zone;
+    // another's stays in the city of that country.
     const std::string us = "Green_Bay_" + code + "_US", ca = "Green_Bay_" + code + "_CA";
-    EXPECT_EQ(Filed(us, 2), c.kind == State ? here : "ZZ|" + us);
-    EXPECT_EQ(Filed(ca, 2), c.kind == Province ? here : "ZZ|" + ca);
+    EXPECT_EQ(Filed(us, 2), c.kind == State ? here : "USA|Green_Bay_" + code);
+    // (CA before CA is Canada named twice, once too many.)
+    EXPECT_EQ(Filed(ca, 2), c.kind == Province ? here
+                            : code == "CA"     ? "CAN|Green_Bay"
+                                               : "CAN|Green_Bay_" + code);
   }
 }
 
@@ -211,16 +210,18 @@ TEST(StateOfALocation, ACodeAloneIsNoPlace) {
     const char* location;
     const char* filed;
   } cases[] = {
-      {"_TX", "ZZ|_TX"},        // no city before the state
-      {"TX", "ZZ|TX"},          // a one-word location
-      {"_TX_US", "ZZ|_TX_US"},  // nor before state and country
-      {"TX_US", "ZZ|TX_US"},
-      {"_ON_Canada", "ZZ|_ON_Canada"},
+      {"_TX", "ZZ|_TX"},  // no city before the state
+      {"TX", "ZZ|TX"},    // a one-word location
+      // Nor before state and country: the country's, the state its city.
+      {"_TX_US", "USA|_TX"},
+      {"TX_US", "USA|TX"},
+      {"_ON_Canada", "CAN|_ON"},
       {"Waco_TX_", "ZZ|Waco_TX_"},
       {"Waco__TX", "TX|Waco_"},
-      {"San_Juan_PR", "ZZ|San_Juan_PR"},  // no state, no province
-      {"Guam_GU_US", "ZZ|Guam_GU_US"},
+      {"San_Juan_PR", "PRI|San_Juan"},  // no state, no province: Puerto Rico's own code
+      {"Guam_GU_US", "USA|Guam_GU"},
       {"Waco_TXX", "ZZ|Waco_TXX"},
+      {"_NZL", "ZZ|_NZL"},  // no city before the country
   };
   for (const auto& c : cases) EXPECT_EQ(Filed(c.location, 1), c.filed) << c.location;
 }

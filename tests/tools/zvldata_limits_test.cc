@@ -104,7 +104,7 @@ TEST(SizeLimits, IndexEntriesPastAList) {
     std::string index;
     for (int k = 0; k < c.entries; ++k) index += "   " + std::to_string(k % 5 + 1);
     scratch.Write("data/HUB.HDX", index);
-    const CheckResult result = CheckDirectory(dir);
+    const CheckResult result = CheckDirectory(Folder(dir));
     std::string errors;
     for (const Finding& f : result.findings) {
       if (f.severity == Severity::Error) errors += f.file + ": " + f.message + "\n";

@@ -138,7 +138,7 @@ TEST_F(ZvldataListAge, TheDayIsKeptInTheStampAndCheckSaysIt) {
   EXPECT_EQ(DayText(stamp->date->day), "2027-01-10");
   EXPECT_FALSE(stamp->date->byFile);
   std::ostringstream out;
-  EXPECT_EQ(RunCheck(f.dir, out, Noon("2027-02-01")), 0);
+  EXPECT_EQ(RunCheck(f.dir, out, out, {}, Noon("2027-02-01")), 0);
   EXPECT_EQ(out.str(), f.dir + ": sound; 9 State records, 9 Hub records\n" + f.dir +
                            " holds NODELIST.010 (\"" + testing::LinesOf(list)[0] +
                            "\"), the list of 2027-01-10, 22 days old\n");

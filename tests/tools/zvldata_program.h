@@ -3,8 +3,10 @@
 // The real zvldata program, run as a shell or cron would run it.
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +30,11 @@ struct ProgramRun {
   int outFd = -1;                // standard output, closed here; -1: kept in `out`
   mode_t umask = 022;
   rlim_t memory = 0;  // bytes of address space when not 0
-  uid_t user = 0;     // not 0: root's test runs it as this user (and group)
+  // Killed (SIGKILL) when still running after this many seconds: a run
+  // that would hang for ever fails its test instead. Generous: a deadline,
+  // not a measure.
+  int timeoutSeconds = 120;
+  uid_t user = 0;  // not 0: root's test runs it as this user (and group)
 };
 
 struct ProgramRan {
@@ -82,6 +88,13 @@ inline ProgramRan RunZvldataProgram(const ProgramRun& run) {
     ::_exit(127);
   }
   if (run.outFd >= 0) ::close(run.outFd);
+  // Readable once the run ends; a kernel without pidfds just waits.
+  const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (pidFd >= 0) {
+    pollfd wait = {pidFd, POLLIN, 0};
+    if (::poll(&wait, 1, run.timeoutSeconds * 1000) == 0) ::kill(pid, SIGKILL);
+    ::close(pidFd);
+  }
   // Ended but not yet reaped: its run delay can still be read.
   siginfo_t ended{};
   ::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);

@@ -74,12 +74,14 @@ Tree Snapshot(const std::string& root) {
   return tree;
 }
 
-// Only the thirteen data files of `dir`.
+// Only the data files of `dir`: the thirteen, and the address file of a
+// directory with addresses.
 Tree DataOf(const Tree& tree) {
   Tree data;
   for (const char* name : kDataNames) {
     if (auto found = tree.find(name); found != tree.end()) data.insert(*found);
   }
+  if (auto found = tree.find("INTERNET.DAT"); found != tree.end()) data.insert(*found);
   return data;
 }
 
@@ -310,6 +312,43 @@ TEST_F(ZvldataReplace, EachCallOfTheTablesIsMade) {
   }
 }
 
+// A generation with addresses over one without, and one without over one
+// with, each step of the file calls failed or killed in turn: DIR is whole
+// old or whole new, and an old INTERNET.DAT never stays in a new one.
+TEST_F(ZvldataReplace, TheAddressFileGoesWithItsGeneration) {
+  const std::string withAddresses =
+      "state,city,hub_id,node_id,bbs_name,phone,baud,sysop,internet\n"
+      "NZL,Dunedin,1,1/1,Agency,,,Paul,\"INA:bbs.example.org,ITN:2323,IBN\"\n"
+      "USA,Perrysburg,1,1/2,Error 404,,,Todd,\n";
+  scratch.Write("addresses.csv", withAddresses);
+  const std::string addressesCsv = root + "/addresses.csv";
+  const auto built = [&](const std::string& csv) {
+    const std::string ref = root + "/ref";
+    std::ostringstream o, e;
+    EXPECT_EQ(RunBuild(csv, ref, o, e), 0) << e.str();
+    Tree tree = Snapshot(ref);
+    fs::remove_all(ref);
+    return tree;
+  };
+  const std::string plainCsv = newCsv;
+  const Tree addressData = built(addressesCsv), plainData = built(plainCsv);
+  ASSERT_EQ(addressData.count("INTERNET.DAT"), 1u);
+  dir = bbs + "/data";
+  for (const bool addressesFirst : {true, false}) {
+    SCOPED_TRACE(addressesFirst ? "addresses, then none" : "none, then addresses");
+    fs::remove_all(root + "/old");
+    std::ostringstream o, e;
+    ASSERT_EQ(RunBuild(addressesFirst ? addressesCsv : plainCsv, root + "/old", o, e), 0);
+    oldData = addressesFirst ? addressData : plainData;
+    newData = addressesFirst ? plainData : addressData;
+    newCsv = addressesFirst ? plainCsv : addressesCsv;
+    for (const char* call : {"open", "write", "link", "renameat2", "unlink"}) {
+      EveryStep(call, true, false);
+    }
+  }
+  newCsv = plainCsv;
+}
+
 TEST_F(ZvldataReplace, ApplyDiffOutputIsWholeOldOrWholeNew) {
   const std::string out = bbs + "/NODELIST.358";
   const std::string list = ZVL_SOURCE_DIR "/sample/zvlnet.351";
@@ -434,7 +473,10 @@ TEST_F(ZvldataReplace, NewFolderKeepsModeGroupAndOwnerAndFilesFollowTheUmask) {
   }
   ASSERT_EQ(::chown(dir.c_str(), owner, group), 0);
   ASSERT_EQ(::chmod(dir.c_str(), 02775), 0);
-  const Ran ran = RunProgram({"build", newCsv, dir}, {}, 027);
+  // Root works in a folder another user owns only when the sysop says so.
+  std::vector<std::string> build = {"build", newCsv, dir};
+  if (::geteuid() == 0) build.insert(build.begin() + 1, "--allow-shared-folder");
+  const Ran ran = RunProgram(build, {}, 027);
   ASSERT_EQ(ran.status, 0) << ran.err;
   struct stat st {};
   ASSERT_EQ(::stat(dir.c_str(), &st), 0);
@@ -528,8 +570,8 @@ struct Mounted {
   std::string at;
   bool ok = false;
   Mounted(const std::string& source, const std::string& target, const char* type,
-          unsigned long flags)
-      : at(target), ok(::mount(source.c_str(), target.c_str(), type, flags, nullptr) == 0) {}
+          unsigned long flags, const char* options = nullptr)
+      : at(target), ok(::mount(source.c_str(), target.c_str(), type, flags, options) == 0) {}
   ~Mounted() {
     if (ok) ::umount2(at.c_str(), MNT_DETACH);
   }
@@ -543,8 +585,10 @@ TEST_F(ZvldataReplace, AMountPointIsRefusedWithNothingChanged) {
     Prepare(false);
     fs::create_directory(dir);
     fs::create_directory(root + "/source");
+    // A tmpfs of the sysop's (mode 0755: left at its 1777, as /tmp, root's
+    // run refuses it as a folder every user may write).
     const Mounted mounted(bind ? root + "/source" : "none", dir, bind ? nullptr : "tmpfs",
-                          bind ? MS_BIND : 0);
+                          bind ? MS_BIND : 0, bind ? nullptr : "mode=0755");
     if (!mounted.ok) GTEST_SKIP() << "cannot mount here: " << std::strerror(errno);
     std::ofstream(dir + "/notes.txt") << "the sysop's\n";
     const Ran ran = RunProgram({"build", newCsv, dir});
@@ -650,8 +694,10 @@ TEST_F(ZvldataReplace, RootRefusesAFolderOthersMayWriteUnlessTheSysopAcceptsIt) 
       {0777, 0, 0, " is writable by every user"},
       {0775, 0, 65534, " is writable by the group "},
       {0755, 65534, 0, " belongs to user "},
-      {0775, 0, 0, ""},   // root's own group
-      {01777, 0, 0, ""},  // sticky, as /tmp: others cannot move root's entries
+      {0775, 0, 0, ""},  // root's own group
+      // Sticky, as /tmp: others cannot move root's entries, but may make
+      // the names the run makes beside DIR first.
+      {01777, 0, 0, " is writable by every user"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.owner));

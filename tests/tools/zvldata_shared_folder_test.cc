@@ -61,7 +61,9 @@ TEST(SharedFolders, RootWorksOnlyWhereNoOtherUserMayWrite) {
       {040775, 0, 100, 0, FolderUse::kBeside, "is writable by the group "},
       {040757, 0, 0, 0, FolderUse::kRead, "is writable by every user"},
       {040755, 1000, 0, 0, FolderUse::kBeside, "belongs to user "},
-      {041777, 0, 0, 0, FolderUse::kBeside, ""},  // /tmp, beside DIR
+      {041777, 0, 0, 0, FolderUse::kPassed, ""},  // /tmp, on the way
+      // /tmp holding DIR: anyone may make the names the run makes there.
+      {041777, 0, 0, 0, FolderUse::kBeside, "is writable by every user"},
       {041777, 0, 0, 0, FolderUse::kRead, "is writable by every user"},
       {041777, 1000, 0, 0, FolderUse::kBeside, "belongs to user "},
       {040777, 1000, 100, 1000, FolderUse::kRead, ""},  // not root's run

@@ -86,7 +86,7 @@ def nodelist():
     z.append(entry("Zone", 1, "North_America", "-Unpublished-", "ZvlNet_Zone_1_Coordinator",
                    "33600", "CM,IBN"))
     z.append(entry("", 120, "Cedarbrook_MN", "000-10-55-1-120", "Zone_1_Echo_Hub", "33600",
-                   "CM,INA:z1.zvlnet.example,IBN"))
+                   "CM,INA:z1.zvlnet.example,ITN:2323,IBN"))
     z.append(entry("Region", 10, "Pacific_Northwest", "1-206-555-0100"))
     z.append(entry("", 5, "Oakhaven_OR", na_phone("503")))
     # Net 102: two hubs.
@@ -125,7 +125,7 @@ def nodelist():
     z.append(entry("Host", 2454, "Berlin_Germany", "49-30-5550101"))
     z.append(entry("", 10, "Potsdam", "49-331-5550102"))
     z.append(entry("", 1234, "Leipzig", "49-341-5550103"))
-    # A country code that is also a state code: read as Delaware.
+    # A country code that is also a state code: Germany, outside North America.
     z.append(entry("", 77, "Br\x81ckental_DE", "49-89-5550104"))
     z.append(entry("Down", 78, "Dresden", "49-351-5550105"))
 

@@ -48,7 +48,7 @@ constexpr CommandSyntax kSyntax = {
     },
 };
 
-// The options of check and apply-diff: none.
+// The options of apply-diff: none.
 struct NoOptions {};
 constexpr std::span<const OptionTable<NoOptions>> kNoTables;
 
@@ -116,7 +116,8 @@ constexpr OptionRow<HtmlOptions> kHtmlCommandRows[] = {
 // Each command's tables, in the order its usage line shows them.
 constexpr OptionTable<BuildOptions> kBuildTables[] = {kBuildRows, kStoreOptions<BuildOptions>,
                                                       kHtmlOutOptions<BuildOptions>};
-constexpr OptionTable<DumpOptions> kDumpTables[] = {kDumpRows};
+constexpr OptionTable<CheckOptions> kCheckTables[] = {kReadSharedOptions<CheckOptions>};
+constexpr OptionTable<DumpOptions> kDumpTables[] = {kDumpRows, kReadSharedOptions<DumpOptions>};
 constexpr OptionTable<ImportOptions> kImportTables[] = {kListImportOptions<ImportOptions>,
                                                         kStoreOptions<ImportOptions>, kImportRows,
                                                         kHtmlOutOptions<ImportOptions>};
@@ -132,17 +133,17 @@ int Build(BuildOptions& options, const Operands& operands, std::ostream& out, st
   return RunBuild(operands[0], operands[1], out, err, options);
 }
 
-int Check(NoOptions&, const Operands& operands, std::ostream& out, std::ostream&,
+int Check(CheckOptions& options, const Operands& operands, std::ostream& out, std::ostream& err,
           std::string& why) {
   if (operands.size() != 1) return Usage(why, "check takes DIR");
-  return RunCheck(operands[0], out);
+  return RunCheck(operands[0], out, err, options);
 }
 
 int Dump(DumpOptions& options, const Operands& operands, std::ostream& out, std::ostream& err,
          std::string& why) {
   if (operands.empty()) return Usage(why, "dump takes DIR");
   if (operands.size() > 1) return Usage(why, "dump takes one DIR");
-  return RunDump(operands[0], options.list, out, err);
+  return RunDump(operands[0], options, out, err);
 }
 
 int Import(ImportOptions& options, const Operands& operands, std::ostream& out, std::ostream& err,
@@ -187,10 +188,10 @@ constexpr Command kCommands[] = {
     {"build", "NODES.csv DIR", kBuildHelp.View(), kSyntax<BuildOptions, kBuildTables, Build>},
     {"check", "DIR",
      "Validates the files in DIR. Prints each problem as an error\n"
-     "(the door would fail or lose records) or a warning (the door\n"
-     "reads it but shows it wrongly). Exit status 0 when there is no\n"
-     "error.\n",
-     kSyntax<NoOptions, kNoTables, Check>},
+     "(the door would fail or lose records or addresses) or a\n"
+     "warning (the door reads it but shows it wrongly). Exit status 0\n"
+     "when there is no error.\n",
+     kSyntax<CheckOptions, kCheckTables, Check>},
     {"dump", "DIR",
      "Writes the records of DIR to standard output as CSV. Without\n"
      "--list, both files as one NODES.csv that build turns back into\n"
@@ -208,6 +209,9 @@ constexpr Command kCommands[] = {
      "become the nearest letter or ?. City_ST, City_ST_US and\n"
      "City_PR_CA give the state; a lone code that is also a\n"
      "country's (NL, DE) only in zone 1, or the --na-zone zones.\n"
+     "A country last (City_NZL, City_NZ, City_New_Zealand, City_UK)\n"
+     "gives its ISO alpha-3 code; ZZ stays for the rest. The\n"
+     "internet flags (INA, ITN, IBN, ..., MO) go to INTERNET.DAT.\n"
      "Phones 1-AAA-EEE-NNNN become (AAA) EEE-NNNN, 000-... forms\n"
      "-Internet-, numbers too long for the field -Long number-.\n"
      "--csv writes the NODES.csv that build takes to standard\n"
@@ -233,9 +237,11 @@ constexpr Command kCommands[] = {
      "Writes a web view of DIR into the folder OUT, replaced whole as\n"
      "DIR is: index.html (the records inline) with view.js and\n"
      "view.css beside it; both lists in every List By order, and\n"
-     "the door's searches. Needs no network; serve OUT as static\n"
-     "files or open index.html. --title sets its heading. build,\n"
-     "import and update take --html OUT to refresh it after DIR.\n",
+     "the door's searches; the internet addresses, telnet ones as\n"
+     "telnet:// links, found by host. Needs no network; serve OUT\n"
+     "as static files or open index.html. --title sets its heading.\n"
+     "build, import and update take --html OUT to refresh it after\n"
+     "DIR.\n",
      kSyntax<HtmlOptions, kHtmlCommandTables, Html>},
 };
 

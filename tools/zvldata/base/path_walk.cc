@@ -83,7 +83,9 @@ WalkedPath WalkPath(const std::string& path, const WalkCheck& check, LastLink la
     const int lookError = errno;
     // Whatever cannot be looked at fails below, with its own error.
     if (check && walked.refusal.empty() && ::fstat(at.get(), &folder) == 0) {
-      walked.refusal = check({folder, shown, name, there ? &entry : nullptr});
+      const bool followedOn = there && S_ISLNK(entry.st_mode) && lastLink == LastLink::kFollowed;
+      walked.refusal = check({folder, shown, name, there ? &entry : nullptr,
+                              names.empty() && !followedOn && name != ".."});
     }
     if (!there) {
       stop(name, lookError);

@@ -13,12 +13,14 @@ namespace zvldata {
 // One step of a walk: `name` is about to be looked up in the folder whose
 // status is `folder` and whose path (links resolved) is `folderPath`;
 // `entry` is what stands there, a link as a link, or null when nothing
-// does (or it cannot be looked at).
+// does (or it cannot be looked at). `last`: the name is where the path
+// ends, not a folder on the way nor a link the walk follows on.
 struct WalkStep {
   const struct stat& folder;
   const std::string& folderPath;
   const std::string& name;
   const struct stat* entry;
+  bool last;
 };
 
 // A refusal of the step in words, or empty when the walk may take it.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zvldata {
 
@@ -46,5 +48,16 @@ std::optional<size_t> DecimalNumber(std::string_view digits);
 
 // Upper-cases a to z and nothing else, as the door's searches do.
 std::string UpperAscii(std::string_view text);
+
+// A hash by which a map keyed by std::string is searched with a view,
+// making no string for it (with std::equal_to<>).
+struct ViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// `text` cut at each `separator`: one part more than it has separators,
+// each a view into `text`.
+std::vector<std::string_view> SplitAt(std::string_view text, char separator);
 
 }  // namespace zvldata

@@ -73,13 +73,14 @@ int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& o
         << " dropped (this is the first); quote a value to keep its blanks\n";
   }
   print(notes.duplicateIds, "warning: ");
-  if (const int status = WriteDirectory(MakeDataFiles(nodes), dir, options.store, out, err);
-      status != kExitOk) {
+  const DataFiles files = MakeDataFiles(nodes);
+  if (const int status = WriteDirectory(files, dir, options.store, out, err); status != kExitOk) {
     return status;
   }
   out << "zvldata: " << nodes.size() << (nodes.size() == 1 ? " BBS" : " BBSes") << " written to "
       << dir << "\n";
-  if (const int status = WriteHtmlAfter(dir, options.html, options.store, out, err, "was written");
+  if (const int status =
+          WriteHtmlAfter(dir, files, options.html, options.store, out, err, "was written");
       status != kExitOk) {
     return status;
   }

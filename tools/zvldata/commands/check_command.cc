@@ -6,6 +6,7 @@
 #include "zvldata/nodelist/list_date.h"
 #include "zvldata/steps/exit_status.h"
 #include "zvldata/steps/stamp.h"
+#include "zvldata/store/place.h"
 
 namespace zvldata {
 
@@ -13,8 +14,8 @@ namespace {
 
 // Which list the directory holds and of what day, when its stamp says
 // (update and import write one; a build leaves none that still holds).
-void SayList(const std::string& dir, std::ostream& out, long long now) {
-  const std::optional<Stamp> stamp = Stamp::Read(Folder(dir));
+void SayList(const std::string& dir, const Folder& folder, std::ostream& out, long long now) {
+  const std::optional<Stamp> stamp = Stamp::Read(folder);
   if (!stamp || stamp->list.empty()) return;
   out << dir << " holds " << zvl::OutsideText(stamp->list);
   if (!stamp->firstLine.empty()) out << " (\"" << zvl::OutsideText(stamp->firstLine) << "\")";
@@ -28,8 +29,24 @@ void SayList(const std::string& dir, std::ostream& out, long long now) {
 
 }  // namespace
 
-int RunCheck(const std::string& dir, std::ostream& out, long long now) {
-  const CheckResult result = CheckDirectory(dir);
+int RunCheck(const std::string& dir, std::ostream& out, std::ostream& err,
+             const CheckOptions& options, long long now) {
+  Folder folder;
+  std::string why;
+  bool refused = false;
+  // Every file from one folder, opened once: a replacement meanwhile swaps
+  // in another.
+  if (!OpenDirectoryToRead(dir, options.allowSharedFolder, folder, why, refused)) {
+    if (refused) {
+      err << "zvldata: " << why << "; nothing read from " << dir << "\n";
+    } else {
+      // A line of "missing" for every file would hide the one thing wrong.
+      out << "error: " << why << "; check reads the door's data folder\n"
+          << dir << ": 1 error, 0 warnings\n";
+    }
+    return kExitRefused;
+  }
+  const CheckResult result = CheckDirectory(folder);
   int errors = 0, warnings = 0;
   for (const Finding& f : result.findings) {
     const bool error = f.severity == Severity::Error;
@@ -43,7 +60,7 @@ int RunCheck(const std::string& dir, std::ostream& out, long long now) {
     out << dir << ": " << errors << (errors == 1 ? " error, " : " errors, ") << warnings
         << (warnings == 1 ? " warning\n" : " warnings\n");
   }
-  SayList(dir, out, now);
+  SayList(dir, folder, out, now);
   return result.Sound() ? kExitOk : kExitRefused;
 }
 

@@ -28,10 +28,13 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     err << "zvldata: " << refused << "\n" << nothing;
     return kExitRefused;
   }
-  if (!ReadListFile(path, bytes, error)) {
+  std::vector<std::string> notes;
+  if (!ReadListFile(path, bytes, error, &notes)) {
     err << "zvldata: " << error << "\n" << nothing;
     return kExitRefused;
   }
+  // Of an archive holding several files, which was read and which not.
+  for (const std::string& note : notes) err << "zvldata: " << note << "\n";
   NodelistImport result;
   ListImportOptions reading = options;
   reading.made = options.csv ? Made::Csv : Made::Records;
@@ -63,7 +66,7 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
   }
   out << ImportSummary(result, options.dir);
   if (const int status =
-          WriteHtmlAfter(options.dir, options.html, options.store, out, err, "was written");
+          WriteHtmlAfter(options.dir, files, options.html, options.store, out, err, "was written");
       status != kExitOk) {
     return status;
   }

@@ -20,4 +20,12 @@ constexpr OptionRow<Options> kStoreOptions[] = {
      [](Options& o, std::string_view, std::string&) { return o.store.allowSharedFolder = true; }},
 };
 
+// --allow-shared-folder alone, for the commands that only read DIR (check,
+// dump): options that hold a bool `allowSharedFolder`.
+template <class Options>
+constexpr OptionRow<Options> kReadSharedOptions[] = {
+    {{.name = "--allow-shared-folder"},
+     [](Options& o, std::string_view, std::string&) { return o.allowSharedFolder = true; }},
+};
+
 }  // namespace zvldata

@@ -30,6 +30,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
   const NodelistFolder nl = LookAtNodelistFolder(run);
   if (nl.ends) return *nl.ends;
   const DirectoryLook dir = LookAtDirectory(run, nl);
+  if (dir.ends) return *dir.ends;
   if (dir.current) return SayCurrent(run, nl, dir);
   ChosenList chosen = ChooseList(run, nl);
   if (chosen.ends) return *chosen.ends;

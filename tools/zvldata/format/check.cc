@@ -1,7 +1,5 @@
 #include "zvldata/format/check.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -16,6 +14,8 @@
 #include "directory/records.h"
 #include "zvldata/base/folder.h"
 #include "zvldata/base/text.h"
+#include "zvldata/format/check_internet.h"
+#include "zvldata/format/data_file.h"
 #include "zvldata/format/nodes.h"
 #include "zvldata/format/records.h"
 
@@ -70,9 +70,30 @@ std::string Numbers(const std::vector<int>& numbers) {
 // Counts a file's records as the door does: a partial last record of more
 // than half the length is read as one, its missing bytes as blanks; a
 // shorter tail is not read at all.
-int DoorCount(const std::string& bytes, size_t length) {
-  const size_t whole = bytes.size() / length;
-  return static_cast<int>(2 * (bytes.size() % length) > length ? whole + 1 : whole);
+int DoorCount(size_t size, size_t length) {
+  const size_t whole = size / length;
+  return static_cast<int>(2 * (size % length) > length ? whole + 1 : whole);
+}
+
+// A data file opened and read as far as the door reads it: its size known
+// in any case (the counts are told by it), its bytes when it is within
+// what a directory can hold. False, with the error said, when it cannot
+// be opened or read at all.
+bool OpenDataFile(const Folder& dir, std::string_view name, const std::string& consequence,
+                  std::string& bytes, size_t& size, bool& tooLarge, Reporter& report) {
+  const RegularFile file = dir.OpenRegularFile(std::string(name), MaxDataFileBytes(name));
+  int error = file.error;
+  tooLarge = file.refused == Refused::kTooLarge;
+  if (tooLarge || (file.ok() && ReadRegularFile(file, bytes, error))) {
+    size = tooLarge ? static_cast<size_t>(file.st.st_size) : bytes.size();
+    return true;
+  }
+  const std::string why = file.refused == Refused::kLink || file.refused == Refused::kNotRegular
+                              ? file.Why()
+                          : error == ENOENT ? "missing"
+                                            : std::strerror(error);
+  report.Add(Severity::Error, name, why + "; " + consequence);
+  return false;
 }
 
 // Fills a partial last record with the blanks the door reads there.
@@ -102,25 +123,26 @@ struct RecordFile {
 
 RecordFile CheckRecordFile(const Folder& dir, const RecordLayout& layout, Reporter& report) {
   RecordFile file;
-  int error = 0;
-  if (!dir.Read(layout.file, file.bytes, error)) {
-    report.Add(Severity::Error, layout.file,
-               std::string(error == ENOENT ? "missing" : std::strerror(error)) + "; the " +
-                   std::string(layout.name) + " list will show no data");
+  size_t size = 0;
+  bool tooLarge = false;
+  if (!OpenDataFile(dir, layout.file, "the " + std::string(layout.name) + " list will show no data",
+                    file.bytes, size, tooLarge, report)) {
     return file;
   }
-  file.usable = true;
-  file.count = DoorCount(file.bytes, static_cast<size_t>(layout.length));
-  if (file.bytes.size() % static_cast<size_t>(layout.length) != 0) {
+  file.count = DoorCount(size, static_cast<size_t>(layout.length));
+  if (size % static_cast<size_t>(layout.length) != 0) {
     report.Add(Severity::Error, layout.file,
-               NotWhole(file.bytes.size(), layout.length, "record", "records", file.count));
+               NotWhole(size, layout.length, "record", "records", file.count));
   }
-  PadToCount(file.bytes, file.count, static_cast<size_t>(layout.length));
   if (file.count > kMaxRecords) {
     report.Add(Severity::Error, layout.file,
                Plural(file.count, "record", "records") + "; a list holds at most " +
                    std::to_string(kMaxRecords));
   }
+  // More than a list holds is not read further: nothing in it is checked.
+  if (tooLarge) return file;
+  file.usable = true;
+  PadToCount(file.bytes, file.count, static_cast<size_t>(layout.length));
   if (file.bytes.empty()) {
     report.Add(Severity::Warning, layout.file, "holds no records");
   }
@@ -131,29 +153,30 @@ void CheckIndex(const Folder& dir, const zvl::ListByOrder& index, const RecordFi
                 Reporter& report) {
   const RecordLayout& layout = zvl::LayoutOf(index.list);
   std::string bytes;
-  int error = 0;
-  if (!dir.Read(index.indexFile, bytes, error)) {
-    report.Add(Severity::Error, index.indexFile,
-               std::string(error == ENOENT ? "missing" : std::strerror(error)) +
-                   "; listing all records by " + std::string(zvl::InfoOf(index.field).name) +
-                   " will fail");
+  size_t size = 0;
+  bool tooLarge = false;
+  if (!OpenDataFile(
+          dir, index.indexFile,
+          "listing all records by " + std::string(zvl::InfoOf(index.field).name) + " will fail",
+          bytes, size, tooLarge, report)) {
     return;
   }
-  const int entries = DoorCount(bytes, kIndexEntryLength);
-  if (bytes.size() % kIndexEntryLength != 0) {
-    report.Add(
-        Severity::Error, index.indexFile,
-        NotWhole(bytes.size(), static_cast<int>(kIndexEntryLength), "entry", "entries", entries));
+  const int entries = DoorCount(size, kIndexEntryLength);
+  if (size % kIndexEntryLength != 0) {
+    report.Add(Severity::Error, index.indexFile,
+               NotWhole(size, static_cast<int>(kIndexEntryLength), "entry", "entries", entries));
   }
-  PadToCount(bytes, entries, kIndexEntryLength);
   if (entries > kMaxRecords) {
     report.Add(Severity::Error, index.indexFile,
                Plural(entries, "entry", "entries") + "; a list holds at most " +
                    std::to_string(kMaxRecords) + " records");
   }
+  if (tooLarge) return;
+  PadToCount(bytes, entries, kIndexEntryLength);
 
   std::vector<int> zero, past, odd;
-  std::vector<int> seen(static_cast<size_t>(records.count) + 1, 0);
+  // Only a file read has records to mark: one too large to read is counted, not held.
+  std::vector<int> seen(records.usable ? static_cast<size_t>(records.count) + 1 : 1, 0);
   std::vector<int> twice;
   int previous = 0, previousEntry = 0;  // last entry naming a record
   // The places out of order under each way of folding letter case: today's,
@@ -322,19 +345,9 @@ bool CheckResult::Sound() const {
   return true;
 }
 
-CheckResult CheckDirectory(const std::string& dir) {
+CheckResult CheckDirectory(const Folder& folder) {
   CheckResult result;
   Reporter report{result};
-  // A line of "missing" for every file would hide the one thing wrong.
-  struct stat st {};
-  const bool exists = ::stat(dir.c_str(), &st) == 0;
-  if (!exists || !S_ISDIR(st.st_mode)) {
-    const std::string why = exists ? "not a directory" : std::strerror(errno);
-    report.Add(Severity::Error, dir, why + "; check reads the door's data folder");
-    return result;
-  }
-  // Every file from one folder: a replacement meanwhile swaps in another.
-  const Folder folder(dir);
   const RecordFile state = CheckRecordFile(folder, kStateLayout, report);
   const RecordFile hub = CheckRecordFile(folder, kHubLayout, report);
   result.stateRecords = state.count;
@@ -345,6 +358,10 @@ CheckResult CheckDirectory(const std::string& dir) {
   CheckControls(kHubLayout, hub, report);
   for (const zvl::ListByOrder& index : zvl::kListByOrders) {
     CheckIndex(folder, index, index.list == zvl::List::State ? state : hub, report);
+  }
+  for (Finding& f : CheckInternetFile(folder, state.usable ? &state.bytes : nullptr,
+                                      hub.usable ? &hub.bytes : nullptr)) {
+    result.findings.push_back(std::move(f));
   }
   return result;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "zvldata/base/folder.h"
+
 namespace zvldata {
 
 // Errors are what makes the door fail or lose records (it would show the
@@ -24,7 +26,8 @@ struct CheckResult {
   bool Sound() const;  // no errors
 };
 
-// Validates the files the door reads from `dir`.
-CheckResult CheckDirectory(const std::string& dir);
+// Validates the files the door reads from the directory open as `dir`,
+// each through the checked open and no further than a directory holds.
+CheckResult CheckDirectory(const Folder& dir);
 
 }  // namespace zvldata

@@ -1,7 +1,5 @@
 #include "zvldata/format/dump.h"
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -10,6 +8,9 @@
 #include "zvldata/base/csv.h"
 #include "zvldata/base/folder.h"
 #include "zvldata/base/text.h"
+#include "zvldata/format/internet_records.h"
+#include "zvldata/format/internet_text.h"
+#include "zvldata/format/data_file.h"
 #include "zvldata/format/records.h"
 
 namespace zvldata {
@@ -34,9 +35,9 @@ struct Records {
 
 bool Load(const Folder& dir, const RecordLayout& layout, Records& records, DumpResult& result) {
   records.layout = &layout;
-  int error = 0;
-  if (!dir.Read(layout.file, records.bytes, error)) {
-    result.error = dir.PathOf(layout.file) + ": " + std::strerror(error);
+  std::string why;
+  if (!ReadDataFile(dir, layout.file, records.bytes, why)) {
+    result.error = dir.PathOf(layout.file) + ": " + why;
     return false;
   }
   if (records.bytes.size() % static_cast<size_t>(layout.length) != 0) {
@@ -73,11 +74,9 @@ std::optional<std::string> Value(std::string_view stored, Field field) {
 
 }  // namespace
 
-DumpResult DumpDirectory(const std::string& dir, DumpWhat what) {
+DumpResult DumpDirectory(const Folder& folder, DumpWhat what) {
   DumpResult result;
   Records state, hub;
-  // Both files from one folder: a replacement meanwhile swaps in another.
-  const Folder folder(dir);
   if (what != DumpWhat::Hub && !Load(folder, kStateLayout, state, result)) return result;
   if (what != DumpWhat::State && !Load(folder, kHubLayout, hub, result)) return result;
 
@@ -127,10 +126,16 @@ DumpResult DumpDirectory(const std::string& dir, DumpWhat what) {
     }
   }
 
+  // The addresses, of the list dumped (the State list's for NODES.csv).
+  std::vector<std::string> internet;
+  const Records& list = what == DumpWhat::Hub ? hub : state;
+  if (!InternetColumn(folder, list.bytes, *list.layout, internet, result.error)) return result;
+
   std::string csv;
   for (size_t c = 0; c < columns.size(); ++c) {
     csv += (c > 0 ? "," : "") + std::string(zvl::InfoOf(columns[c].field).column);
   }
+  if (!internet.empty()) csv += "," + std::string(kInternetColumn);
   csv += '\n';
   for (int k = 1; k <= count; ++k) {
     for (size_t c = 0; c < columns.size(); ++c) {
@@ -146,6 +151,7 @@ DumpResult DumpDirectory(const std::string& dir, DumpWhat what) {
       if (c > 0) csv += ',';
       csv += *value;
     }
+    if (!internet.empty()) csv += "," + CsvValue(internet[static_cast<size_t>(k) - 1]);
     csv += '\n';
   }
   result.csv = std::move(csv);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "zvldata/base/folder.h"
+
 namespace zvldata {
 
 // Which records a dump writes: both files as one NODES.csv (what build
@@ -20,6 +22,9 @@ struct DumpResult {
 // blanks cut, a run of "z" over a whole field as an empty value, a field of
 // blanks only as one blank (so that building from the dump gives the same
 // bytes). The unread bytes are not written; a rebuild makes them blanks.
-DumpResult DumpDirectory(const std::string& dir, DumpWhat what);
+// Both files come from the directory open as `dir` (a replacement
+// meanwhile swaps in another folder), each through the checked open and
+// no further than a list holds.
+DumpResult DumpDirectory(const Folder& dir, DumpWhat what);
 
 }  // namespace zvldata

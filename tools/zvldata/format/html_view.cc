@@ -2,19 +2,22 @@
 
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "directory/fields.h"
+#include "directory/internet.h"
 #include "directory/key_case.h"
 #include "directory/orders.h"
 #include "directory/records.h"
 #include "kit/cp437.h"
 #include "zvldata/base/folder.h"
 #include "zvldata/base/text.h"
+#include "zvldata/format/data_file.h"
 #include "zvldata/format/html_assets.h"
+#include "zvldata/format/html_internet.h"
+#include "zvldata/format/internet_records.h"
 
 namespace zvldata {
 namespace {
@@ -73,7 +76,8 @@ int SlotOf(const RecordLayout& layout, Field field) {
 // One list's part of the page's data: its columns, records and orders.
 bool ListJson(const DirectoryReader& read,
               const std::function<std::string(std::string_view)>& pathOf,
-              const RecordLayout& layout, std::string& json, std::string& error) {
+              const RecordLayout& layout, std::string_view internet, std::string& json,
+              std::string& error) {
   std::string bytes;
   if (!read(layout.file, bytes, error)) return false;
   const auto length = static_cast<size_t>(layout.length);
@@ -141,7 +145,11 @@ bool ListJson(const DirectoryReader& read,
     for (size_t i = 0; i < rest.size(); ++i) json += (i > 0 ? "," : "") + std::to_string(rest[i]);
     json += "]}";
   }
-  json += "]}";
+  // The addresses the door would show: a record of INTERNET.DAT that is
+  // not sound, or another BBS's, gives none.
+  InternetFaults faults;
+  const std::vector<zvl::InternetAddress> addresses = AddressesOf(internet, bytes, layout, faults);
+  json += InternetOptionJson(addresses) + "]" + InternetRecordsJson(addresses) + "}";
   return true;
 }
 
@@ -218,9 +226,11 @@ HtmlViewResult HtmlViewOf(const DirectoryReader& read,
   }
   std::string data =
       "{\"title\":" + JsonString(title) + ",\"fold\":" + JsonString(FoldPairs()) + ",\"lists\":[";
+  std::string internet;  // empty for a directory without addresses
+  if (!read(zvl::kInternetFile, internet, result.error)) return result;
   for (size_t l = 0; l < zvl::kLayouts.size(); ++l) {
     if (l > 0) data += ',';
-    if (!ListJson(read, pathOf, *zvl::kLayouts[l], data, result.error)) return result;
+    if (!ListJson(read, pathOf, *zvl::kLayouts[l], internet, data, result.error)) return result;
   }
   data += "]}";
   result.files.emplace_back(std::string(kHtmlIndexFile), HtmlIndexPage(HtmlEscape(title), data));
@@ -230,17 +240,37 @@ HtmlViewResult HtmlViewOf(const DirectoryReader& read,
   return result;
 }
 
-HtmlViewResult MakeHtmlView(const std::string& dir, std::string_view title) {
-  // Every file from one folder: a replacement meanwhile swaps in another.
-  const Folder folder(dir);
+HtmlViewResult MakeHtmlView(const Folder& folder, std::string_view title) {
   return HtmlViewOf(
       [&](std::string_view name, std::string& bytes, std::string& error) {
-        int code = 0;
-        if (folder.Read(name, bytes, code)) return true;
-        error = folder.PathOf(name) + ": " + std::strerror(code);
+        if (name == zvl::kInternetFile) {
+          bool present = false;
+          return ReadInternetFile(folder, bytes, present, error);
+        }
+        if (ReadDataFile(folder, name, bytes, error)) return true;
+        error = folder.PathOf(name) + ": " + error;
         return false;
       },
       [&](std::string_view name) { return folder.PathOf(name); }, title);
+}
+
+HtmlViewResult MakeHtmlView(const DataFiles& files, std::string_view title) {
+  return HtmlViewOf(
+      [&](std::string_view name, std::string& bytes, std::string& error) {
+        for (const auto& [file, written] : files) {
+          if (file != name) continue;
+          bytes = written;
+          return true;
+        }
+        // A directory without addresses writes no INTERNET.DAT.
+        if (name == zvl::kInternetFile) {
+          bytes.clear();
+          return true;
+        }
+        error = std::string(name) + ": not written";
+        return false;
+      },
+      [](std::string_view name) { return std::string(name); }, title);
 }
 
 }  // namespace zvldata

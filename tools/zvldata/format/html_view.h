@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "zvldata/base/folder.h"
 #include "zvldata/format/records.h"
 
 namespace zvldata {
@@ -21,10 +22,16 @@ inline constexpr std::string_view kDefaultHtmlTitle = "Zolvane Node Directory";
 // and the orders of their index files inline, and the script and
 // stylesheet it loads from beside it. It needs nothing from the network.
 // `title` is UTF-8 text; a control character or invalid UTF-8 is refused.
-HtmlViewResult MakeHtmlView(const std::string& dir, std::string_view title);
+// Every file comes from the directory open as `dir`, through the checked
+// open and no further than a list holds.
+HtmlViewResult MakeHtmlView(const Folder& dir, std::string_view title);
+// The same from a directory's files as a run wrote them: a page made after
+// the write is what was written, whatever DIR holds by then.
+HtmlViewResult MakeHtmlView(const DataFiles& files, std::string_view title);
 
 // Reads the file `name` of a directory whole into `bytes`; false with the
-// reason, naming the file, in `error`.
+// reason, naming the file, in `error`. The address file (INTERNET.DAT) of
+// a directory without one reads as no bytes.
 using DirectoryReader =
     std::function<bool(std::string_view name, std::string& bytes, std::string& error)>;
 

@@ -8,6 +8,7 @@
 #include "directory/records.h"
 #include "kit/cp437.h"
 #include "zvldata/base/text.h"
+#include "zvldata/format/internet_text.h"
 
 namespace zvldata {
 
@@ -17,6 +18,13 @@ using zvl::kFields;
 using zvl::kMaxRecords;
 
 namespace {
+
+// What of a CSV is kept: the header, a row past a list's records (to say
+// where they go past), a value past the fields (to say where a row has too
+// many), and more characters of a value than any field holds.
+constexpr CsvLimits kKept = {.rows = static_cast<size_t>(kMaxRecords) + 2,
+                             .cells = static_cast<size_t>(zvl::kFieldCount) + 1,
+                             .chars = 256};
 
 std::string Utf8(const std::u32string& text) {
   std::string out;
@@ -63,9 +71,12 @@ bool StoreCell(const CsvCell& cell, const FieldInfo& info, std::string& stored,
     }
     bytes += static_cast<char>(*b);
   }
-  if (static_cast<int>(bytes.size()) > info.width) {
-    problems.push_back({cell.start, std::string(info.column) + ": \"" + Utf8(cell.text) + "\" is " +
-                                        std::to_string(bytes.size()) +
+  // A value longer than was kept is named by its start and its length.
+  const bool cut = cell.length > cell.text.size();
+  if (cut || static_cast<int>(bytes.size()) > info.width) {
+    problems.push_back({cell.start, std::string(info.column) + ": \"" + Utf8(cell.text) +
+                                        (cut ? "...\" is " : "\" is ") +
+                                        std::to_string(cut ? cell.length : bytes.size()) +
                                         " characters; the field holds " +
                                         std::to_string(info.width)});
     return false;
@@ -74,11 +85,35 @@ bool StoreCell(const CsvCell& cell, const FieldInfo& info, std::string& stored,
   return true;
 }
 
+// The internet column's cell as an address: ASCII flags, every one read.
+bool StoreInternet(const CsvCell& cell, zvl::InternetAddress& address,
+                   std::vector<Problem>& problems) {
+  std::string text;
+  for (size_t k = 0; k < cell.text.size(); ++k) {
+    const char32_t ch = cell.text[k];
+    if (ch < 0x21 || ch > 0x7E) {
+      problems.push_back({cell.at[k], std::string(kInternetColumn) + ": " + CodePointName(ch) +
+                                          " has no place in an internet flag (ASCII only: "
+                                          "punycode for other letters, no blanks)"});
+      return false;
+    }
+    text += static_cast<char>(ch);
+  }
+  if (text.empty()) return true;
+  std::vector<std::string> why;
+  address = ReadInternetFlags(SplitFlags(text), OtherFlags::kRefused, why);
+  for (const std::string& w : why) {
+    problems.push_back({cell.start, std::string(kInternetColumn) + ": " + w});
+  }
+  return why.empty();
+}
+
 // An unquoted value without the blanks around it (a spreadsheet or a hand
 // edit leaves them after commas); a quoted one as written, so that what dump
 // quotes comes back the same.
 bool TrimCell(CsvCell& cell) {
-  if (cell.quoted) return false;
+  // One longer than was kept is too long for any field, blanks or not.
+  if (cell.quoted || cell.length > cell.text.size()) return false;
   size_t first = 0, last = cell.text.size();
   while (first < last && cell.text[first] == ' ') ++first;
   while (last > first && cell.text[last - 1] == ' ') --last;
@@ -86,6 +121,7 @@ bool TrimCell(CsvCell& cell) {
   // An all-blank value has no character left to start at; it keeps its own.
   if (first < cell.at.size()) cell.start = cell.at[first];
   cell.text = cell.text.substr(first, last - first);
+  cell.length = cell.text.size();
   cell.at.erase(cell.at.begin() + static_cast<std::ptrdiff_t>(last), cell.at.end());
   cell.at.erase(cell.at.begin(), cell.at.begin() + static_cast<std::ptrdiff_t>(first));
   return true;
@@ -103,7 +139,7 @@ std::string Columns(std::string_view gap) {
 // Why a first row that names no column at all was probably written: with
 // another separator, or with no header row.
 std::string FirstRowHint(const CsvRow& header) {
-  if (header.cells.size() == 1) {
+  if (header.cellCount == 1) {
     const std::u32string& text = header.cells[0].text;
     if (text.find(U';') != std::u32string::npos) {
       return "the header row looks separated by \";\"; zvldata reads comma-separated "
@@ -159,8 +195,9 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
   if (notes == nullptr) notes = &ignored;
   *notes = NodeNotes{};
   std::vector<CsvRow> rows;
+  size_t rowCount = 0;
   Problem problem;
-  if (!ReadCsv(csv, rows, problem)) {
+  if (!ReadCsv(csv, rows, rowCount, problem, kKept)) {
     problems.push_back(problem);
     return false;
   }
@@ -178,14 +215,26 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
     problems.push_back({header.start, FirstRowHint(header)});
     return false;
   }
-  std::vector<Field> columns;
+  // Each column's field; none for the internet column.
+  std::vector<std::optional<Field>> columns;
   std::array<bool, zvl::kFieldCount> seen{};
+  bool internetSeen = false;
   for (const CsvCell& cell : header.cells) {
     const std::string name = HeaderName(cell.text);
     const std::optional<Field> field = FieldNamed(name);
+    if (!field && name == kInternetColumn) {
+      if (internetSeen) {
+        problems.push_back({cell.start, "column \"" + name + "\" named twice"});
+        return false;
+      }
+      internetSeen = true;
+      columns.push_back(std::nullopt);
+      continue;
+    }
     if (!field) {
       problems.push_back({cell.start, "unknown column \"" + Utf8(cell.text) +
-                                          "\"; the columns are " + Columns(", ")});
+                                          "\"; the columns are " + Columns(", ") +
+                                          ", and internet if you like"});
       return false;
     }
     if (seen[static_cast<int>(*field)]) {
@@ -202,7 +251,7 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
     }
   }
 
-  const size_t dataRows = rows.size() - 1;
+  const size_t dataRows = rowCount - 1;
   if (dataRows > static_cast<size_t>(kMaxRecords)) {
     problems.push_back({rows[kMaxRecords + 1].start, "more than " + std::to_string(kMaxRecords) +
                                                          " rows (" + std::to_string(dataRows) +
@@ -222,10 +271,10 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
   const std::string emptyId = StoredValue("", zvl::WidthOf(Field::NodeId));
   for (size_t r = 1; r < rows.size(); ++r) {
     CsvRow& row = rows[r];
-    if (row.cells.size() != columns.size()) {
+    if (row.cellCount != columns.size()) {
       const Position at =
-          row.cells.size() < columns.size() ? row.end : row.cells[columns.size()].start;
-      problems.push_back({at, "row has " + std::to_string(row.cells.size()) +
+          row.cellCount < columns.size() ? row.end : row.cells[columns.size()].start;
+      problems.push_back({at, "row has " + std::to_string(row.cellCount) +
                                   " values; the header names " + std::to_string(columns.size())});
       continue;
     }
@@ -234,9 +283,12 @@ bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Probl
     for (size_t k = 0; k < columns.size(); ++k) {
       CsvCell& cell = row.cells[k];
       if (TrimCell(cell) && notes->trimmed++ == 0) notes->firstTrimmed = cell.start;
-      good =
-          StoreCell(cell, zvl::InfoOf(columns[k]), node[static_cast<int>(columns[k])], problems) &&
-          good;
+      if (!columns[k]) {
+        good = StoreInternet(cell, node.internet, problems) && good;
+        continue;
+      }
+      const Field column = *columns[k];
+      good = StoreCell(cell, zvl::InfoOf(column), node[static_cast<int>(column)], problems) && good;
     }
     if (!good) continue;
     const std::string& id = node[static_cast<int>(Field::NodeId)];

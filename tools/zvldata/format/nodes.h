@@ -6,13 +6,22 @@
 #include <vector>
 
 #include "directory/fields.h"
+#include "directory/internet.h"
 #include "zvldata/base/csv.h"
 
 namespace zvldata {
 
 // One BBS: its eight values as stored, each exactly its field's width of
-// CP437 bytes (blank-padded; a run of "z" when empty).
-using Node = std::array<std::string, zvl::kFieldCount>;
+// CP437 bytes (blank-padded; a run of "z" when empty), indexed by field;
+// and its internet address, if it has one.
+struct Node {
+  std::array<std::string, zvl::kFieldCount> values;
+  zvl::InternetAddress internet;
+
+  std::string& operator[](size_t field) { return values[field]; }
+  const std::string& operator[](size_t field) const { return values[field]; }
+  bool operator==(const Node&) const = default;
+};
 
 // The stored form of one value: "z" over the whole width when empty,
 // otherwise the bytes padded with blanks. `bytes` must fit.
@@ -43,7 +52,8 @@ bool NamesNodesColumns(std::string_view line);
 // Reads NODES.csv text. Returns false with every problem found (structural
 // ones stop the reading at once) when the input must be refused. Blanks
 // around an unquoted value are dropped (and counted in `notes`); quoted
-// values are kept as written.
+// values are kept as written. The optional internet column holds internet
+// flags (format/internet_text.h); one it cannot read is refused.
 bool ReadNodes(std::string_view csv, std::vector<Node>& nodes, std::vector<Problem>& problems,
                NodeNotes* notes = nullptr);
 

@@ -8,6 +8,8 @@
 #include <limits>
 #include <optional>
 
+#include "directory/file_names.h"
+#include "directory/internet.h"
 #include "directory/key_case.h"
 #include "directory/orders.h"
 
@@ -201,7 +203,7 @@ EntryValue ReadEntry(std::string_view entry) {
 DataFiles MakeDataFiles(const std::vector<Node>& nodes) {
   DataFiles files;
   // Room for them all, so that the record files' bytes never move.
-  files.reserve(zvl::kLayouts.size() + zvl::kListByOrders.size());
+  files.reserve(zvl::kDirectoryFileNames.size());
   // Both record files first; every index reads its values in place there.
   for (const RecordLayout* layout : zvl::kLayouts) {
     const auto length = static_cast<size_t>(layout->length);
@@ -227,7 +229,27 @@ DataFiles MakeDataFiles(const std::vector<Node>& nodes) {
     for (const SortKey& key : keys) AppendIndexEntry(key.record, bytes);
     files.emplace_back(std::string(index.indexFile), std::move(bytes));
   }
+  if (std::any_of(nodes.begin(), nodes.end(), [](const Node& n) { return !n.internet.empty(); })) {
+    std::string bytes;
+    bytes.reserve(nodes.size() * zvl::kInternetRecordLength);
+    for (const Node& node : nodes) {
+      bytes += zvl::EncodeInternetRecord(node[static_cast<size_t>(Field::NodeId)], node.internet);
+    }
+    files.emplace_back(std::string(zvl::kInternetFile), std::move(bytes));
+  }
   return files;
+}
+
+std::vector<std::string_view> UnwrittenNames(const DataFiles& files) {
+  const auto holds = [&](std::string_view name) {
+    return std::any_of(files.begin(), files.end(), [&](const auto& f) { return f.first == name; });
+  };
+  if (!holds(zvl::kStateLayout.file)) return {};
+  std::vector<std::string_view> names;
+  for (const std::string_view name : zvl::kDirectoryFileNames) {
+    if (!holds(name)) names.push_back(name);
+  }
+  return names;
 }
 
 }  // namespace zvldata

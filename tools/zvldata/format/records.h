@@ -41,8 +41,13 @@ struct EntryValue {
 EntryValue ReadEntry(std::string_view entry);
 
 // The files of a directory, name and bytes, in the order of
-// zvl::kDataFileNames.
+// zvl::kDirectoryFileNames: the address file only when a BBS has an address.
 using DataFiles = std::vector<std::pair<std::string, std::string>>;
 DataFiles MakeDataFiles(const std::vector<Node>& nodes);
+
+// The names a generation of `files` answers for without holding them: for
+// a directory, the address file when no BBS has an address, so that an
+// earlier generation's is neither carried over nor taken for this one's.
+std::vector<std::string_view> UnwrittenNames(const DataFiles& files);
 
 }  // namespace zvldata

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/nodediff.h"
 #include "zvldata/nodelist/nodelist.h"
 
@@ -52,6 +53,13 @@ bool FollowDiffs(const std::string& list, int day, const std::vector<ChainDiff>&
       std::string why;
       if (!MakeNewList(lines, SplitListLines(bytes), made, why)) {
         error = diffs[i].path + ": " + why;
+        return false;
+      }
+      // Each diff may add as many lines as it holds: the chain's lines are
+      // held to a list's, as its bytes are.
+      if (made.lines.size() > kMaxListLines) {
+        error = diffs[i].path + ": the list it makes would have more than " +
+                std::to_string(kMaxListLines) + " lines, more than any nodelist: refused";
         return false;
       }
       if (!made.stated) chain.withoutCrc.push_back(i);

@@ -1,5 +1,6 @@
 #include "zvldata/nodelist/list_files.h"
 
+#include <grp.h>
 #include <pwd.h>
 
 #include <algorithm>
@@ -27,6 +28,27 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 std::string UserName(uid_t uid) {
   const passwd* pw = ::getpwuid(uid);
   return pw != nullptr ? std::string(pw->pw_name) : "user " + std::to_string(uid);
+}
+
+// Whether user `uid` is in group `gid`: their own group, or one the system
+// lists them in. A user with no name is in none.
+bool InGroup(uid_t uid, gid_t gid) {
+  const passwd* pw = ::getpwuid(uid);
+  if (pw == nullptr) return false;
+  const std::string name = pw->pw_name;
+  const gid_t own = pw->pw_gid;
+  if (own == gid) return true;
+  std::vector<gid_t> groups(64);
+  for (int n = static_cast<int>(groups.size());;) {
+    if (::getgrouplist(name.c_str(), own, groups.data(), &n) >= 0) {
+      groups.resize(static_cast<size_t>(n));
+      break;
+    }
+    // Too few: n is how many there are.
+    if (n <= static_cast<int>(groups.size()) || n > 65536) return false;
+    groups.resize(static_cast<size_t>(n));
+  }
+  return std::find(groups.begin(), groups.end(), gid) != groups.end();
 }
 
 std::string Octal(mode_t mode) {
@@ -109,7 +131,9 @@ bool ScanListFiles(const Folder& folder, std::string_view listBase, std::string_
 bool FolderOwnerCouldRead(const struct stat& folder, const struct stat& file) {
   if (folder.st_uid == 0) return true;
   if (file.st_uid == folder.st_uid) return (file.st_mode & S_IRUSR) != 0;
-  if (file.st_gid == folder.st_gid) return (file.st_mode & S_IRGRP) != 0;
+  // The owner's own groups, not the folder's: a folder may be given to any
+  // group, its owner stays out of it.
+  if (InGroup(folder.st_uid, file.st_gid)) return (file.st_mode & S_IRGRP) != 0;
   return (file.st_mode & S_IROTH) != 0;
 }
 

@@ -11,6 +11,7 @@
 #include "zvldata/base/csv.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/nodes.h"
+#include "zvldata/nodelist/internet_flags.h"
 #include "zvldata/nodelist/location.h"
 
 namespace zvldata {
@@ -92,12 +93,11 @@ bool Contains(const std::vector<long>& list, long value) {
 class Importer {
  public:
   // Room made at once for what `lines` can give: a row is no longer than
-  // its entry, and an import keeps one record more than a list may hold.
+  // its entry, and an import keeps no more records than a list may hold.
   Importer(NodelistImport& result, Charset charset, Made made,
            const std::vector<std::string_view>& lines)
       : result_(result),
         charset_(charset),
-        records_(made != Made::Csv),
         csv_(made != Made::Records) {
     if (csv_) {
       size_t bytes = 0;
@@ -105,9 +105,7 @@ class Importer {
       result_.csv.reserve(bytes + 64);
       result_.csv = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
     }
-    if (records_) {
-      result_.nodes.reserve(std::min(lines.size(), static_cast<size_t>(zvl::kMaxRecords) + 1));
-    }
+    result_.nodes.reserve(std::min(lines.size(), static_cast<size_t>(zvl::kMaxRecords)));
   }
 
   // A field's bytes with control bytes replaced (and noted), in CP437.
@@ -123,8 +121,8 @@ class Importer {
     for (char& c : out) {
       const auto b = static_cast<unsigned char>(c);
       if (!IsControl(b)) continue;
-      result_.warnings.push_back({line, "control byte " + HexByte(b) + " in the " +
-                                            std::string(label) + " replaced with '?'"});
+      result_.warnings.Add({line, "control byte " + HexByte(b) + " in the " + std::string(label) +
+                                      " replaced with '?'"});
       ++result_.bytesReplaced;
       c = '?';
     }
@@ -144,7 +142,8 @@ class Importer {
       bytes = bytes.substr(0, static_cast<size_t>(width));
       while (!bytes.empty() && bytes.back() == ' ') bytes.remove_suffix(1);
     }
-    if (records_) node_[static_cast<int>(field)] = StoredValue(bytes, width);
+    if (Full()) return;
+    node_[static_cast<int>(field)] = StoredValue(bytes, width);
     if (!csv_) return;
     std::string& row = result_.csv;
     if (field != Field::State) row += ',';
@@ -170,20 +169,27 @@ class Importer {
     AppendCsvValue(row, utf8);
   }
 
+  void Internet(zvl::InternetAddress address) { node_.internet = std::move(address); }
+
   void EndRow() {
-    if (csv_) result_.csv += '\n';
-    if (records_) {
-      result_.nodes.push_back(std::move(node_));
-      node_ = {};
+    if (Full()) {
+      ++result_.records;
+      return;
     }
+    if (csv_) result_.csv += '\n';
+    result_.nodes.push_back(std::move(node_));
+    node_ = {};
     ++result_.records;
   }
 
  private:
+  // Past what a directory holds, records are only counted: the import is
+  // refused, and a list of a million entries costs no more than its bytes.
+  bool Full() const { return result_.records >= zvl::kMaxRecords; }
+
   NodelistImport& result_;
   Charset charset_;
-  bool records_;  // what is made
-  bool csv_;
+  bool csv_;  // the CSV is made too (the records always: its internet column is theirs)
   Node node_;
 };
 
@@ -318,20 +324,20 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
       continue;
     }
     if (keyword == Keyword::Unknown) {
-      result.problems.push_back(
+      result.problems.Add(
           {line, "unknown keyword \"" + Shown(fields[0]) +
                      "\" (expected none, Zone, Region, Host, Hub, Pvt, Hold or Down)"});
       continue;
     }
     if (fields.size() < 7) {
-      result.problems.push_back({line, "an entry has " + std::to_string(fields.size()) +
-                                           " fields; it needs at least 7 (keyword, number, name, "
-                                           "location, sysop, phone, baud)"});
+      result.problems.Add({line, "an entry has " + std::to_string(fields.size()) +
+                                     " fields; it needs at least 7 (keyword, number, name, "
+                                     "location, sysop, phone, baud)"});
       continue;
     }
     const std::optional<long> number = NumberOf(fields[1]);
     if (!number) {
-      result.problems.push_back(
+      result.problems.Add(
           {line, "\"" + Shown(fields[1]) + "\" is not a node, net, region or zone number"});
       continue;
     }
@@ -374,7 +380,7 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
       continue;
     }
     if (net < 0) {
-      result.problems.push_back({line, "an entry before any Zone, Region or Host line has no net"});
+      result.problems.Add({line, "an entry before any Zone, Region or Host line has no net"});
       continue;
     }
 
@@ -398,10 +404,10 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
     const int idWidth = InfoOf(Field::NodeId).width;
     if (static_cast<int>(nodeId.size()) > idWidth || static_cast<int>(hubId.size()) > idWidth) {
       const bool own = static_cast<int>(nodeId.size()) > idWidth;
-      result.warnings.push_back({line, Address(zone, net, node) + " left out: its " +
-                                           (own ? "node ID " + nodeId : "hub ID " + hubId) +
-                                           " is longer than the " + std::to_string(idWidth) +
-                                           " characters the directory holds"});
+      result.warnings.Add({line, Address(zone, net, node) + " left out: its " +
+                                     (own ? "node ID " + nodeId : "hub ID " + hubId) +
+                                     " is longer than the " + std::to_string(idWidth) +
+                                     " characters the directory holds"});
       ++result.addressTooLong;
       continue;
     }
@@ -412,10 +418,13 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
     auto& ids = keyword == Keyword::Zone     ? seenZone
                 : keyword == Keyword::Region ? seenRegion
                                              : seen;
-    const auto [at, fresh] = ids.emplace(nodeId, line);
-    if (!fresh) {
-      result.warnings.push_back({line, "node ID " + nodeId + " is already at line " +
-                                           std::to_string(at->second) + "; both are kept"});
+    // Past what a directory holds the import is refused: no ID is kept.
+    if (result.records < zvl::kMaxRecords) {
+      const auto [at, fresh] = ids.emplace(nodeId, line);
+      if (!fresh) {
+        result.warnings.Add({line, "node ID " + nodeId + " is already at line " +
+                                       std::to_string(at->second) + "; both are kept"});
+      }
     }
 
     const Filing place = FilingOf(importer.Clean(fields[3], line, "location"), zone, rules.naZones);
@@ -431,8 +440,10 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
     importer.Add(phone, Field::PhoneNumber);
     importer.Add(importer.Clean(fields[6], line, "baud rate"), Field::BaudRate);
     importer.Add(Blanks(importer.Clean(fields[4], line, "sysop name")), Field::SysopName);
+    importer.Internet(InternetOfEntry(fields, line, result.warnings));
     importer.EndRow();
   }
+  AddInternetColumn(result);
   return result;
 }
 

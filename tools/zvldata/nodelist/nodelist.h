@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zvldata/base/counted.h"
 #include "zvldata/format/nodes.h"
 #include "zvldata/nodelist/charset.h"
 
@@ -47,12 +48,17 @@ struct LineNote {
 };
 
 // What a reading makes of the entries it keeps: import writes the records,
-// import --csv prints their CSV, and each is left unmade when not wanted.
+// import --csv prints their CSV, which is left unmade when not wanted (the
+// records are always made: the CSV's internet column comes from them).
 enum class Made { Records, Csv, Both };
 
 struct NodelistImport {
-  std::string csv;          // NODES.csv text, as dump writes it (Made::Csv, Both)
-  std::vector<Node> nodes;  // the same records as stored, in the same order (Records, Both)
+  // NODES.csv text, as dump writes it (Made::Csv, Both), and the same
+  // records as stored, in the same order: of a list that
+  // gives more records than a directory holds, only as many as it holds
+  // (`records` counts them all).
+  std::string csv;
+  std::vector<Node> nodes;
   int records = 0;
   // Entries left out, by reason.
   int down = 0;
@@ -61,10 +67,11 @@ struct NodelistImport {
   int points = 0;
   int fieldsCut = 0;
   int phonesReplaced = 0;
-  int bytesReplaced = 0;           // control bytes made '?'
-  int lettersReplaced = 0;         // characters CP437 lacks, made their nearest
-  std::vector<LineNote> warnings;  // the import goes on
-  std::vector<LineNote> problems;  // the list must be refused
+  int bytesReplaced = 0;    // control bytes made '?'
+  int lettersReplaced = 0;  // characters CP437 lacks, made their nearest
+  // Counted, the first few kept: a crafted list can give one per line.
+  Counted<LineNote> warnings;  // the import goes on
+  Counted<LineNote> problems;  // the list must be refused
 };
 
 // Turns the entry lines of a nodelist into one record each, in file order.

@@ -15,6 +15,9 @@ bool DirectoryHolds(const Place& dir, const DataFiles& files) {
     // No more than the file to match: a larger one is not it.
     if (!folder.Read(name, there, error, bytes.size()) || there != bytes) return false;
   }
+  for (const std::string_view name : UnwrittenNames(files)) {
+    if (folder.Exists(std::string(name))) return false;
+  }
   return true;
 }
 

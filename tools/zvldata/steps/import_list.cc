@@ -93,21 +93,23 @@ bool ReadListForImport(const std::string& path, const std::vector<std::string_vi
   }
 
   result = ReadNodelist(lines, options.selection, options.rules, options.made);
+  const auto line = [&](std::string_view kind) {
+    return [&path, kind](std::ostream& out, const LineNote& note) {
+      out << path << ":" << note.line << ": " << kind << note.message << "\n";
+    };
+  };
   if (!result.problems.empty()) {
-    constexpr size_t kShown = 20;
-    for (size_t i = 0; i < result.problems.size() && i < kShown; ++i) {
-      err << path << ":" << result.problems[i].line << ": " << result.problems[i].message << "\n";
-    }
-    if (result.problems.size() > kShown) {
-      err << "... and " << result.problems.size() - kShown << " more\n";
-    }
+    result.problems.Say(err, kProblemsShown, line(""), [](std::ostream& out, size_t more) {
+      out << "... and " << more << " more\n";
+    });
     err << nothing;
     return false;
   }
   if (options.showWarnings) {
-    for (const LineNote& w : result.warnings) {
-      err << path << ":" << w.line << ": warning: " << w.message << "\n";
-    }
+    result.warnings.Say(err, kImportWarningsShown, line("warning: "),
+                        [&path](std::ostream& out, size_t more) {
+                          out << path << ": ... and " << more << " more warnings\n";
+                        });
   }
   if (result.records > zvl::kMaxRecords) {
     err << "zvldata: " << path << ": the selection gives " << result.records

@@ -7,10 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "zvldata/base/counted.h"
 #include "zvldata/format/nodes.h"
 #include "zvldata/nodelist/nodelist.h"
 
 namespace zvldata {
+
+// How many of a list's problems and warnings import says one a line; the
+// rest are summed in one line.
+inline constexpr size_t kProblemsShown = 20;
+inline constexpr size_t kImportWarningsShown = kNotesKept;
 
 // What import and update keep of a list, and how strictly they read it.
 struct ListImportOptions {

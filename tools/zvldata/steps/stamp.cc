@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "directory/file_names.h"
 #include "kit/outside_text.h"
 #include "zvldata/base/text.h"
+#include "zvldata/format/data_file.h"
 
 namespace zvldata {
 namespace {
 
 constexpr std::string_view kHeader = "zvldata update stamp 1";
 constexpr size_t kMaxStampBytes = size_t{1} << 20;
-// Far more than any data file: 5000 records of 126 bytes.
-constexpr size_t kMaxDataBytes = size_t{64} << 20;
 
 // FNV-1a: a hash of a whole file at the cost of one pass.
 uint64_t Hash(std::string_view bytes) {
@@ -53,11 +53,23 @@ std::string Numbers(const std::vector<long>& numbers) {
   return text;
 }
 
-// The size a data line gives, within the limit; none for anything else.
-std::optional<size_t> SizeOf(std::string_view digits) {
+// The size a data line gives, within what the file it names can hold;
+// none for anything else.
+std::optional<size_t> SizeOf(std::string_view name, std::string_view digits) {
   const std::optional<size_t> size = DecimalNumber(digits);
-  if (!size || *size > kMaxDataBytes) return std::nullopt;
+  if (!size || *size > MaxDataFileBytes(name)) return std::nullopt;
   return size;
+}
+
+// Whether `name` can be a file of NLDIR as update names them: one name in
+// the folder, never a path out of it, nor bytes that would act on a
+// terminal that a message shows it on.
+bool IsFileName(std::string_view name) {
+  if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return c == '/' || b < 0x20 || b == 0x7F;
+  });
 }
 
 // Whether `name` is one of the data files, not seen before in this stamp.
@@ -110,22 +122,24 @@ void Stamp::AddTo(DataFiles& files) const {
   files.emplace_back(std::string(kStampName), std::move(text));
 }
 
-std::optional<Stamp> Stamp::Read(const Folder& dir) {
+std::optional<Stamp> Stamp::Read(const Folder& dir, DataFiles* files) {
   std::string text;
   int error = 0;
   if (!dir.Read(kStampName, text, error, kMaxStampBytes)) return std::nullopt;
   const std::vector<std::string_view> lines = Lines(text);
   if (lines.empty() || lines[0] != kHeader) return std::nullopt;
   std::vector<std::string> unseen;
-  for (const auto& file : MakeDataFiles({})) unseen.push_back(file.first);
+  for (const std::string_view name : zvl::kDirectoryFileNames) unseen.emplace_back(name);
   Stamp stamp;
-  bool anyData = false;
-  std::string there;
+  DataFiles vouched;
   for (size_t i = 1; i < lines.size(); ++i) {
     std::string_view rest;
     if (Starts(lines[i], "list ", rest)) {
+      if (!IsFileName(rest)) return std::nullopt;
       stamp.list = std::string(rest);
     } else if (Starts(lines[i], "kept ", rest)) {
+      // The list it names may be removed from NLDIR: a name there, no path.
+      if (!IsFileName(rest.substr(0, rest.find(' ')))) return std::nullopt;
       stamp.kept = std::string(rest);
     } else if (Starts(lines[i], "first-line ", rest)) {
       stamp.firstLine = std::string(rest);
@@ -139,18 +153,22 @@ std::optional<Stamp> Stamp::Read(const Folder& dir) {
     } else if (Starts(lines[i], "data ", rest)) {
       const std::string_view name = rest.substr(0, rest.find(' '));
       const std::string_view sizeAndHash = rest.substr(std::min(rest.size(), name.size() + 1));
-      const std::optional<size_t> size = SizeOf(sizeAndHash.substr(0, sizeAndHash.find(' ')));
-      // Read no further than the size it gives: a file grown since is not it.
-      if (!size || !FirstDataName(name, unseen) || !dir.Read(name, there, error, *size) ||
-          DataLine(name, there) != lines[i]) {
+      // Only a data file's own name, once; read no further than the size
+      // it gives: a file grown since is not it.
+      if (!FirstDataName(name, unseen)) return std::nullopt;
+      const std::optional<size_t> size = SizeOf(name, sizeAndHash.substr(0, sizeAndHash.find(' ')));
+      std::string there;
+      if (!size || !dir.Read(name, there, error, *size) || DataLine(name, there) != lines[i]) {
         return std::nullopt;
       }
-      anyData = true;
+      if (files != nullptr) vouched.emplace_back(std::string(name), std::move(there));
     } else {
       return std::nullopt;
     }
   }
-  if (!anyData) return std::nullopt;
+  // A run names every data file: one it does not vouch for could be anything.
+  if (!unseen.empty()) return std::nullopt;
+  if (files != nullptr) *files = std::move(vouched);
   return stamp;
 }
 

@@ -33,8 +33,11 @@ inline constexpr std::string_view kStampName = "ZVLDATA.STM";
 //   input unsettled                     a file needs the sysop: never current
 //   data NAME SIZE HASH                 each data file, FNV-1a in hex
 // Times in nanoseconds. Read, it is held to what a run writes: at most
-// 1 MB, a data line only for a data file's own name, once, and of at most
-// 64 MB; anything else is no stamp.
+// 1 MB, its own through the checked open; a data line only for a data
+// file's own name, once, of no more than that file can hold, and one for
+// each of them; the list and
+// the kept list only by a name in NLDIR, never a path out of it. Anything
+// else is no stamp.
 struct Stamp {
   std::string list;              // the name of the list the directory holds
   std::string kept;              // the list update made and keeps in NLDIR (KeptLine); or empty
@@ -61,8 +64,9 @@ struct Stamp {
 
   // The stamp of the directory open as `dir`; none when there is none, it
   // cannot be read, it is beyond its limits, or a data file it names is
-  // not there with the size and hash it gives.
-  static std::optional<Stamp> Read(const Folder& dir);
+  // not there with the size and hash it gives. `files`, when given, gets
+  // the data files as read to be vouched for.
+  static std::optional<Stamp> Read(const Folder& dir, DataFiles* files = nullptr);
 };
 
 }  // namespace zvldata

@@ -1,6 +1,7 @@
 #include "zvldata/steps/write_html_view.h"
 
-#include <sys/stat.h>
+#include <functional>
+#include <optional>
 
 #include "zvldata/base/folder.h"
 #include "zvldata/format/html_view.h"
@@ -11,30 +12,31 @@
 namespace zvldata {
 namespace {
 
-// Whether the folder at `out` is the folder `dir` names.
-bool SameFolder(const std::string& dir, const Place& out) {
-  struct stat st {};
-  return out.exists && Folder(dir).Stat(st) && SameFile(st, out.st);
+// Where DIR stands, found by one walk of its path (a DIR this run wrote).
+std::optional<struct stat> FoundAt(const std::string& dir, const StoreRules& rules) {
+  const Place place = FindPlace(dir, rules.allowSharedFolder);
+  if (!place.exists) return std::nullopt;
+  return place.st;
 }
 
-}  // namespace
-
-int WriteHtmlView(const std::string& dir, const std::string& out, std::string_view title,
-                  const StoreRules& rules, std::ostream& messages, std::ostream& err) {
+// The view `make` makes of `dir` (which stands as `dirSt` says), into `out`.
+int WriteView(const std::string& dir, const std::optional<struct stat>& dirSt,
+              const std::function<HtmlViewResult()>& make, const std::string& out,
+              const StoreRules& rules, std::ostream& messages, std::ostream& err) {
   // OUT's folder, found once: what is read there and what is written.
   const Place place = FindPlace(out, rules.allowSharedFolder);
   // A view swapped in for DIR would take the door's files out of its folder.
-  if (SameFolder(dir, place)) {
+  if (place.exists && dirSt && SameFile(*dirSt, place.st)) {
     err << "zvldata: " << out << " is the directory itself; the web view needs a folder of its "
         << "own\n";
     return kExitRefused;
   }
-  const HtmlViewResult view = MakeHtmlView(dir, title);
+  const HtmlViewResult view = make();
   if (!view.ok) {
     err << "zvldata: " << view.error << "; nothing changed in " << out << "\n";
     return kExitRefused;
   }
-  if (DirectoryHolds(place, view.files)) {
+  if (place.refusal.empty() && DirectoryHolds(place, view.files)) {
     messages << "zvldata: the web view in " << out << " is current; nothing written\n";
     return kExitOk;
   }
@@ -46,10 +48,32 @@ int WriteHtmlView(const std::string& dir, const std::string& out, std::string_vi
   return kExitOk;
 }
 
-int WriteHtmlAfter(const std::string& dir, const std::string& out, const StoreRules& rules,
-                   std::ostream& messages, std::ostream& err, std::string_view dirIs) {
+}  // namespace
+
+int WriteHtmlView(const std::string& dir, const std::string& out, std::string_view title,
+                  const StoreRules& rules, std::ostream& messages, std::ostream& err) {
+  Folder folder;
+  std::string why;
+  bool refused = false;
+  if (!OpenDirectoryToRead(dir, rules.allowSharedFolder, folder, why, refused)) {
+    err << "zvldata: " << why << "; nothing changed in " << out << "\n";
+    return kExitRefused;
+  }
+  // The folder opened, never DIR's path again.
+  struct stat opened {};
+  const std::optional<struct stat> dirSt =
+      folder.Stat(opened) ? std::optional<struct stat>(opened) : std::nullopt;
+  return WriteView(
+      dir, dirSt, [&] { return MakeHtmlView(folder, title); }, out, rules, messages, err);
+}
+
+int WriteHtmlAfter(const std::string& dir, const DataFiles& files, const std::string& out,
+                   const StoreRules& rules, std::ostream& messages, std::ostream& err,
+                   std::string_view dirIs) {
   if (out.empty()) return kExitOk;
-  const int status = WriteHtmlView(dir, out, kDefaultHtmlTitle, rules, messages, err);
+  const int status = WriteView(
+      dir, FoundAt(dir, rules), [&] { return MakeHtmlView(files, kDefaultHtmlTitle); }, out, rules,
+      messages, err);
   if (status != kExitOk) {
     err << "zvldata: " << dir << " " << dirIs << "; only its web view in " << out
         << " was not written\n";

@@ -8,12 +8,14 @@
 #include <cstring>
 
 #include "kit/outside_text.h"
+#include "zvldata/base/counted.h"
 #include "zvldata/base/folder.h"
 #include "zvldata/base/user_name.h"
 #include "zvldata/store/beside_name.h"
 #include "zvldata/store/make_folders.h"
 #include "zvldata/store/place.h"
 #include "zvldata/store/replace_lock.h"
+#include "zvldata/store/shared_folder.h"
 
 namespace zvldata {
 namespace {
@@ -22,9 +24,13 @@ using Note = std::function<void(const std::string&)>;
 
 std::string Reason() { return std::strerror(errno); }
 
-// What zvldata writes or once wrote in DIR: the data files, and the
-// ".NAME.zvldata-PID" files an older zvldata left when it was killed.
+// What zvldata writes or once wrote in DIR: the data files (an address
+// file this generation has none for too), and the ".NAME.zvldata-PID"
+// files an older zvldata left when it was killed.
 bool IsOurs(const DataFiles& files, const std::string& entry) {
+  for (const std::string_view name : UnwrittenNames(files)) {
+    if (entry == name) return true;
+  }
   const auto beside = ParseBesideName(entry);
   for (const auto& file : files) {
     if (entry == file.first) return true;
@@ -39,6 +45,8 @@ struct Target {
   std::string given;  // as the user wrote it, for every message
   std::string name;   // its name in `parent`
   Folder parent;      // the real folder that holds it, opened once
+  // What stood at `name` when the run found its place: none on a first run.
+  const struct stat* found = nullptr;
 };
 
 // Moves the sysop's own entries of `from` that `to` lacks into `to`.
@@ -79,7 +87,7 @@ std::string AnotherUsers(const Target& target, const std::string& entry, const s
 
 // What stopped runs of this user left beside the target. One of another
 // user's is only named: it may be theirs to plant, and is theirs to remove.
-std::vector<BesideName> Leftovers(const Target& target, std::vector<std::string>& warnings) {
+std::vector<BesideName> Leftovers(const Target& target, Counted<std::string>& theirs) {
   std::vector<BesideName> found;
   std::vector<std::string> names;
   target.parent.Entries(names);
@@ -90,7 +98,7 @@ std::vector<BesideName> Leftovers(const Target& target, std::vector<std::string>
     struct stat st {};
     if (!target.parent.StatAt(entry, st)) continue;
     if (st.st_uid != ::geteuid()) {
-      warnings.push_back(AnotherUsers(target, entry, st));
+      theirs.Add(AnotherUsers(target, entry, st));
       continue;
     }
     found.push_back(*beside);
@@ -104,7 +112,9 @@ std::vector<BesideName> Leftovers(const Target& target, std::vector<std::string>
 // it is gone.
 void Sweep(const Target& target, const DataFiles& files, const Note& note,
            std::vector<std::string>& warnings) {
-  const std::vector<BesideName> leftovers = Leftovers(target, warnings);
+  // Another user's, named: the first few, the rest counted, every run.
+  Counted<std::string> theirs(kNotesSaid);
+  const std::vector<BesideName> leftovers = Leftovers(target, theirs);
   const Folder& parent = target.parent;
   if (!parent.Exists(target.name)) {
     for (const BesideName& leftover : leftovers) {
@@ -138,7 +148,7 @@ void Sweep(const Target& target, const DataFiles& files, const Note& note,
     const bool opened = left.OpenIn(parent, name) && left.Stat(held);
     if (!opened && !parent.StatAt(name, held)) continue;
     if (held.st_uid != ::geteuid()) {
-      warnings.push_back(AnotherUsers(target, name, held));
+      theirs.Add(AnotherUsers(target, name, held));
       continue;
     }
     // Never read as data, so one that will not go is tried again next run,
@@ -158,6 +168,12 @@ void Sweep(const Target& target, const DataFiles& files, const Note& note,
                          " tries again");
     }
   }
+  for (const std::string& line : theirs.kept()) warnings.push_back(line);
+  if (theirs.size() > theirs.kept().size()) {
+    warnings.push_back(target.given + ": " + std::to_string(theirs.size() - theirs.kept().size()) +
+                       " more names beside it were left by runs of other users, and are not "
+                       "this run's to use; remove them as those users");
+  }
 }
 
 // A folder something is mounted on: no rename moves it (EBUSY).
@@ -171,15 +187,29 @@ bool IsMountPoint(const Target& target, const struct stat& st) {
          (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
 }
 
-// Gives the new folder the old one's owner, group and mode, as far as we
-// may: a sysop often gives the folder to the BBS's group. Through its
-// descriptor, so a link put in its place is never what changes.
-bool TakeOver(const Folder& folder, const struct stat& old) {
-  if (!folder.Chown(old.st_uid, old.st_gid) && errno == EPERM) {
-    // Not root: our own folder may still take one of our groups.
-    if (!folder.Chown(static_cast<uid_t>(-1), old.st_gid)) errno = EPERM;
+// Gives the new folder the old one's group, as far as we may (a sysop
+// often gives the folder to the BBS's group), and its set-group-ID bit,
+// so the files written in it take that group as they did in the old one;
+// no one else's way in yet. Through its descriptor, so a link put in its
+// place is never what changes.
+bool TakeGroup(const Folder& folder, const struct stat& old) {
+  // Not root: our own folder may still take one of our groups; a group we
+  // are not in stays ours, as mkdir would make it.
+  (void)folder.Chown(static_cast<uid_t>(-1), old.st_gid);
+  return folder.Chmod((old.st_mode & S_ISGID) | S_IRWXU);
+}
+
+// Gives the new folder, now DIR, the old one's owner, as far as we may.
+// Last: a folder of another user's is theirs to change, and nothing this
+// run does or reads there comes after it.
+void HandOver(const Target& target, const Folder& folder, const struct stat& old,
+              std::vector<std::string>& warnings) {
+  if (old.st_uid == ::geteuid() || folder.Chown(old.st_uid, static_cast<uid_t>(-1)) ||
+      errno == EPERM) {
+    return;
   }
-  return folder.Chmod(old.st_mode & 07777);
+  warnings.push_back(target.given + " holds the new directory, but it could not be given to user " +
+                     UserName(old.st_uid) + ", the old one's owner: " + Reason());
 }
 
 // Whether `name` in `parent` is still the folder open as `folder`: one
@@ -198,8 +228,19 @@ bool StillNamed(const Folder& parent, const std::string& name, const Folder& fol
 // Writes the new generation into a fresh folder `staged` beside the
 // target; on failure it is removed again and `report.error` says why.
 bool Stage(const Target& target, const DataFiles& files, const struct stat* old,
-           const std::string& staged, GenerationReport& report) {
+           const std::string& staged, Folder& folder, GenerationReport& report) {
   const Folder& parent = target.parent;
+  // This run's own name, already taken: a stopped run's of this pid, or
+  // another user's planted where anyone may add names. Never live (a run
+  // makes one at a time), so it goes.
+  if (struct stat left{}; parent.StatAt(staged, left)) {
+    std::string stuck;
+    if (parent.RemoveTree(staged, stuck, &left) && left.st_uid != ::geteuid()) {
+      report.warnings.push_back(target.given + ": " + parent.PathOf(staged) + " of user " +
+                                UserName(left.st_uid) +
+                                " had this run's name for its new directory: removed");
+    }
+  }
   if (!parent.MakeFolder(staged, old != nullptr ? 0700 : 0777)) {
     report.error =
         target.given + ": cannot make its new directory in " + parent.path() + ": " + Reason();
@@ -213,11 +254,10 @@ bool Stage(const Target& target, const DataFiles& files, const struct stat* old,
     errno = saved;
     return false;
   };
-  Folder folder;
   if (!folder.OpenIn(parent, staged)) {
     return fail(target.given + ": cannot open its new directory: " + Reason());
   }
-  if (old != nullptr && !TakeOver(folder, *old)) {
+  if (old != nullptr && !TakeGroup(folder, *old)) {
     return fail(target.given + ": cannot give its new directory its mode: " + Reason());
   }
   for (const auto& [name, bytes] : files) {
@@ -237,6 +277,10 @@ bool Stage(const Target& target, const DataFiles& files, const struct stat* old,
     }
   }
   if (!folder.Sync()) return fail(target.given + ": cannot sync its new directory: " + Reason());
+  // Its mode once its files are whole: whoever it lets in finds them so.
+  if (old != nullptr && !folder.Chmod(old->st_mode & 07777)) {
+    return fail(target.given + ": cannot give its new directory its mode: " + Reason());
+  }
   if (!StillNamed(parent, staged, folder)) {
     return fail(target.given + ": its new directory in " + parent.path() +
                 " was moved while it was written");
@@ -262,12 +306,21 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
                      "inside it";
       return false;
     }
+    // Another user's folder that took DIR's name since the run found it
+    // (made right after the lock appeared, on a first run) is theirs: it
+    // is neither replaced nor given this run's files.
+    if (old.st_uid != ::geteuid() && (target.found == nullptr || !SameFile(*target.found, old))) {
+      report.error = target.given + ": a folder of user " + UserName(old.st_uid) +
+                     " took its name while this run was about to write it; it is left to them";
+      return false;
+    }
     exists = true;
   }
 
   const std::string staged = OwnBesideName(target.name, BesideName::Kind::kNew);
   const std::string aside = OwnBesideName(target.name, BesideName::Kind::kOld);
-  if (!Stage(target, files, exists ? &old : nullptr, staged, report)) return false;
+  Folder folder;  // the new generation, open till it is given its owner
+  if (!Stage(target, files, exists ? &old : nullptr, staged, folder, report)) return false;
   auto fail = [&](std::string error) {
     report.error = std::move(error);
     std::string stuck;
@@ -308,6 +361,7 @@ bool Replace(const Target& target, const DataFiles& files, GenerationReport& rep
     return fail(target.given + ": cannot replace it: " + Reason());
   }
   report.state = GenerationReport::State::kReplaced;
+  if (exists) HandOver(target, folder, old, report.warnings);
 
   const std::string holds = target.given + " holds the new directory, but ";
   if (!parent.Sync()) {
@@ -340,6 +394,7 @@ bool OpenParent(const Place& place, const Folder& holding, Target& target,
                 GenerationReport& report) {
   target.given = place.given;
   target.name = place.name;
+  target.found = place.exists ? &place.st : nullptr;
   if (!target.parent.Reopen(holding, holding.path())) {
     report.error = place.given + ": cannot open " + holding.path() + ": " + Reason();
     return false;
@@ -358,6 +413,18 @@ ReplaceLock::Outcome Lock(ReplaceLock& lock, const Target& target, const StoreRu
       target.parent.PathOf(Format({target.name, BesideName::Kind::kLock, 0}));
   switch (outcome) {
     case ReplaceLock::Outcome::kTaken:
+      if (lock.stranger() != 0) {
+        report.warnings.push_back(target.given + ": its lock " + lockFile + " was a file of user " +
+                                  UserName(lock.stranger()) +
+                                  ", not a lock of root's runs: removed, and this run's own "
+                                  "taken");
+      }
+      return outcome;
+    case ReplaceLock::Outcome::kPutBack:
+      report.error = target.given + ": its lock " + lockFile + " is a file of user " +
+                     UserName(lock.stranger()) +
+                     ", put back each time this run removed it; see who writes in " +
+                     target.parent.path();
       return outcome;
     case ReplaceLock::Outcome::kBusy:
       report.busy = true;

@@ -79,6 +79,28 @@ bool OpenPlacedFolder(const Place& place, Folder& folder) {
   return folder.OpenIn(place.parent, place.name);
 }
 
+bool OpenDirectoryToRead(const std::string& given, bool accepted, Folder& folder, std::string& why,
+                         bool& refused) {
+  const Place place = FindPlace(given, accepted);
+  refused = !place.refusal.empty();
+  int error = 0;
+  if (refused) {
+    why = place.refusal;
+  } else if (!place.error.empty()) {
+    why = place.error;
+  } else if (!place.exists) {
+    error = ENOENT;
+  } else if (!S_ISDIR(place.st.st_mode)) {
+    why = given + ": not a directory";
+  } else if (!folder.OpenIn(place.parent, place.name, given)) {
+    error = errno;
+  } else {
+    return true;
+  }
+  if (error != 0) why = given + ": " + Reason(error);
+  return false;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -88,11 +110,19 @@ Place FindPlace(const std::string& given, bool accepted, PlaceOf of, bool offere
   place.given = given;
   std::string path = WithoutTrailingSlashes(given);
   if (path.empty()) path = ".";
-  WalkedPath walked = WalkPath(path, SharedWayCheck(accepted, offered),
+  WalkedPath walked = WalkPath(path, SharedWayCheck(accepted, offered, /*beside=*/true),
                                of == PlaceOf::kFile ? LastLink::kStopped : LastLink::kFollowed);
   place.refusal = std::move(walked.refusal);
+  // The folder itself, once its way is sound.
+  const auto own = [&] {
+    if (of == PlaceOf::kFolder && place.refusal.empty() && place.exists &&
+        S_ISDIR(place.st.st_mode)) {
+      place.refusal = SharedFolderRefusal(given, place.st, FolderUse::kRead, accepted, offered);
+    }
+  };
   if (walked.left.empty()) {
     PlaceOfFolder(walked.folder, place);
+    own();
     return place;
   }
   if (walked.error == 0) {
@@ -100,6 +130,7 @@ Place FindPlace(const std::string& given, bool accepted, PlaceOf of, bool offere
     place.name = walked.left[0];
     place.exists = true;
     place.st = walked.last;
+    own();
     return place;
   }
   if (walked.error != ENOENT || walked.openFailed || !walked.linkPath.empty()) {

@@ -36,14 +36,26 @@ enum class PlaceOf { kFolder, kFile };
 
 // The place of `given`, as one walk finds it. A run of root's records the
 // first folder on the way that another user may write (unless the sysop
-// `accepted` it; `offered` as for SharedWayCheck) and walks on, so what
-// the place holds can still be read; nothing may be written there.
+// `accepted` it; `offered` as for SharedWayCheck), then a folder holding
+// the place that others may add names to (a sticky one, as /tmp), then
+// the folder at the place itself (DIR, OUT) when another user owns it or
+// may write it: its files could be swapped under root's run for links,
+// FIFOs or files of root's, and a new generation given to its owner. The
+// walk goes on past a refusal; nothing may be read or written there.
 Place FindPlace(const std::string& given, bool accepted, PlaceOf of = PlaceOf::kFolder,
                 bool offered = true);
 
 // The folder at `place`, opened to read from, never through a link; false
 // when there is none.
 bool OpenPlacedFolder(const Place& place, Folder& folder);
+
+// The directory the sysop named `given`, opened to read from (check, dump,
+// html): found as FindPlace finds it, and so refused to root where another
+// user may change it or a folder on the way to it, unless `accepted`.
+// Shown in messages as `given`. False with `why`, a message naming
+// `given`: root's refusal (`refused` set), or why no folder is there.
+bool OpenDirectoryToRead(const std::string& given, bool accepted, Folder& folder, std::string& why,
+                         bool& refused);
 
 // Whether `a` and `b` are one folder or file, by device and inode.
 bool SameFile(const struct stat& a, const struct stat& b);

@@ -83,7 +83,19 @@ ReplaceLock::Outcome ReplaceLock::Take(const Folder& folder, const std::string& 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
   bool told = false;
   using Clock = std::chrono::steady_clock;
-  for (;;) {
+  constexpr int kRemovals = 3;  // of another user's file at the lock's name
+  for (int removed = 0;;) {
+    struct stat there {};
+    if (::geteuid() == 0 && folder.StatAt(name_, there) && there.st_uid != 0) {
+      if (removed++ == kRemovals) return Outcome::kPutBack;
+      stranger_ = there.st_uid;
+      std::string stuck;
+      // Only what was looked at: a file that took its place since is looked at again.
+      if (!folder.RemoveTree(name_, stuck, &there) && errno != EBUSY && errno != ENOENT) {
+        return Outcome::kFailed;
+      }
+      continue;
+    }
     // Made here or found: one made here and never locked is removed again,
     // so a failed run leaves nothing behind.
     // flock needs no write access: read-only, so a lock file another user's

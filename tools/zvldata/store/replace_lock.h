@@ -18,7 +18,7 @@ constexpr long kDefaultLockWait = 600;
 // that is killed leaves it, and the next run takes it as usual.
 class ReplaceLock {
  public:
-  enum class Outcome { kTaken, kFailed, kNotAFile, kBusy };
+  enum class Outcome { kTaken, kFailed, kNotAFile, kBusy, kPutBack };
 
   ReplaceLock() = default;
   ReplaceLock(const ReplaceLock&) = delete;
@@ -30,16 +30,23 @@ class ReplaceLock {
   // holder kept it that long (holder() names it); kNotAFile when something
   // other than a regular file has the lock's name (a FIFO would block the
   // open for ever); kFailed with errno set when it cannot be made or opened.
+  // For root, a lock file (or anything) of another user's at the lock's
+  // name is no lock of root's runs, which they could hold, or leave as a
+  // FIFO, to stop every run: it is removed and root's own is made in its
+  // place (stranger() names its owner); kPutBack when they put theirs
+  // back each time it goes.
   Outcome Take(const Folder& folder, const std::string& name, long waitSeconds,
                const std::function<void(pid_t)>& waiting);
 
   pid_t holder() const { return holder_; }
+  uid_t stranger() const { return stranger_; }
 
  private:
   const Folder* folder_ = nullptr;
   std::string name_;
   zvl::UniqueFd fd_;
   pid_t holder_ = 0;
+  uid_t stranger_ = 0;
 };
 
 // The process holding a flock on the file open as `fd`, from /proc/locks;

@@ -29,7 +29,7 @@ std::string WhyShared(const struct stat& st, uid_t runner, FolderUse use) {
   if (runner != 0) return "";
   // The owner may write it, or give themselves the right to.
   if (st.st_uid != 0) return "belongs to user " + UserName(st.st_uid);
-  if (use == FolderUse::kBeside && (st.st_mode & S_ISVTX) != 0) return "";
+  if (use == FolderUse::kPassed && (st.st_mode & S_ISVTX) != 0) return "";
   // A sticky folder (/tmp) still lets anyone add the names a run looks for.
   if ((st.st_mode & S_IWOTH) != 0) return "is writable by every user";
   if ((st.st_mode & S_IWGRP) != 0 && st.st_gid != 0) {
@@ -38,10 +38,11 @@ std::string WhyShared(const struct stat& st, uid_t runner, FolderUse use) {
   return "";
 }
 
-WalkCheck SharedWayCheck(bool accepted, bool offered) {
+WalkCheck SharedWayCheck(bool accepted, bool offered, bool beside) {
   if (accepted || ::geteuid() != 0) return nullptr;
-  return [offered](const WalkStep& step) -> std::string {
-    if (const std::string why = WhyShared(step.folder, 0, FolderUse::kBeside); !why.empty()) {
+  return [offered, beside](const WalkStep& step) -> std::string {
+    const FolderUse use = beside && step.last ? FolderUse::kBeside : FolderUse::kPassed;
+    if (const std::string why = WhyShared(step.folder, 0, use); !why.empty()) {
       return Refusal(step.folderPath, why, offered);
     }
     if (step.entry == nullptr || step.name == "..") return "";
@@ -65,9 +66,15 @@ std::string SharedFolderRefusal(const std::string& path, const Folder& folder, F
                                 bool accepted) {
   struct stat st {};
   // One that cannot be looked at fails later, with its own message.
-  if (accepted || ::geteuid() != 0 || !folder.Stat(st)) return "";
+  if (!folder.Stat(st)) return "";
+  return SharedFolderRefusal(path, st, use, accepted);
+}
+
+std::string SharedFolderRefusal(const std::string& path, const struct stat& st, FolderUse use,
+                                bool accepted, bool offered) {
+  if (accepted || ::geteuid() != 0) return "";
   const std::string why = WhyShared(st, 0, use);
-  return why.empty() ? "" : Refusal(path, why);
+  return why.empty() ? "" : Refusal(path, why, offered);
 }
 
 bool OpenCheckedFolder(const std::string& path, FolderUse use, bool accepted, Folder& folder,

@@ -10,16 +10,19 @@
 
 namespace zvldata {
 
-// How a folder is used: only beside DIR, through descriptors, touching
-// only what this run's user owns (kBeside), or read by name (kRead, NLDIR).
-enum class FolderUse { kBeside, kRead };
+// How a folder is used: passed through on the way to another (kPassed),
+// holding DIR, OUT or a file written, where names are made and looked for
+// beside it (kBeside), or read by name (kRead, NLDIR).
+enum class FolderUse { kPassed, kBeside, kRead };
 
 // Why a run by `runner` should not work in the folder `st` describes:
 // root's run in a folder another user or a group (other than root's) may
 // write can be led by that user into root's files. Empty when it is safe;
 // always for a run that is not root's, which can harm no one else's files.
-// A sticky folder of root's (/tmp) is safe beside DIR: no one else may
-// rename or remove root's entries there, and what they add is never used.
+// A sticky folder of root's (/tmp) is safe to pass through: no one else
+// may rename or remove root's entries there. It is no place to work in:
+// anyone may make the names a run makes or looks for beside DIR first (its
+// lock, its new generation, DIR itself on a first run).
 std::string WhyShared(const struct stat& st, uid_t runner, FolderUse use);
 
 // The check of each step of a walk (WalkPath) to a folder or file that a
@@ -31,8 +34,9 @@ std::string WhyShared(const struct stat& st, uid_t runner, FolderUse use);
 // write, or in a sticky folder (/tmp) an entry of theirs. The refusal is
 // one line naming the folder and the remedy; without `offered`, only the
 // remedy of running as the folder's owner (for a command that takes no
-// --allow-shared-folder).
-WalkCheck SharedWayCheck(bool accepted, bool offered = true);
+// --allow-shared-folder). With `beside`, the folder where the path ends is
+// one to work in (FolderUse::kBeside), and so a sticky one is refused too.
+WalkCheck SharedWayCheck(bool accepted, bool offered = true, bool beside = false);
 
 // The same refusal for the way to `path` (links followed as the kernel
 // follows them), for a file that is then read by its path; empty when
@@ -43,6 +47,9 @@ std::string SharedPathRefusal(const std::string& path, bool accepted, bool offer
 // sysop named it), used as `use` says; empty when the run may work there.
 std::string SharedFolderRefusal(const std::string& path, const Folder& folder, FolderUse use,
                                 bool accepted);
+// The same for the folder whose status is `st`.
+std::string SharedFolderRefusal(const std::string& path, const struct stat& st, FolderUse use,
+                                bool accepted, bool offered = true);
 
 // The folder at `path` for a run to read from (NLDIR), opened through one
 // walk of its path, links followed; false with errno set when it cannot

@@ -30,6 +30,39 @@
   // What a cell shows: trailing blanks cut, a field that is all "z" (empty) as nothing.
   const shown = (value, width) => (value === 'z'.repeat(width) ? '' : value.replace(/ +$/, ''));
 
+  // An address as the page shows it: each link on a line of its own, a
+  // telnet link a caller may use as a telnet:// link, built only from a host
+  // and port of the forms the address file holds; the mail links as text.
+  const hostLabel = '[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?';
+  const hostForm = new RegExp('^(?:' + hostLabel + '(?:\\.' + hostLabel + ')+|\\[[0-9A-Fa-f:.]+\\])$');
+  const portOk = (port) => Number.isInteger(port) && port >= 1 && port <= 65535;
+  function internetCell(entry) {
+    const td = document.createElement('td');
+    td.dataset.label = 'Internet Address';
+    if (!entry) return td;
+    for (const link of entry.links) {
+      const line = document.createElement('span');
+      line.className = 'link';
+      const at = link.host + (link.port > 0 ? ':' + link.port : '');
+      if (link.call && hostForm.test(link.host) && portOk(link.port)) {
+        const a = document.createElement('a');
+        a.href = 'telnet://' + at;
+        a.textContent = at;
+        line.append(link.label + ' ', a);
+      } else {
+        line.textContent = link.label + ' ' + at;
+      }
+      td.append(line);
+    }
+    if (entry.mo) {
+      const mo = document.createElement('span');
+      mo.className = 'link mail-only';
+      mo.textContent = 'mail only';
+      td.append(mo);
+    }
+    return td;
+  }
+
   const rows = new Map();
   function rowOf(list, k) {
     let cache = rows.get(list);
@@ -53,13 +86,17 @@
       td.append(value);
       tr.append(td);
     });
+    if (list.internet) tr.append(internetCell(list.internet[k - 1]));
     return (cache[k] = tr);
   }
 
   const fieldCache = new Map();
   function fieldsOf(list, option) {
     const key = list.id + ':' + option.by;
-    if (!fieldCache.has(key)) {
+    if (!fieldCache.has(key) && option.internet) {
+      // Each record's hosts: a search by host tests them all.
+      fieldCache.set(key, list.internet.map((e) => (e ? e.links.map((l) => upper(l.host)) : [])));
+    } else if (!fieldCache.has(key)) {
       const values = list.records.map((r) => r[option.field]);
       fieldCache.set(key, option.keyCase === 'typed' ? values : values.map(upper));
     }
@@ -77,14 +114,17 @@
     if (text === '') return option.order;
     const key = option.keyCase === 'typed' ? text : upper(text);
     const fields = fieldsOf(list, option);
+    const test = option.internet
+      ? (hosts) => hosts.some((host) => host.startsWith(key))
+      : (field) => matches(field, key, option.phone);
     const seen = new Uint8Array(list.records.length + 1);
     const found = [];
     for (const k of option.order) {
       if (seen[k]) continue;
       seen[k] = 1;
-      if (matches(fields[k - 1], key, option.phone)) found.push(k);
+      if (test(fields[k - 1])) found.push(k);
     }
-    for (const k of option.rest) if (matches(fields[k - 1], key, option.phone)) found.push(k);
+    for (const k of option.rest) if (test(fields[k - 1])) found.push(k);
     return found;
   }
 
@@ -140,10 +180,10 @@
     if (!drawn || drawn.list !== list) {
       bySelect.replaceChildren(...list.options.map((o) => new Option(o.name, o.by)));
       const tr = document.createElement('tr');
-      for (const column of list.columns) {
+      for (const name of list.columns.map((c) => c.label).concat(list.internet ? ['Internet Address'] : [])) {
         const th = document.createElement('th');
         th.scope = 'col';
-        th.textContent = column.label;
+        th.textContent = name;
         tr.append(th);
       }
       head.replaceChildren(tr);

@@ -69,8 +69,11 @@ WeekFile ReadOne(const UpdateRun& run, const NodelistFolder& nl, const FolderFil
   if (early && r.kind != WeekFile::Kind::kDiff) return r;
   for (const std::string& note : r.notes) run.said << "zvldata: " << path << ": " << note << "\n";
   if (r.kind == WeekFile::Kind::kBad) {
-    chosen.unusable.push_back(path + " (" + AgeOf(f.modified) + "): " + r.why);
-    run.err << "zvldata: " << chosen.unusable.back() << "\n";
+    // Named as found, the first few; the rest summed once the look is over.
+    chosen.unusable.Add(path + " (" + AgeOf(f.modified) + "): " + r.why);
+    if (chosen.unusable.size() <= kNotesSaid) {
+      run.err << "zvldata: " << chosen.unusable.kept().back() << "\n";
+    }
   } else if (r.kind == WeekFile::Kind::kDiff) {
     chosen.diffs.push_back({f, path, std::string(SplitListLines(r.bytes)[0]), early});
   }
@@ -92,7 +95,13 @@ ChosenList ChooseList(const UpdateRun& run, const NodelistFolder& nl) {
       chosen.bytes = std::move(r.bytes);
     }
   }
+  const auto sayTheRest = [&] {
+    if (chosen.unusable.size() <= kNotesSaid) return;
+    run.err << "zvldata: ... and " << chosen.unusable.size() - kNotesSaid << " more files of "
+            << run.nlDir << " that cannot be used\n";
+  };
   if (!found) {
+    sayTheRest();
     chosen.ends =
         Refuse(run, chosen.unusable.empty() ? NoListIn(run, nl.folder)
                                             : run.nlDir + " holds no nodelist that can be used");
@@ -105,6 +114,7 @@ ChosenList ChooseList(const UpdateRun& run, const NodelistFolder& nl) {
     if (f.modified < chosen.file.modified - kEarlyDiffWindow) break;
     if (IsLaterDay(f.file.day, chosen.day, f.file.packed)) ReadOne(run, nl, f, true, chosen);
   }
+  sayTheRest();
   if (!chosen.unusable.empty()) {
     run.err << "zvldata: the update goes on with " << nl.folder.PathOf(chosen.file.file.name)
             << ", the newest nodelist that can be used\n";

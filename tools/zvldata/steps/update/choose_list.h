@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "zvldata/base/counted.h"
 #include "zvldata/nodelist/diff_chain.h"
 #include "zvldata/nodelist/list_files.h"
 #include "zvldata/steps/update/nodelist_folder.h"
@@ -13,11 +14,11 @@ namespace zvldata {
 // The newest full list in NLDIR that can be used, and the nodediffs that
 // may chain onto it.
 struct ChosenList {
-  FolderFile file;                    // the list's own file
-  std::string bytes;                  // unpacked
-  int day = 0;                        // what its first line states, else its name
-  std::vector<ChainDiff> diffs;       // newer than the list, newest first
-  std::vector<std::string> unusable;  // newer files that need the sysop, each said once
+  FolderFile file;                            // the list's own file
+  std::string bytes;                          // unpacked
+  int day = 0;                                // what its first line states, else its name
+  std::vector<ChainDiff> diffs;               // newer than the list, newest first
+  Counted<std::string> unusable{kNotesSaid};  // newer files that need the sysop, said once
   RunEnds ends;
 };
 

@@ -11,7 +11,11 @@ namespace zvldata {
 DirectoryLook LookAtDirectory(const UpdateRun& run, const NodelistFolder& nl) {
   DirectoryLook dir;
   dir.place = FindPlace(run.dir, run.store.allowSharedFolder);
-  if (Folder held; OpenPlacedFolder(dir.place, held)) dir.stamp = Stamp::Read(held);
+  if (!dir.place.refusal.empty()) {
+    dir.ends = Refuse(run, dir.place.refusal);
+    return dir;
+  }
+  if (Folder held; OpenPlacedFolder(dir.place, held)) dir.stamp = Stamp::Read(held, &dir.files);
   dir.current = dir.stamp && dir.stamp->inputs == Stamp::InputsOf(run.reading, nl.files);
   return dir;
 }
@@ -49,7 +53,7 @@ int SayCurrent(const UpdateRun& run, const NodelistFolder& nl, const DirectoryLo
            << run.nlDir << " since; nothing written\n";
   WarnOfOldList(run, path, DateOfHeldList(*dir.stamp, nl));
   if (const int status =
-          WriteHtmlAfter(run.dir, run.html, run.store, run.said, run.err, "is current");
+          WriteHtmlAfter(run.dir, dir.files, run.html, run.store, run.said, run.err, "is current");
       status != kExitOk) {
     return status;
   }

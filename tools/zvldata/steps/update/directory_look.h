@@ -15,11 +15,15 @@ namespace zvldata {
 struct DirectoryLook {
   Place place;  // found once: the stamp, the checks and the write all work from it
   std::optional<Stamp> stamp;
+  DataFiles files;       // the data files, as the stamp vouched for them
   bool current = false;  // NLDIR and the options are as the stamp says
+  RunEnds ends;
 };
 
-// The second step: DIR found, its stamp read, and whether nothing in NLDIR
-// changed since DIR was written from it, told from the listing alone.
+// The second step: DIR found, refused to root where another user may
+// change it or a folder on the way (nothing of it is read then), its stamp
+// read, and whether nothing in NLDIR changed since DIR was written from
+// it, told from the listing alone.
 DirectoryLook LookAtDirectory(const UpdateRun& run, const NodelistFolder& nl);
 
 // Under the lock beside DIR, clears what stopped runs left there. A

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "zvldata/steps/exit_status.h"
+#include "zvldata/steps/import_list.h"
 #include "zvldata/steps/stamp.h"
 #include "zvldata/steps/update/list_age.h"
 #include "zvldata/steps/write_directory.h"
@@ -26,11 +27,10 @@ void RemoveOldKeptList(const Folder& folder, const std::string& keptLine, std::o
 
 // A list's warnings as a weekly mail can carry them: a few one per line,
 // many as one line with their count and the first of them.
-void ShowWarnings(const std::string& path, const std::vector<LineNote>& warnings,
-                  std::ostream& err) {
+void ShowWarnings(const std::string& path, const Counted<LineNote>& warnings, std::ostream& err) {
   constexpr size_t kOnePerLine = 3;
   if (warnings.size() <= kOnePerLine) {
-    for (const LineNote& w : warnings) {
+    for (const LineNote& w : warnings.kept()) {
       err << path << ":" << w.line << ": warning: " << w.message << "\n";
     }
     return;
@@ -39,7 +39,10 @@ void ShowWarnings(const std::string& path, const std::vector<LineNote>& warnings
   for (size_t i = 0; i < kOnePerLine; ++i) {
     err << (i == 0 ? " " : "; ") << "line " << warnings[i].line << ": " << warnings[i].message;
   }
-  err << "; zvldata import of the list names every one\n";
+  err << (warnings.size() <= kImportWarningsShown
+              ? "; zvldata import of the list names every one\n"
+              : "; zvldata import of the list names the first " +
+                    std::to_string(kImportWarningsShown) + "\n");
 }
 
 }  // namespace
@@ -79,8 +82,8 @@ int ReportUpdate(const UpdateRun& run, const DirectoryLook& dir, const ChosenLis
     run.said << ImportSummary(imported.result, run.dir);
   }
   WarnOfOldList(run, imported.path, decision.stamp.date);
-  if (const int status = WriteHtmlAfter(run.dir, run.html, run.store, run.said, run.err,
-                                        decision.write ? "was updated" : "is current");
+  if (const int status = WriteHtmlAfter(run.dir, decision.files, run.html, run.store, run.said,
+                                        run.err, decision.write ? "was updated" : "is current");
       status != kExitOk) {
     return status;
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kit/outside_text.h"
+#include "zvldata/base/counted.h"
 #include "zvldata/base/nanoseconds.h"
 #include "zvldata/nodelist/archive.h"
 #include "zvldata/nodelist/nodelist.h"
@@ -74,19 +75,23 @@ FollowedChain FollowTheChain(const UpdateRun& run, const NodelistFolder& nl, Cho
   }
   const std::string& newest = chain.made.empty() ? chosen.bytes : chain.made;
   const int newestDay = ListDay(newest, chosen.day);
+  Counted<std::string> passed;
   for (size_t i : chain.passedOver) {
     const ChainDiff& diff = chosen.diffs[i];
     // A diff of the list's own day or before made it, or an older one.
     if (diff.early || !IsLaterDay(diff.file.file.day, newestDay, diff.file.file.packed)) continue;
     followed.passedOver = true;
-    run.err << "zvldata: " << diff.path << " passed over: it is a nodediff for the list \""
-            << zvl::OutsideText(diff.firstLine) << "\", not for \"" << FirstLine(newest) << "\"\n";
+    passed.Add(diff.path + " passed over: it is a nodediff for the list \"" +
+               zvl::OutsideText(diff.firstLine) + "\", not for \"" + FirstLine(newest) + "\"");
   }
+  SayLines(run.err, passed, kNotesSaid);
   if (!run.quiet) {
+    Counted<std::string> unchecked;
     for (size_t i : chain.withoutCrc) {
-      run.err << chosen.diffs[i].path << ": warning: the new list's first line gives no CRC; it "
-              << "is not checked\n";
+      unchecked.Add(chosen.diffs[i].path +
+                    ": warning: the new list's first line gives no CRC; it is not checked");
     }
+    SayLines(run.err, unchecked, kNotesSaid, "");
   }
   followed.newestTime = chosen.file.modified;
   for (size_t i : chain.applied) {
