@@ -27,7 +27,7 @@ struct ListImportOptions {
   // The list's CRC, when what made the list computed it (update's diffs):
   // the first line is checked against it, and it is not computed again.
   std::optional<uint16_t> knownCrc;
-  Made made = Made::Records;  // import --csv makes the CSV alone
+  Made made = Made::Records;  // import --csv makes the CSV as well
 };
 
 // Reads the lines of the list at `path` for an import: refuses a nodediff,
