@@ -36,18 +36,23 @@ TEST(HtmlAssets, TheProgramCarriesThePagesFilesByteForByte) {
   }
 }
 
-TEST(HtmlAssets, TheTitleAndTheDataGoWhereTheTemplateMarksThem) {
-  // The title in the page's <title> and its heading, the data once.
-  EXPECT_EQ(Count(kHtmlIndexTemplate, "{{title}}"), 2u);
-  EXPECT_EQ(Count(kHtmlIndexTemplate, "{{data}}"), 1u);
-  EXPECT_EQ(Count(kHtmlIndexTemplate, "{{"), 3u);
-  // A mark inside the title or the data is their own text, not filled in.
-  const std::string page = HtmlIndexPage("{{data}}", "{{title}}");
+TEST(HtmlAssets, EachPartGoesWhereTheTemplateMarksIt) {
+  // The title in the page's <title>, its description and its heading; every
+  // other part once.
+  EXPECT_EQ(Count(kHtmlIndexTemplate, "{{title}}"), 3u);
+  for (const char* mark : {"{{about}}", "{{nav}}", "{{lists}}", "{{bys}}", "{{caption}}",
+                           "{{status}}", "{{table}}", "{{data}}", "{{script}}", "{{style}}"}) {
+    EXPECT_EQ(Count(kHtmlIndexTemplate, mark), 1u) << mark;
+  }
+  EXPECT_EQ(Count(kHtmlIndexTemplate, "{{"), 13u);
+  // A mark inside a part is its own text, not filled in.
+  const std::string page =
+      HtmlIndexPage({.titleHtml = "{{data}}", .tableHtml = "{{title}}", .dataJson = "{{table}}"});
   EXPECT_NE(page.find("<title>{{data}}</title>"), std::string::npos) << page;
   EXPECT_NE(page.find("<h1>{{data}}</h1>"), std::string::npos) << page;
-  EXPECT_NE(page.find("type=\"application/json\">{{title}}</script>"), std::string::npos) << page;
-  EXPECT_EQ(page.size(), kHtmlIndexTemplate.size() - 2 * 9 - 8 + 2 * 8 + 9);
-  EXPECT_EQ(HtmlIndexPage("", "").size(), kHtmlIndexTemplate.size() - 2 * 9 - 8);
+  EXPECT_NE(page.find("type=\"application/json\">{{table}}</script>"), std::string::npos) << page;
+  EXPECT_NE(page.find("</caption>{{title}}</table>"), std::string::npos) << page;
+  EXPECT_EQ(Count(page, "{{"), 5u);
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
   EXPECT_TRUE(page.ends_with("</html>\n"));
 }

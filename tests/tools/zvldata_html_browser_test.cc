@@ -16,6 +16,7 @@
 
 #include "browse/search.h"
 #include "data/index_file.h"
+#include "directory/fields.h"
 #include "directory/internet.h"
 #include "directory/records.h"
 #include "kit/cp437.h"
@@ -100,7 +101,8 @@ std::string PercentEncoded(std::string_view text) {
 }
 
 constexpr std::string_view kShownRecords =
-    "Array.from(document.querySelectorAll('#records tbody tr'), (tr) => +tr.dataset.record)";
+    "Array.from(document.querySelectorAll('#records tbody tr:not([hidden])'), "
+    "(tr) => +tr.dataset.record)";
 
 // A browser that cannot start is a skip whose reason is its own first
 // error, not the D-Bus complaints before it.
@@ -298,6 +300,7 @@ TEST_F(HtmlBrowserTest, KeyboardAloneReachesEveryViewAndBackGoesBack) {
   EXPECT_EQ(browser_->Evaluate("location.hash"), "#list=hub&by=hubid");
   browser_->Press("Tab");
   EXPECT_EQ(focused(), "by");
+  // Steps of a closed select in quick succession are one step back.
   for (int i = 0; i < 3; ++i) browser_->Press("ArrowDown");
   EXPECT_EQ(browser_->Evaluate("location.hash"), "#list=hub&by=phone");
   browser_->Press("Tab");
@@ -318,16 +321,128 @@ TEST_F(HtmlBrowserTest, KeyboardAloneReachesEveryViewAndBackGoesBack) {
         "history.back(); })");
   };
   back();
-  EXPECT_EQ(browser_->Evaluate("location.hash"), "#list=hub&by=bbsname");
-  EXPECT_EQ(Shown(), DoorLists(OrderOf("hub", "bbsname")));
-  back();
-  back();
   EXPECT_EQ(browser_->Evaluate("location.hash"), "#list=hub&by=hubid");
   EXPECT_EQ(Shown(), DoorLists(OrderOf("hub", "hubid")));
   back();
   EXPECT_EQ(browser_->Evaluate("location.hash"), "");
   EXPECT_EQ(browser_->Evaluate("document.getElementById('list').value"), "state");
   EXPECT_EQ(Shown(), DoorLists(OrderOf("state", "state")));
+}
+
+// What lynx, w3m or a browser with scripts off gets: every record of the
+// State List by state in index.html, and a link to every other order's
+// page, each listing as the door lists.
+TEST_F(HtmlBrowserTest, WithoutTheScriptEveryOrderIsListedAndLinked) {
+  browser_->Call("Emulation.setScriptExecutionDisabled", {{"value", true}});
+  ASSERT_TRUE(browser_->Load(Url(""), "document.readyState === 'complete'"));
+  EXPECT_EQ(Shown(), DoorLists(kOrders[0]));
+  EXPECT_EQ(browser_->Evaluate("document.getElementById('controls').hidden"), true);
+  const nlohmann::json links = browser_->Evaluate(
+      "Array.from(document.querySelectorAll('#orders a'), (a) => a.getAttribute('href'))");
+  ASSERT_EQ(links.size(), std::size(kOrders));
+  for (size_t i = 0; i < std::size(kOrders); ++i) {
+    const Order& order = kOrders[i];
+    const std::string page = links[i].get<std::string>();
+    EXPECT_EQ(page, i == 0 ? "index.html"
+                           : std::string(order.listId) + "-" + std::string(order.by) + ".html");
+    ASSERT_TRUE(
+        browser_->Load("file://" + out_ + "/" + page, "document.readyState === 'complete'"));
+    EXPECT_EQ(Shown(), DoorLists(order)) << page;
+    EXPECT_EQ(
+        browser_->Evaluate("document.getElementById('caption').textContent"),
+        std::string(order.list == List::State ? "State" : "Hub") + " List, List By " +
+            std::string(zvl::InfoOf(zvl::ListOptionFor(order.list, order.number).order.field).name))
+        << page;
+  }
+  browser_->Call("Emulation.setScriptExecutionDisabled", {{"value", false}});
+  // With the script, the controls in place of the links.
+  ASSERT_TRUE(Open(""));
+  EXPECT_EQ(browser_->Evaluate("document.getElementById('orders').hidden"), true);
+  EXPECT_EQ(browser_->Evaluate("document.getElementById('controls').hidden"), false);
+}
+
+// Long values without a blank to break at, and phone numbers with hyphens.
+constexpr const char* kWideCsv =
+    "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n"
+    "TX,Longcitynamewit,HUB12345,12345/67,BBSNAMEWITHOUTANYBLANKSATALL12,"
+    "(555) 010-2000,38400,Sysopnamewithoutanyblanksata\n"
+    "OK,Tulsa,200,200/2,Short,555-010-2001,9600,Ann\n";
+
+TEST_F(HtmlBrowserTest, NoWidthScrollsSidewaysOrBreaksAPhoneNumber) {
+  const std::string dir = scratch_.path() + "/wide", www = scratch_.path() + "/wide-www";
+  ASSERT_EQ(BuildFrom(scratch_, kWideCsv, dir), kExitOk);
+  ASSERT_EQ(Zvldata({"html", dir, www}).status, kExitOk);
+  // A value kept whole is one line: its text has one box.
+  const std::string oneLine =
+      "Array.from(document.querySelectorAll('tbody tr:not([hidden]) td.keep')).every((td) => { "
+      "const range = document.createRange(); range.selectNodeContents(td); "
+      "return range.getClientRects().length === 1; })";
+  for (const int width : {320, 360, 640, 700, 768, 900, 1000, 1024, 1280, 1600}) {
+    browser_->Call(
+        "Emulation.setDeviceMetricsOverride",
+        {{"width", width}, {"height", 800}, {"deviceScaleFactor", 1}, {"mobile", false}});
+    for (const char* page : {"/index.html#list=state&by=phone", "/index.html#list=hub&by=baud"}) {
+      ASSERT_TRUE(browser_->Load("file://" + www + page, "document.documentElement.dataset.ready"));
+      EXPECT_EQ(browser_->Evaluate("document.documentElement.scrollWidth <= innerWidth"), true)
+          << width << page;
+      EXPECT_EQ(browser_->Evaluate(oneLine), true) << width << page;
+    }
+  }
+  browser_->Call("Emulation.clearDeviceMetricsOverride");
+}
+
+TEST_F(HtmlBrowserTest, PrintsEveryRecordAndNoControlInLightColours) {
+  browser_->Call(
+      "Emulation.setEmulatedMedia",
+      {{"media", "print"}, {"features", {{{"name", "prefers-color-scheme"}, {"value", "dark"}}}}});
+  ASSERT_TRUE(Open("#list=hub&by=bbsname"));
+  EXPECT_EQ(browser_->Evaluate("['controls', 'orders', 'status'].every((id) => "
+                               "getComputedStyle(document.getElementById(id)).display === 'none')"),
+            true);
+  // Every record of the order is drawn on paper, dark on white.
+  EXPECT_EQ(browser_->Evaluate("Array.from(document.querySelectorAll('tbody tr')).filter((tr) => "
+                               "tr.getBoundingClientRect().height > 0).map((tr) => "
+                               "+tr.dataset.record)"),
+            DoorLists(OrderOf("hub", "bbsname")));
+  EXPECT_EQ(browser_->Evaluate("getComputedStyle(document.documentElement).backgroundColor"),
+            "rgb(255, 255, 255)");
+  EXPECT_EQ(browser_->Evaluate("getComputedStyle(document.querySelector('td')).color"),
+            "rgb(0, 0, 0)");
+  // A search prints what it found.
+  ASSERT_TRUE(Open("#list=hub&by=bbsname&q=copper"));
+  EXPECT_EQ(browser_->Evaluate("Array.from(document.querySelectorAll('tbody tr')).filter((tr) => "
+                               "tr.getBoundingClientRect().height > 0).length"),
+            DoorFinds(OrderOf("hub", "bbsname"), "copper").size());
+  browser_->Call("Emulation.setEmulatedMedia",
+                 {{"media", ""}, {"features", nlohmann::json::array()}});
+}
+
+// WebKit refuses more than 100 calls to the history in 10 seconds: typing
+// fast calls it only after a pause, and the address then holds the text.
+TEST_F(HtmlBrowserTest, FastTypingCallsTheHistoryOnlyAfterAPause) {
+  ASSERT_TRUE(Open("#list=state&by=city"));
+  const nlohmann::json calls = browser_->Evaluate(R"((async () => {
+    let calls = 0;
+    for (const name of ['pushState', 'replaceState']) {
+      const real = history[name].bind(history);
+      history[name] = (...args) => { calls += 1; return real(...args); };
+    }
+    const input = document.getElementById('q');
+    const keys = 'turkey turn key tulsa '.repeat(7).slice(0, 150);
+    for (let i = 1; i <= keys.length; i += 1) {
+      input.value = keys.slice(0, i).slice(-((i % 15) + 1));
+      input.dispatchEvent(new Event('input'));
+      // A key every 20 ms, faster than the pause the page waits for.
+      await new Promise((done) => setTimeout(done, 20));
+    }
+    const last = input.value;
+    await new Promise((done) => setTimeout(done, 1000));
+    return { calls, last, hash: decodeURIComponent(location.hash) };
+  })())");
+  std::cout << "history calls for 150 keys: " << calls["calls"] << "\n";
+  EXPECT_LE(calls["calls"].get<int>(), 50);
+  EXPECT_GE(calls["calls"].get<int>(), 1);
+  EXPECT_EQ(calls["hash"], "#list=state&by=city&q=" + calls["last"].get<std::string>());
 }
 
 TEST_F(HtmlBrowserTest, ReadsOnAPhoneAndFollowsTheColourPreference) {
@@ -368,7 +483,7 @@ TEST_F(HtmlBrowserTest, NoFileNamesAnythingOutsideTheFolder) {
       EXPECT_EQ(bytes.find(remote), std::string::npos) << name << " holds " << remote;
     }
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"index.html", "view.css", "view.js"}));
+  EXPECT_EQ(names.size(), 14u);
 }
 
 // The goal is each key under 50 ms on the largest directory the door
@@ -427,14 +542,43 @@ TEST_F(HtmlBrowserTest, FiltersFiveThousandRecordsAtTypingSpeed) {
   RecordProperty("slowest_key_ms", std::to_string(slowest));
   std::cout << "slowest key: " << slowest << " ms of " << nlohmann::json(times).dump() << "\n";
   EXPECT_LT(slowest, 250.0) << nlohmann::json(times).dump();
-  // All 5000 are there, a page at a time, from the keyboard too.
-  EXPECT_EQ(browser_->Evaluate(kShownRecords).size(), 100u);
+  // All 5000 are in the page, for find and print.
+  EXPECT_EQ(browser_->Evaluate(kShownRecords).size(), 5000u);
   EXPECT_EQ(browser_->Evaluate("document.getElementById('status').textContent"), "5000 records");
-  browser_->Evaluate("document.getElementById('more').focus()");
-  browser_->Press("Enter");
-  EXPECT_EQ(browser_->Evaluate(kShownRecords).size(), 200u);
-  EXPECT_EQ(browser_->Evaluate("document.getElementById('more').textContent"),
-            "Show 100 more of 5000");
+
+  // First drawn about as soon as the same rows in a plain table:
+  // index.html without its script and stylesheet. Each page's quickest of
+  // three loads, to its first contentful paint. That is the page's clock,
+  // which a busy machine moves: the figures are shown, and only a page
+  // far slower than the table fails.
+  std::string plain = zvl::testing::ReadFileBytes(www + "/index.html");
+  for (const auto& [start, end] :
+       {std::pair{"<link rel=\"stylesheet\"", ">"}, std::pair{"<script ", "</script>"}}) {
+    for (size_t at; (at = plain.find(start)) != std::string::npos;) {
+      plain.erase(at, plain.find(end, at) + std::string_view(end).size() - at);
+    }
+  }
+  scratch_.Write("big-www/plain.html", plain);
+  const auto quickestLoad = [&](const std::string& url, std::string_view ready) {
+    double quickest = std::numeric_limits<double>::max();
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_TRUE(browser_->Load(url, ready));
+      const nlohmann::json paint = browser_->Evaluate(
+          "new Promise((done) => requestAnimationFrame(() => setTimeout(() => done("
+          "performance.getEntriesByName('first-contentful-paint')[0].startTime))))");
+      quickest = std::min(quickest, paint.is_number() ? paint.get<double>() : quickest);
+    }
+    return quickest;
+  };
+  const double page =
+      quickestLoad("file://" + www + "/index.html", "document.documentElement.dataset.ready");
+  const double table =
+      quickestLoad("file://" + www + "/plain.html", "document.readyState === 'complete'");
+  std::cout << "first paint: " << page << " ms, a plain table of the same rows: " << table
+            << " ms\n";
+  RecordProperty("first_paint_ms", std::to_string(page));
+  RecordProperty("plain_table_ms", std::to_string(table));
+  EXPECT_LE(page, 3 * table);
 }
 
 // A directory with internet addresses: a telnet one, a mail-only one, an

@@ -5,9 +5,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "directory/file_names.h"
+#include "directory/records.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/fault_shim_env.h"
 #include "tests/tools/update_fixture.h"
@@ -62,17 +66,123 @@ TEST_F(HtmlCommandTest, CommandLinesItRefuses) {
   }
 }
 
-TEST_F(HtmlCommandTest, WritesThePageBesideItsScriptAndStyle) {
+// A name of view-HASH.js or view-HASH.css in `files`, and the page that
+// loads it by that name.
+std::string AssetNamed(const std::map<std::string, std::string>& files, std::string_view ext) {
+  for (const auto& [name, bytes] : files) {
+    if (name.starts_with("view-") && name.ends_with(ext)) return name;
+  }
+  return {};
+}
+
+TEST_F(HtmlCommandTest, WritesAPageForEachOrderBesideItsScriptAndStyle) {
   const Outcome r = Zvldata({"html", "--title", "Kit's <BBS> list", dir, out});
   ASSERT_EQ(r.status, kExitOk) << r.err;
   EXPECT_NE(r.out.find("web view of " + dir + " written to " + out), std::string::npos) << r.out;
   const auto files = ReadDir(out);
-  ASSERT_EQ(files.size(), 3u);
+  // index.html is the State List by state; every other order a page.
+  for (const char* name :
+       {"index.html", "state-city.html", "state-hubid.html", "state-nodeid.html",
+        "state-bbsname.html", "state-phone.html", "hub-hubid.html", "hub-nodeid.html",
+        "hub-bbsname.html", "hub-phone.html", "hub-baud.html", "title.txt"}) {
+    EXPECT_EQ(files.count(name), 1u) << name;
+  }
+  EXPECT_EQ(files.size(), 14u);
   const std::string& page = files.at("index.html");
   EXPECT_NE(page.find("<title>Kit&#39;s &lt;BBS&gt; list</title>"), std::string::npos);
-  // The stored CP437 letter comes out as UTF-8.
-  EXPECT_NE(page.find("\"\xC3\x96stenby        \""), std::string::npos);
-  EXPECT_NE(files.at("view.js").find("'use strict'"), std::string::npos);
+  EXPECT_EQ(files.at("title.txt"), "Kit's <BBS> list\n");
+  // The records are in the markup; the stored CP437 letter comes out as
+  // UTF-8, and the data holds each value without its trailing blanks.
+  EXPECT_NE(page.find("<td class=\"f-city\">\xC3\x96stenby</td>"), std::string::npos);
+  EXPECT_NE(page.find("\"\xC3\x96stenby\""), std::string::npos);
+  EXPECT_EQ(page.find("\"\xC3\x96stenby "), std::string::npos);
+  // The order pages only list: their data is null.
+  EXPECT_NE(files.at("hub-baud.html").find("application/json\">null</script>"), std::string::npos);
+  // The script and stylesheet by names of their bytes, each page loading them.
+  const std::string script = AssetNamed(files, ".js"), style = AssetNamed(files, ".css");
+  ASSERT_EQ(script.size(), std::string("view-0123456789ab.js").size()) << script;
+  ASSERT_EQ(style.size(), std::string("view-0123456789ab.css").size()) << style;
+  EXPECT_NE(files.at(script).find("'use strict'"), std::string::npos);
+  for (const auto& [name, bytes] : files) {
+    if (!name.ends_with(".html")) continue;
+    EXPECT_NE(bytes.find("src=\"" + script + "\""), std::string::npos) << name;
+    EXPECT_NE(bytes.find("href=\"" + style + "\""), std::string::npos) << name;
+  }
+}
+
+// The title a sysop gave once stays through every later view of the same
+// OUT, whichever command writes it, until another is given.
+TEST_F(HtmlCommandTest, TheTitleStaysWithOut) {
+  const auto title = [&] {
+    const std::string page = ReadFileBytes(out + "/index.html");
+    const size_t at = page.find("<title>") + 7;
+    return page.substr(at, page.find("</title>") - at);
+  };
+  ASSERT_EQ(Zvldata({"html", "--title", "Kit's Boards", dir, out}).status, kExitOk);
+  scratch.Write("nodes.csv", std::string(kFixtureCsv) + "CA,Reno,300,300/1,New One,,,Ed\n");
+  const std::string csv = scratch.path() + "/nodes.csv";
+  ASSERT_EQ(Zvldata({"build", "--html", out, csv, dir}).status, kExitOk);
+  EXPECT_NE(ReadFileBytes(out + "/index.html").find("New One"), std::string::npos);
+  EXPECT_EQ(title(), "Kit&#39;s Boards");
+  ASSERT_EQ(Zvldata({"html", dir, out}).status, kExitOk);
+  EXPECT_EQ(title(), "Kit&#39;s Boards");
+  // build, import and update take --title with --html too.
+  ASSERT_EQ(Zvldata({"build", "--html", out, "--title", "Ann's", csv, dir}).status, kExitOk);
+  EXPECT_EQ(title(), "Ann&#39;s");
+
+  Folders f;
+  const std::string www = f.scratch.path() + "/www";
+  f.PutWeeks351And358();
+  ASSERT_EQ(f.Update({"--html", www, "--title", "Weekly"}).status, kExitOk);
+  std::filesystem::remove(www + "/index.html");
+  const Outcome again = f.Update({"--html", www});
+  ASSERT_EQ(again.status, kExitOk) << again.err;
+  EXPECT_NE(ReadFileBytes(www + "/index.html").find("<title>Weekly</title>"), std::string::npos);
+
+  // A kept title that is no longer one (changed by hand) gives the default.
+  for (const std::string& kept :
+       {std::string("a\x1b[2Jb\n"), std::string("no line end"), std::string(2000, 'x') + "\n"}) {
+    std::filesystem::remove(out + "/title.txt");
+    scratch.Write("www/title.txt", kept);
+    ASSERT_EQ(Zvldata({"html", dir, out}).status, kExitOk);
+    EXPECT_EQ(title(), std::string(kDefaultHtmlTitle)) << kept;
+  }
+}
+
+// The page's weight against the data files it shows, on the sample and on
+// the largest directory: index.html with its rows and the data to search,
+// shown in the test's output; twice the data files is far too much.
+TEST(HtmlWeight, ThePageWeighsLittleMoreThanTheDataFiles) {
+  TempDir scratch;
+  std::string big = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
+  for (int i = 0; i < zvl::kMaxRecords; ++i) {
+    big += "TX,City " + std::to_string(i % 300) + "," + std::to_string(100 + i % 90) + "," +
+           std::to_string(100 + i % 90) + "/" + std::to_string(i) + ",Board " +
+           std::to_string(i * 7919 % 5000) + ",(555) 010-" + std::to_string(1000 + i) +
+           ",9600,Sysop " + std::to_string(i) + "\n";
+  }
+  const struct {
+    const char* name;
+    std::string csv;
+  } cases[] = {
+      {"sample", ReadFileBytes(std::string(ZVL_SOURCE_DIR) + "/sample/nodes.csv")},
+      {"5000 records", big},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = scratch.path() + "/" + c.name, www = dir + "-www";
+    ASSERT_EQ(BuildFrom(scratch, c.csv, dir), kExitOk) << c.name;
+    ASSERT_EQ(Zvldata({"html", dir, www}).status, kExitOk) << c.name;
+    size_t data = 0;
+    for (const std::string_view name : zvl::kDataFileNames) {
+      data += ReadFileBytes(dir + "/" + std::string(name)).size();
+    }
+    const size_t page = ReadFileBytes(www + "/index.html").size();
+    const double ratio = static_cast<double>(page) / static_cast<double>(data);
+    std::cout << c.name << ": index.html " << page << " bytes, the 13 data files " << data
+              << " bytes: " << ratio << "x\n";
+    RecordProperty(std::string(c.name) + " page_to_data", std::to_string(ratio));
+    EXPECT_LE(ratio, 2.0) << c.name;
+  }
 }
 
 TEST_F(HtmlCommandTest, ReplacesOutWholeKeepingTheSysopsOwnFilesAndWritesNothingWhenCurrent) {

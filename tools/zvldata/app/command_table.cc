@@ -180,7 +180,6 @@ int Html(HtmlOptions& options, const Operands& operands, std::ostream& out, std:
   if (operands.size() != 2) return Usage(why, "html takes DIR and OUT");
   options.dir = operands[0];
   options.out = operands[1];
-  if (options.title.empty()) options.title = std::string(kDefaultHtmlTitle);
   return RunHtml(options, out, err);
 }
 
@@ -235,13 +234,14 @@ constexpr Command kCommands[] = {
      kSyntax<UpdateOptions, kUpdateTables, Update>, /*toSystemLog=*/true},
     {"html", "DIR OUT",
      "Writes a web view of DIR into the folder OUT, replaced whole as\n"
-     "DIR is: index.html (the records inline) with view.js and\n"
-     "view.css beside it; both lists in every List By order, and\n"
-     "the door's searches; the internet addresses, telnet ones as\n"
-     "telnet:// links, found by host. Needs no network; serve OUT\n"
-     "as static files or open index.html. --title sets its heading.\n"
-     "build, import and update take --html OUT to refresh it after\n"
-     "DIR.\n",
+     "DIR is: index.html and a page for each other List By order,\n"
+     "every record in each as a table that reads without JavaScript,\n"
+     "with view-HASH.js (the door's searches) and view-HASH.css\n"
+     "beside them; the internet addresses, telnet ones as telnet://\n"
+     "links, found by host. Needs no network; serve OUT as static\n"
+     "files or open index.html. --title sets its heading, kept in\n"
+     "OUT for later views. build, import and update take --html OUT\n"
+     "(and --title) to refresh it after DIR.\n",
      kSyntax<HtmlOptions, kHtmlCommandTables, Html>},
 };
 

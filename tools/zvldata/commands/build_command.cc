@@ -79,8 +79,8 @@ int RunBuild(const std::string& csvPath, const std::string& dir, std::ostream& o
   }
   out << "zvldata: " << nodes.size() << (nodes.size() == 1 ? " BBS" : " BBSes") << " written to "
       << dir << "\n";
-  if (const int status =
-          WriteHtmlAfter(dir, files, options.html, options.store, out, err, "was written");
+  if (const int status = WriteHtmlAfter(dir, files, options.html, options.htmlTitle, options.store,
+                                        out, err, "was written");
       status != kExitOk) {
     return status;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -10,7 +11,8 @@ namespace zvldata {
 struct BuildOptions {
   bool allowEmpty = false;  // a header and no rows makes empty lists
   StoreRules store;
-  std::string html;  // --html: the web view's folder, after DIR
+  std::string html;                      // --html: the web view's folder, after DIR
+  std::optional<std::string> htmlTitle;  // --title: the web view\'s, else the one it keeps
 };
 
 // zvldata build: NODES.csv into the door's directory. A CSV path of "-"

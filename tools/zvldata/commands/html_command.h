@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,8 +11,8 @@ namespace zvldata {
 
 struct HtmlOptions {
   std::string dir, out;
-  std::string title;
-  StoreRules store;  // OUT is replaced as DIR is
+  std::optional<std::string> title;  // none: the one OUT keeps, else the default
+  StoreRules store;                  // OUT is replaced as DIR is
 };
 
 // zvldata html: the web view of DIR into the folder OUT. Returns an exit

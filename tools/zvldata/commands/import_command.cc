@@ -65,8 +65,8 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
     return status;
   }
   out << ImportSummary(result, options.dir);
-  if (const int status =
-          WriteHtmlAfter(options.dir, files, options.html, options.store, out, err, "was written");
+  if (const int status = WriteHtmlAfter(options.dir, files, options.html, options.htmlTitle,
+                                        options.store, out, err, "was written");
       status != kExitOk) {
     return status;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,7 +16,8 @@ struct ImportOptions : ListImportOptions {
   std::string dir;   // empty with csv
   bool csv = false;  // NODES.csv to `out` instead of writing a directory
   StoreRules store;
-  std::string html;  // --html: the web view's folder, after DIR
+  std::string html;                      // --html: the web view's folder, after DIR
+  std::optional<std::string> htmlTitle;  // --title: the web view\'s, else the one it keeps
 };
 
 // zvldata import: a nodelist (plain or ZIP) into the door's directory, or

@@ -18,6 +18,7 @@ int RunUpdate(const UpdateOptions& options, std::ostream& out, std::ostream& err
                       .nlDir = options.nlDir,
                       .dir = options.dir,
                       .html = options.html,
+                      .htmlTitle = options.htmlTitle,
                       .listBase = options.listBase,
                       .diffBase = options.diffBase,
                       .store = options.store,

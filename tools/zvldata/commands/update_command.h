@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,8 +15,9 @@ namespace zvldata {
 struct UpdateOptions : ListImportOptions {
   std::string nlDir;  // where the mailer leaves the lists and diffs
   std::string dir;
-  bool quiet = false;  // nothing on success: cron mails what a job prints
-  std::string html;    // --html: the web view's folder, after DIR
+  bool quiet = false;                    // nothing on success: cron mails what a job prints
+  std::string html;                      // --html: the web view's folder, after DIR
+  std::optional<std::string> htmlTitle;  // --title: the web view\'s, else the one it keeps
   std::string listBase = "NODELIST";
   std::string diffBase = "NODEDIFF";
   // --max-age: a list older than this many days is warned of on every run,

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "directory/orders.h"
+#include "directory/internet.h"
 #include "directory/records.h"
+#include "zvldata/format/internet_records.h"
 
 namespace zvldata {
 
@@ -19,6 +21,7 @@ size_t MaxDataFileBytes(std::string_view name) {
   for (const zvl::ListByOrder& order : zvl::kListByOrders) {
     if (order.indexFile == name) return most(zvl::kIndexEntryLength);
   }
+  if (name == zvl::kInternetFile) return kMaxInternetBytes;
   return 0;
 }
 

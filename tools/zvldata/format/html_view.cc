@@ -1,6 +1,8 @@
 #include "zvldata/format/html_view.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -17,6 +19,7 @@
 #include "zvldata/format/data_file.h"
 #include "zvldata/format/html_assets.h"
 #include "zvldata/format/html_internet.h"
+#include "zvldata/format/html_table.h"
 #include "zvldata/format/internet_records.h"
 
 namespace zvldata {
@@ -29,14 +32,6 @@ using zvl::RecordLayout;
 // What the page calls each key case.
 std::string_view KeyCaseName(KeyCase k) {
   return k == KeyCase::UpperKey ? "upper" : k == KeyCase::UpperForCompare ? "compare" : "typed";
-}
-
-// An order's name in the page's address: its field's NODES.csv column
-// without the underscore ("hubid").
-std::string AddressName(Field field) {
-  std::string name(zvl::InfoOf(field).column);
-  std::erase(name, '_');
-  return name;
 }
 
 // The list's name in lower case: its name in the page's address.
@@ -73,11 +68,27 @@ int SlotOf(const RecordLayout& layout, Field field) {
   return -1;
 }
 
-// One list's part of the page's data: its columns, records and orders.
+// One order as a page lists it without the script.
+struct OrderTable {
+  std::string by, name;
+  std::vector<int> order;
+};
+
+// One list as its pages draw it: each record's row, and its orders.
+struct ListTable {
+  const RecordLayout* layout = nullptr;
+  std::string id, head;
+  std::vector<std::string> rows;  // record k's row at k - 1
+  std::vector<OrderTable> orders;
+};
+
+// One list's part of the page's data: its columns, records (trailing
+// blanks cut: the script pads them back to compare) and orders; and its
+// rows and orders in `table`.
 bool ListJson(const DirectoryReader& read,
               const std::function<std::string(std::string_view)>& pathOf,
               const RecordLayout& layout, std::string_view internet, std::string& json,
-              std::string& error) {
+              ListTable& table, std::string& error) {
   std::string bytes;
   if (!read(layout.file, bytes, error)) return false;
   const auto length = static_cast<size_t>(layout.length);
@@ -93,7 +104,8 @@ bool ListJson(const DirectoryReader& read,
   for (size_t s = 0; s < layout.slots.size(); ++s) {
     const zvl::Slot& slot = layout.slots[s];
     json += (s > 0 ? "," : "") + std::string("{\"label\":") + JsonString(slot.label) +
-            ",\"width\":" + std::to_string(zvl::WidthOf(slot.field)) + "}";
+            ",\"width\":" + std::to_string(zvl::WidthOf(slot.field)) +
+            ",\"cls\":" + JsonString(CellClass(slot.field)) + "}";
   }
   json += "],\"records\":[";
   for (int k = 0; k < count; ++k) {
@@ -102,7 +114,7 @@ bool ListJson(const DirectoryReader& read,
     json += k > 0 ? ",[" : "[";
     for (size_t s = 0; s < layout.slots.size(); ++s) {
       if (s > 0) json += ',';
-      json += JsonString(StoredText(FieldOf(record, layout, layout.slots[s].field)));
+      json += JsonString(TrimmedText(FieldOf(record, layout, layout.slots[s].field)));
     }
     json += ']';
   }
@@ -132,7 +144,7 @@ bool ListJson(const DirectoryReader& read,
     }
     // The search field's label: the sub-menu's pick text without its key.
     const std::string_view pick = option.pickText.substr(option.pickText.find('=') + 1);
-    json += (o > 0 ? "," : "") + std::string("{\"by\":") + JsonString(AddressName(option.field)) +
+    json += (o > 0 ? "," : "") + std::string("{\"by\":") + JsonString(FieldName(option.field)) +
             ",\"name\":" + JsonString(zvl::InfoOf(option.field).name) +
             ",\"pick\":" + JsonString(pick) +
             ",\"field\":" + std::to_string(SlotOf(layout, option.field)) +
@@ -144,42 +156,61 @@ bool ListJson(const DirectoryReader& read,
     json += "],\"rest\":[";
     for (size_t i = 0; i < rest.size(); ++i) json += (i > 0 ? "," : "") + std::to_string(rest[i]);
     json += "]}";
+    table.orders.push_back(
+        {FieldName(option.field), std::string(zvl::InfoOf(option.field).name), std::move(order)});
   }
   // The addresses the door would show: a record of INTERNET.DAT that is
   // not sound, or another BBS's, gives none.
   InternetFaults faults;
   const std::vector<zvl::InternetAddress> addresses = AddressesOf(internet, bytes, layout, faults);
-  json += InternetOptionJson(addresses) + "]" + InternetRecordsJson(addresses) + "}";
+  const std::string records = InternetRecordsJson(addresses);
+  json += InternetOptionJson(addresses) + "]" + records + "}";
+  table.layout = &layout;
+  table.id = ListId(layout);
+  table.head = TableHeadHtml(layout, !records.empty());
+  table.rows.reserve(static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    const auto at = static_cast<size_t>(k);
+    table.rows.push_back(RecordRowHtml(
+        layout, std::string_view(bytes).substr(at * length, length), k + 1, !records.empty(),
+        at < addresses.size() && !addresses[at].empty() ? &addresses[at] : nullptr));
+  }
   return true;
 }
 
-std::string HtmlEscape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+constexpr size_t kRowsABody = 100;
+
+// The file name of `order`'s page: index.html for the first list's first.
+std::string PageName(const std::vector<ListTable>& tables, const ListTable& table,
+                     const OrderTable& order) {
+  if (&table == &tables[0] && &order == &table.orders[0]) return std::string(kHtmlIndexFile);
+  return table.id + "-" + order.by + ".html";
 }
 
-bool TitleIsText(std::string_view title) {
+// An asset's file name with a hash of its bytes (64-bit FNV-1a), so that a
+// cache that kept an older one asks again.
+std::string AssetName(std::string_view stem, std::string_view bytes, std::string_view ext) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ULL;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string(stem) + "-" + std::string(hex, 12) + std::string(ext);
+}
+
+// How to read the lists: what the door's marks mean and how a search finds.
+constexpr std::string_view kAbout =
+    "<p class=\"note\">A state of ZZ is a system in another country. "
+    "&lt;&lt; Hub? &gt;&gt; marks a system whose node ID is its hub ID: a hub, as far as the "
+    "list tells. A search finds the records whose field begins with what is typed "
+    "(letter case aside where the door ignores it), in the order of the list shown.</p>";
+
+}  // namespace
+
+bool IsHtmlTitle(std::string_view title) {
+  if (title.size() > kMaxHtmlTitleBytes) return false;
   for (size_t at = 0; at < title.size();) {
     char32_t ch = 0;
     const size_t n = Utf8Sequence(title.substr(at), ch);
@@ -190,8 +221,6 @@ bool TitleIsText(std::string_view title) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string JsonString(std::string_view utf8) {
   std::string out = "\"";
@@ -220,22 +249,79 @@ HtmlViewResult HtmlViewOf(const DirectoryReader& read,
                           const std::function<std::string(std::string_view)>& pathOf,
                           std::string_view title) {
   HtmlViewResult result;
-  if (!TitleIsText(title)) {
-    result.error = "the title holds a control character or is not UTF-8 text";
+  if (!IsHtmlTitle(title)) {
+    result.error = "the title is longer than " + std::to_string(kMaxHtmlTitleBytes) +
+                   " bytes, holds a control character or is not UTF-8 text";
     return result;
   }
   std::string data =
       "{\"title\":" + JsonString(title) + ",\"fold\":" + JsonString(FoldPairs()) + ",\"lists\":[";
   std::string internet;  // empty for a directory without addresses
   if (!read(zvl::kInternetFile, internet, result.error)) return result;
+  std::vector<ListTable> tables(zvl::kLayouts.size());
   for (size_t l = 0; l < zvl::kLayouts.size(); ++l) {
     if (l > 0) data += ',';
-    if (!ListJson(read, pathOf, *zvl::kLayouts[l], internet, data, result.error)) return result;
+    if (!ListJson(read, pathOf, *zvl::kLayouts[l], internet, data, tables[l], result.error)) {
+      return result;
+    }
   }
   data += "]}";
-  result.files.emplace_back(std::string(kHtmlIndexFile), HtmlIndexPage(HtmlEscape(title), data));
-  result.files.emplace_back(std::string(kHtmlScriptFile), std::string(kHtmlScript));
-  result.files.emplace_back(std::string(kHtmlStyleFile), std::string(kHtmlStyle));
+  const std::string script = AssetName("view", kHtmlScript, ".js");
+  const std::string style = AssetName("view", kHtmlStyle, ".css");
+  const std::string titleHtml = HtmlEscape(title);
+  // Every order of both lists as a page of its own, the first in
+  // index.html with the data the script searches: a reader without the
+  // script follows the links between them.
+  std::string nav;
+  for (const ListTable& table : tables) {
+    for (const OrderTable& order : table.orders) {
+      nav += "<li><a href=\"" + PageName(tables, table, order) + "\">" +
+             HtmlEscape(table.layout->name) + " List by " + HtmlEscape(order.name) + "</a></li>";
+    }
+  }
+  std::string lists;
+  for (const ListTable& table : tables) {
+    lists += "<option value=\"" + table.id + "\"" + (&table == &tables[0] ? " selected" : "") +
+             ">" + HtmlEscape(table.layout->name) + " List</option>";
+  }
+  for (const ListTable& table : tables) {
+    for (const OrderTable& order : table.orders) {
+      const bool first = &table == &tables[0] && &order == &table.orders[0];
+      std::string bys;
+      for (const OrderTable& other : table.orders) {
+        bys += "<option value=\"" + other.by + "\"" + (&other == &order ? " selected" : "") + ">" +
+               HtmlEscape(other.name) + "</option>";
+      }
+      // In bodies of a hundred rows, as the script draws them.
+      std::string body = table.head + "<tbody>";
+      for (size_t i = 0; i < order.order.size(); ++i) {
+        if (i > 0 && i % kRowsABody == 0) body += "</tbody><tbody>";
+        body += table.rows[static_cast<size_t>(order.order[i]) - 1];
+      }
+      body += "</tbody>";
+      const std::string caption =
+          HtmlEscape(table.layout->name) + " List, List By " + HtmlEscape(order.name);
+      const size_t n = order.order.size();
+      const std::string status = n == 0 ? "There is nothing to list in this option"
+                                        : std::to_string(n) + (n == 1 ? " record" : " records");
+      const std::string page = HtmlIndexPage({.titleHtml = titleHtml,
+                                              .aboutHtml = kAbout,
+                                              .navHtml = nav,
+                                              .listsHtml = lists,
+                                              .bysHtml = bys,
+                                              .captionHtml = caption,
+                                              .statusHtml = status,
+                                              .tableHtml = body,
+                                              .dataJson = first ? std::string_view(data) : "null",
+                                              .scriptName = script,
+                                              .styleName = style});
+      result.files.emplace_back(PageName(tables, table, order), page);
+    }
+  }
+  result.files.emplace_back(script, std::string(kHtmlScript));
+  result.files.emplace_back(style, std::string(kHtmlStyle));
+  result.files.emplace_back(std::string(kHtmlTitleFile), std::string(title) + "\n");
+  std::sort(result.files.begin(), result.files.end());
   result.ok = true;
   return result;
 }

@@ -17,6 +17,12 @@ struct HtmlViewResult {
 
 // The title a web view has when none is given.
 inline constexpr std::string_view kDefaultHtmlTitle = "Zolvane Node Directory";
+// The longest title a view takes, in bytes.
+inline constexpr size_t kMaxHtmlTitleBytes = 1024;
+
+// Whether `title` may be a view's title: UTF-8 text of at most
+// kMaxHtmlTitleBytes, no control character.
+bool IsHtmlTitle(std::string_view title);
 
 // The directory in `dir` as a static web view: index.html with the records
 // and the orders of their index files inline, and the script and

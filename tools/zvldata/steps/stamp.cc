@@ -166,7 +166,9 @@ std::optional<Stamp> Stamp::Read(const Folder& dir, DataFiles* files) {
       return std::nullopt;
     }
   }
-  // A run names every data file: one it does not vouch for could be anything.
+  // A run names every data file: one it does not vouch for could be
+  // anything. A directory without addresses has no INTERNET.DAT.
+  std::erase(unseen, std::string(zvl::kInternetFile));
   if (!unseen.empty()) return std::nullopt;
   if (files != nullptr) *files = std::move(vouched);
   return stamp;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "zvldata/base/folder.h"
+#include "zvldata/format/html_assets.h"
 #include "zvldata/format/html_view.h"
 #include "zvldata/steps/directory_holds.h"
 #include "zvldata/steps/exit_status.h"
@@ -19,10 +20,27 @@ std::optional<struct stat> FoundAt(const std::string& dir, const StoreRules& rul
   return place.st;
 }
 
-// The view `make` makes of `dir` (which stands as `dirSt` says), into `out`.
+// The title OUT's view keeps from the run that made it; the default when
+// there is none, or it is no title.
+std::string KeptTitle(const Place& place) {
+  Folder folder;
+  std::string kept;
+  int error = 0;
+  if (!OpenPlacedFolder(place, folder) ||
+      !folder.Read(std::string(kHtmlTitleFile), kept, error, kMaxHtmlTitleBytes + 1) ||
+      !kept.ends_with('\n')) {
+    return std::string(kDefaultHtmlTitle);
+  }
+  kept.pop_back();
+  return kept.empty() || !IsHtmlTitle(kept) ? std::string(kDefaultHtmlTitle) : kept;
+}
+
+// The view `make` makes of `dir` (which stands as `dirSt` says) under the
+// title given, or the one OUT keeps, into `out`.
 int WriteView(const std::string& dir, const std::optional<struct stat>& dirSt,
-              const std::function<HtmlViewResult()>& make, const std::string& out,
-              const StoreRules& rules, std::ostream& messages, std::ostream& err) {
+              const std::function<HtmlViewResult(std::string_view)>& make, const std::string& out,
+              const std::optional<std::string>& title, const StoreRules& rules,
+              std::ostream& messages, std::ostream& err) {
   // OUT's folder, found once: what is read there and what is written.
   const Place place = FindPlace(out, rules.allowSharedFolder);
   // A view swapped in for DIR would take the door's files out of its folder.
@@ -31,7 +49,10 @@ int WriteView(const std::string& dir, const std::optional<struct stat>& dirSt,
         << "own\n";
     return kExitRefused;
   }
-  const HtmlViewResult view = make();
+  const std::string shown = !title           ? KeptTitle(place)
+                            : title->empty() ? std::string(kDefaultHtmlTitle)
+                                             : *title;
+  const HtmlViewResult view = make(shown);
   if (!view.ok) {
     err << "zvldata: " << view.error << "; nothing changed in " << out << "\n";
     return kExitRefused;
@@ -50,8 +71,9 @@ int WriteView(const std::string& dir, const std::optional<struct stat>& dirSt,
 
 }  // namespace
 
-int WriteHtmlView(const std::string& dir, const std::string& out, std::string_view title,
-                  const StoreRules& rules, std::ostream& messages, std::ostream& err) {
+int WriteHtmlView(const std::string& dir, const std::string& out,
+                  const std::optional<std::string>& title, const StoreRules& rules,
+                  std::ostream& messages, std::ostream& err) {
   Folder folder;
   std::string why;
   bool refused = false;
@@ -64,16 +86,17 @@ int WriteHtmlView(const std::string& dir, const std::string& out, std::string_vi
   const std::optional<struct stat> dirSt =
       folder.Stat(opened) ? std::optional<struct stat>(opened) : std::nullopt;
   return WriteView(
-      dir, dirSt, [&] { return MakeHtmlView(folder, title); }, out, rules, messages, err);
+      dir, dirSt, [&](std::string_view shown) { return MakeHtmlView(folder, shown); }, out, title,
+      rules, messages, err);
 }
 
 int WriteHtmlAfter(const std::string& dir, const DataFiles& files, const std::string& out,
-                   const StoreRules& rules, std::ostream& messages, std::ostream& err,
-                   std::string_view dirIs) {
+                   const std::optional<std::string>& title, const StoreRules& rules,
+                   std::ostream& messages, std::ostream& err, std::string_view dirIs) {
   if (out.empty()) return kExitOk;
   const int status = WriteView(
-      dir, FoundAt(dir, rules), [&] { return MakeHtmlView(files, kDefaultHtmlTitle); }, out, rules,
-      messages, err);
+      dir, FoundAt(dir, rules), [&](std::string_view shown) { return MakeHtmlView(files, shown); },
+      out, title, rules, messages, err);
   if (status != kExitOk) {
     err << "zvldata: " << dir << " " << dirIs << "; only its web view in " << out
         << " was not written\n";

@@ -1,12 +1,13 @@
 'use strict';
 (function () {
   const data = JSON.parse(document.getElementById('zvl-data').textContent);
+  // A page of one order only lists; index.html holds the data to search.
+  if (!data) return;
   const byId = (id) => document.getElementById(id);
   const listSelect = byId('list'), bySelect = byId('by'), input = byId('q');
   const label = byId('q-label'), status = byId('status'), caption = byId('caption');
   const table = byId('records');
-  const head = table.tHead, more = byId('more');
-  let body = table.tBodies[0];
+  const head = table.tHead;
 
   // The letters the door's search upper-cases, as pairs of characters.
   const fold = new Map();
@@ -38,7 +39,7 @@
   const portOk = (port) => Number.isInteger(port) && port >= 1 && port <= 65535;
   function internetCell(entry) {
     const td = document.createElement('td');
-    td.dataset.label = 'Internet Address';
+    td.className = 'f-internet';
     if (!entry) return td;
     for (const link of entry.links) {
       const line = document.createElement('span');
@@ -73,17 +74,18 @@
     tr.dataset.record = k;
     list.columns.forEach((column, c) => {
       const td = document.createElement('td');
-      td.dataset.label = column.label;
-      const value = document.createElement('span');
-      value.textContent = shown(record[c], column.width);
-      // A BBS that names itself as its hub, marked as the door marks it.
+      td.className = column.cls;
+      td.textContent = shown(record[c], column.width);
+      // A BBS that names itself as its hub, marked as the door marks it
+      // (the value and its mark one box, for the phone's layout).
       if (list.id === 'hub' && c === 2 && record[0] === record[1]) {
+        const value = document.createElement('span');
         const mark = document.createElement('span');
         mark.className = 'hub';
         mark.textContent = '  << Hub? >>';
-        value.append(mark);
+        value.append(td.textContent, mark);
+        td.replaceChildren(value);
       }
-      td.append(value);
       tr.append(td);
     });
     if (list.internet) tr.append(internetCell(list.internet[k - 1]));
@@ -97,7 +99,8 @@
       // Each record's hosts: a search by host tests them all.
       fieldCache.set(key, list.internet.map((e) => (e ? e.links.map((l) => upper(l.host)) : [])));
     } else if (!fieldCache.has(key)) {
-      const values = list.records.map((r) => r[option.field]);
+      // Padded back to the field's width, as the door compares it.
+      const values = list.records.map((r) => r[option.field].padEnd(option.width));
       fieldCache.set(key, option.keyCase === 'typed' ? values : values.map(upper));
     }
     return fieldCache.get(key);
@@ -139,39 +142,48 @@
         // Not percent-encoded UTF-8: left out, as a missing value is.
       }
     }
-    const list = data.lists.find((l) => l.id === params.get('list')) || data.lists[0];
-    const option = list.options.find((o) => o.by === params.get('by')) || list.options[0];
-    return { list, option, q: params.get('q') || '' };
+    const named = (key) => (params.get(key) || '').toLowerCase();
+    const foundList = data.lists.find((l) => l.id === named('list'));
+    const list = foundList || data.lists[0];
+    const foundOption = list.options.find((o) => o.by === named('by'));
+    const option = foundOption || list.options[0];
+    // An address that names a list or order the page lacks says so.
+    const unknown = (params.has('list') && !foundList) || (params.has('by') && !foundOption);
+    return { list, option, q: params.get('q') || '', unknown };
   }
 
   const fragmentOf = (view) =>
     '#list=' + view.list.id + '&by=' + view.option.by +
     (view.q === '' ? '' : '&q=' + encodeURIComponent(view.q));
 
-  // At most this many rows more at a time: a table of thousands takes the
-  // browser longer to lay out, and to take away again, than a key may.
-  const pageRows = 100;
-  let pending = [], pendingList = null;
-  function fill(list, records) {
-    pending = records;
-    pendingList = list;
-    // A new body in place of the old one: the rows shown before go at once.
-    const fresh = document.createElement('tbody');
-    fresh.append(...records.slice(0, pageRows).map((k) => rowOf(list, k)));
-    table.replaceChild(fresh, body);
-    body = fresh;
-    showMore();
+  // Every record the view shows is in the table, for find, print and a
+  // link. The table holds an order's rows once, in its order, in bodies of
+  // a hundred rows (one off screen is not laid out); a search hides the
+  // rows it does not find rather than making the table again.
+  const chunk = 100;
+  let bodyOf = null, bodyKeys = [], bodyRows = [];
+  function fill(list, option, found) {
+    if (bodyOf !== option) {
+      const seen = new Set();
+      bodyKeys = option.order.concat(option.rest).filter((k) => !seen.has(k) && seen.add(k));
+      bodyRows = bodyKeys.map((k) => rowOf(list, k));
+      const bodies = [];
+      for (let at = 0; at === 0 || at < bodyRows.length; at += chunk) {
+        const tbody = document.createElement('tbody');
+        tbody.append(...bodyRows.slice(at, at + chunk));
+        bodies.push(tbody);
+      }
+      for (const old of Array.from(table.tBodies)) old.remove();
+      table.append(...bodies);
+      bodyOf = option;
+    }
+    const shows = new Uint8Array(list.records.length + 1);
+    for (const k of found) shows[k] = 1;
+    bodyKeys.forEach((k, i) => {
+      const hide = shows[k] === 0;
+      if (bodyRows[i].hidden !== hide) bodyRows[i].hidden = hide;
+    });
   }
-  function showMore() {
-    const left = pending.length - body.rows.length;
-    more.hidden = left <= 0;
-    more.textContent = 'Show ' + Math.min(left, pageRows) + ' more of ' + pending.length;
-  }
-  more.addEventListener('click', () => {
-    const at = body.rows.length;
-    body.append(...pending.slice(at, at + pageRows).map((k) => rowOf(pendingList, k)));
-    showMore();
-  });
 
   let drawn = null;
   function draw(view) {
@@ -180,9 +192,11 @@
     if (!drawn || drawn.list !== list) {
       bySelect.replaceChildren(...list.options.map((o) => new Option(o.name, o.by)));
       const tr = document.createElement('tr');
-      for (const name of list.columns.map((c) => c.label).concat(list.internet ? ['Internet Address'] : [])) {
+      const columns = list.columns.concat(list.internet ? [{ label: 'Internet Address', cls: 'f-internet' }] : []);
+      for (const { label: name, cls } of columns) {
         const th = document.createElement('th');
         th.scope = 'col';
+        th.className = cls;
         th.textContent = name;
         tr.append(th);
       }
@@ -191,44 +205,94 @@
     bySelect.value = option.by;
     label.textContent = option.pick;
     input.maxLength = option.width;
-    if (input.value !== view.q) input.value = view.q;
+    // The box shows what is searched: a longer text from an address is cut.
+    const text = entered(view.q, option);
+    if (input.value !== text) input.value = text;
     caption.textContent = list.name + ', List By ' + option.name;
     const found = recordsOf(view);
-    fill(list, found);
-    const text = entered(view.q, option);
+    fill(list, option, found);
     if (found.length > 0) {
       status.textContent = found.length + (found.length === 1 ? ' record' : ' records');
     } else if (text === '') {
       status.textContent = 'There is nothing to list in this option';
     } else {
       status.textContent = 'There are no matches for ' + (option.keyCase === 'upper' ? upper(text) : text);
+      if (option.by === 'baud') {
+        status.textContent += '. Possible baud rates are 300, 1200, 2400, 9600, 19200, 38400, etc.';
+      }
     }
+    if (view.unknown) status.textContent = 'This address names no list or order here. ' + status.textContent;
     drawn = view;
   }
 
   listSelect.replaceChildren(...data.lists.map((l) => new Option(l.name, l.id)));
-  // A new list or order is a step the back button undoes; typing is not.
-  // Both are drawn at once, before the next key can act on the controls.
-  const go = (view) => {
-    history.pushState(null, '', fragmentOf(view));
+  // The rows index.html came with are the first list's, in its first order.
+  for (const tr of table.querySelectorAll('tbody tr')) {
+    const k = +tr.dataset.record;
+    if (!rows.has(data.lists[0])) rows.set(data.lists[0], []);
+    rows.get(data.lists[0])[k] = tr;
+  }
+
+  // The address follows the typing after a pause: browsers refuse more
+  // than a hundred calls to the history in ten seconds.
+  const pause = 400;
+  let typed = null;
+  const flush = () => {
+    if (typed === null) return;
+    clearTimeout(typed.timer);
+    history.replaceState(null, '', fragmentOf(typed.view));
+    typed = null;
+  };
+  // A new list or order is a step the back button undoes; typing is not,
+  // nor a second step of the same select within a second (arrow keys on a
+  // closed select). Both are drawn at once.
+  let lastStep = { control: null, at: 0 };
+  const go = (view, control) => {
+    flush();
+    const now = performance.now();
+    const again = lastStep.control === control && now - lastStep.at < 1000;
+    lastStep = { control, at: now };
+    if (again) {
+      history.replaceState(null, '', fragmentOf(view));
+    } else {
+      history.pushState(null, '', fragmentOf(view));
+    }
     draw(view);
   };
+  // A search belongs to its order: another order starts with none.
   listSelect.addEventListener('change', () => {
     const list = data.lists.find((l) => l.id === listSelect.value);
     const option = list.options.find((o) => o.by === drawn.option.by) || list.options[0];
-    go({ list, option, q: input.value });
+    go({ list, option, q: '' }, listSelect);
   });
   bySelect.addEventListener('change', () => {
     const option = drawn.list.options.find((o) => o.by === bySelect.value);
-    go({ list: drawn.list, option, q: input.value });
+    go({ list: drawn.list, option, q: '' }, bySelect);
   });
   input.addEventListener('input', () => {
     const view = { list: drawn.list, option: drawn.option, q: input.value };
-    history.replaceState(null, '', fragmentOf(view));
+    if (typed !== null) clearTimeout(typed.timer);
+    typed = { view, timer: setTimeout(flush, pause) };
+    lastStep = { control: input, at: 0 };
     draw(view);
   });
-  byId('controls').addEventListener('submit', (event) => event.preventDefault());
-  window.addEventListener('hashchange', () => draw(parseFragment()));
+  // The address as it stands before the reader leaves or copies it.
+  addEventListener('pagehide', flush);
+  input.addEventListener('blur', flush);
+  // Enter in the box: the address at once, the page stays.
+  byId('controls').addEventListener('submit', (event) => {
+    event.preventDefault();
+    flush();
+  });
+  window.addEventListener('hashchange', () => {
+    if (typed !== null) clearTimeout(typed.timer);
+    typed = null;
+    draw(parseFragment());
+  });
+  // The script searches and switches at once: the links to each order's
+  // page give way to the controls.
+  byId('orders').hidden = true;
+  byId('controls').hidden = false;
   draw(parseFragment());
   // The fields the first key will search, made ready while the reader looks.
   setTimeout(() => fieldsOf(drawn.list, drawn.option), 0);

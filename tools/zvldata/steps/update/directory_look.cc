@@ -52,8 +52,8 @@ int SayCurrent(const UpdateRun& run, const NodelistFolder& nl, const DirectoryLo
   run.said << "zvldata: " << run.dir << " is current with " << path << "; no new file in "
            << run.nlDir << " since; nothing written\n";
   WarnOfOldList(run, path, DateOfHeldList(*dir.stamp, nl));
-  if (const int status =
-          WriteHtmlAfter(run.dir, dir.files, run.html, run.store, run.said, run.err, "is current");
+  if (const int status = WriteHtmlAfter(run.dir, dir.files, run.html, run.htmlTitle, run.store,
+                                        run.said, run.err, "is current");
       status != kExitOk) {
     return status;
   }

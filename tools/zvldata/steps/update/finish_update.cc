@@ -82,8 +82,9 @@ int ReportUpdate(const UpdateRun& run, const DirectoryLook& dir, const ChosenLis
     run.said << ImportSummary(imported.result, run.dir);
   }
   WarnOfOldList(run, imported.path, decision.stamp.date);
-  if (const int status = WriteHtmlAfter(run.dir, decision.files, run.html, run.store, run.said,
-                                        run.err, decision.write ? "was updated" : "is current");
+  if (const int status =
+          WriteHtmlAfter(run.dir, decision.files, run.html, run.htmlTitle, run.store, run.said,
+                         run.err, decision.write ? "was updated" : "is current");
       status != kExitOk) {
     return status;
   }

@@ -15,7 +15,8 @@ struct UpdateRun {
   const ListImportOptions& reading;  // the selection, the CRC check, the charset
   const std::string& nlDir;
   const std::string& dir;
-  const std::string& html;  // --html: the web view's folder, after DIR
+  const std::string& html;                      // --html: the web view's folder, after DIR
+  const std::optional<std::string>& htmlTitle;  // --title for it
   const std::string& listBase;
   const std::string& diffBase;
   const StoreRules& store;
