@@ -96,9 +96,7 @@ class Importer {
   // its entry, and an import keeps no more records than a list may hold.
   Importer(NodelistImport& result, Charset charset, Made made,
            const std::vector<std::string_view>& lines)
-      : result_(result),
-        charset_(charset),
-        csv_(made != Made::Records) {
+      : result_(result), charset_(charset), csv_(made != Made::Records) {
     if (csv_) {
       size_t bytes = 0;
       for (std::string_view line : lines) bytes += line.size() + 1;
