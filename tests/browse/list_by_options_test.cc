@@ -233,6 +233,7 @@ TEST_F(ListOptionsTest, NoMatchMessageAndWhereEachRowGoesNext) {
   const Case cases[] = {
       {S, 1, "ca", "CA", false},
       {S, 2, "paris", "paris", false},
+      {S, 2, "PaRis", "PaRis", false},  // as typed, neither folded way
       {S, 3, "hubx", "HUBX", true},
       {S, 4, "nodex", "NODEX", false},
       {S, 5, "zed", "zed", false},
