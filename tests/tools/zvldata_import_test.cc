@@ -618,6 +618,12 @@ TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
        {},
        "NODELIST is a NODES.csv (line 1 names its columns), not a nodelist: zvldata build reads "
        "it\nzvldata: nothing written"},
+      // One column's name is no header: a line of text may well be a word.
+      {"a first line of one column's name",
+       "state\nTX\n",
+       {},
+       "NODELIST is not a nodelist (its first line is no comment, or its second neither a "
+       "comment nor an entry); none of it is shown\nzvldata: nothing written"},
       {"an entry with no net",
        MakeNodelist({",1,N,Oslo,S,x,300"}),
        {},
