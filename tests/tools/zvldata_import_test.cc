@@ -160,6 +160,34 @@ std::string OneRecord(const std::string& entry, Outcome* run = nullptr) {
   return got.records.size() == 3 ? got.records[2] : "";
 }
 
+// A selection of exactly 5000 systems fills the directory; one more is
+// refused, with the way out.
+TEST(ZvldataImport, FiveThousandRecordsAreTheMost) {
+  for (const int nodes : {4999, 5000}) {
+    SCOPED_TRACE(nodes);
+    std::vector<std::string> lines = {"Zone,9,Zone_Nine,Earth,Ann,-Unpublished-,300"};
+    for (int i = 1; i <= nodes; ++i) {
+      lines.push_back("," + std::to_string(i) + ",Board,Town,Sy,-Unpublished-,300");
+    }
+    TempDir scratch;
+    scratch.Write("NODELIST.122", MakeNodelist(lines));
+    const std::string list = scratch.path() + "/NODELIST.122", dir = scratch.path() + "/data";
+    const Outcome imported = Zvldata({"import", list, dir});
+    if (nodes < 5000) {
+      ASSERT_EQ(imported.status, 0) << imported.err;
+      EXPECT_EQ(RecordsOf(dir).size(), 5000u);
+    } else {
+      EXPECT_EQ(imported.status, 1);
+      EXPECT_NE(imported.err.find("zvldata: " + list +
+                                  ": the selection gives 5001 records; a list holds at most 5000: "
+                                  "choose part of the network with --zone or --net\n"),
+                std::string::npos)
+          << imported.err;
+      EXPECT_FALSE(std::filesystem::exists(dir));
+    }
+  }
+}
+
 TEST(ZvldataImport, FieldRules) {
   const struct {
     const char* what;
@@ -644,6 +672,12 @@ TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
        {},
        "NODELIST is a NODES.csv (line 1 names its columns), not a nodelist: zvldata build reads "
        "it\nzvldata: nothing written"},
+      // One column's name is no header: a line of text may well be a word.
+      {"a first line of one column's name",
+       "state\nTX\n",
+       {},
+       "NODELIST is not a nodelist (its first line is no comment, or its second neither a "
+       "comment nor an entry); none of it is shown\nzvldata: nothing written"},
       {"an entry with no net",
        MakeNodelist({",1,N,Oslo,S,x,300"}),
        {},
