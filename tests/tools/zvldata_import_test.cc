@@ -572,9 +572,11 @@ TEST(ZvldataImport, CrcWrongRefusedMissingWarned) {
   EXPECT_NE(run.err.find("--no-crc"), std::string::npos);
   EXPECT_EQ(ReadDir(dir), before);
 
+  // --no-crc computes none, so it names no number either.
   run = Zvldata({"import", "--no-crc", scratch.path() + "/wrong", dir});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("warning"), std::string::npos);
+  EXPECT_EQ(run.err,
+            scratch.path() + "/wrong:1: warning: the list's CRC is not checked (--no-crc)\n");
   EXPECT_EQ(RecordsOf(dir).size(), 2u);
 
   scratch.Write("none", MakeNodelist(lines, {FirstLine::NoCrc}));
@@ -585,6 +587,28 @@ TEST(ZvldataImport, CrcWrongRefusedMissingWarned) {
 
   // The check value of this CRC.
   EXPECT_EQ(Crc16("123456789"), 0x31C3);
+}
+
+// The CRC a table gives, eight bytes a step, against the bit-by-bit one:
+// every byte value, every length around the steps, and one CRC carried on
+// from piece to piece as a list's lines are.
+TEST(ZvldataImport, CrcIsTheBitByBitOne) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  for (int b = 0; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(Crc16(one), testing::ReferenceCrc(one)) << b;
+  }
+  for (size_t length = 0; length <= 40; ++length) {
+    const std::string bytes = all.substr(256 - 3 * length % 200, length);
+    EXPECT_EQ(Crc16(bytes), testing::ReferenceCrc(bytes)) << length;
+  }
+  EXPECT_EQ(Crc16(all), testing::ReferenceCrc(all));
+  for (size_t cut : {1, 7, 8, 9, 100, 255}) {
+    EXPECT_EQ(Crc16(all.substr(cut), Crc16(all.substr(0, cut))), testing::ReferenceCrc(all)) << cut;
+  }
+  const std::vector<std::string_view> lines = {";first", "Zone,1,Z", "", ",2,N,\xFF"};
+  EXPECT_EQ(ListCrc(lines), testing::ReferenceCrc("Zone,1,Z\r\n\r\n,2,N,\xFF\r\n"));
 }
 
 TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
