@@ -1,11 +1,16 @@
 // zvldata import against the number of entries, a 40,000-line list cut to
-// one net, and import against build of the same records as CSV.
+// one net, import against build of the same records as CSV, and a list
+// parsed in process as import --csv parses it (the figure
+// bench/nodelist_peer.sh sets against another parser).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "zvldata/app/app.h"
@@ -14,11 +19,7 @@
 #include "zvldata/nodelist/nodelist.h"
 
 namespace zvl::bench {
-namespace {
 
-// A nodelist of `nets` nets of `perNet` lines each (the Host line, a Hub
-// every 50 nodes, the rest nodes), the first net one line short for the
-// Zone line above them: nets x perNet entries, with the list's CRC.
 std::string SyntheticNodelist(int nets, int perNet) {
   std::string body = "Zone,1,Zone_One,North_America,Ann_Orvley,-Unpublished-,33600,CM\r\n";
   for (int net = 1; net <= nets; ++net) {
@@ -35,6 +36,23 @@ std::string SyntheticNodelist(int nets, int perNet) {
       ";A Benchnet Nodelist -- Day number 122 : " + std::to_string(zvldata::Crc16(body));
   return first + "\r\n" + body + "\x1A";
 }
+
+double ParseListMilliseconds(const std::string& path) {
+  std::vector<double> times;
+  for (int i = 0; i < 41; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    std::ostringstream csv, err;
+    if (zvldata::RunZvldata({"import", "--csv", path}, csv, err) != 0) return -1;
+    benchmark::DoNotOptimize(csv.str().size());
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+namespace {
 
 struct Case {
   TempDir dir;
@@ -98,6 +116,20 @@ void BuildSameRecords(benchmark::State& state) {
   }
 }
 BENCHMARK(BuildSameRecords);
+
+// import --csv of the 5,000-entry list in process: read, CRC, every entry
+// made a record and a CSV row; nothing written but the CSV, kept in memory.
+void ParseList(benchmark::State& state) {
+  const Case& c = ListOf(10, 500);
+  for (auto _ : state) {
+    std::ostringstream csv, err;
+    if (zvldata::RunZvldata({"import", "--csv", c.list}, csv, err) != 0) {
+      state.SkipWithError("import --csv failed");
+    }
+    benchmark::DoNotOptimize(csv.str().size());
+  }
+}
+BENCHMARK(ParseList)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zvl::bench

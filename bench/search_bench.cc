@@ -1,17 +1,22 @@
 // A prefix search and an index load through the door, each against the
-// least a program could do with the same file.
+// least a program could do with the same file read the same way.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "browse/list_by_options.h"
 #include "browse/search.h"
 #include "data/index_file.h"
+#include "directory/key_case.h"
 
 namespace zvl::bench {
 namespace {
@@ -28,8 +33,6 @@ const TempDir& DirWithRecords(int records) {
   return *dir;
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 void SearchDoor(benchmark::State& state) {
   BenchDoor d(DirWithRecords(static_cast<int>(state.range(0))).path());
   const ListOption& byState = ListOptionFor(List::State, 1);
@@ -41,32 +44,42 @@ void SearchDoor(benchmark::State& state) {
   state.counters["matches"] = found;
 }
 
-// The floor: the whole file in one read, the state field of each record
-// compared, upper-cased, with the key.
+// The floor: the file, open from the start as the door holds it, counted
+// and read as the door reads it, 1,024 records (about 128 KB, within the
+// cache) a call, and the state field of each record folded through the
+// same table as the door's and compared with the key.
 void SearchFloor(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
   const std::string path = DirWithRecords(records).path() + "/STATE.DAT";
-  std::string buffer(static_cast<size_t>(records) * 126, ' ');
+  constexpr int kPerRead = 1024;
+  constexpr size_t kLength = 126;
+  std::vector<unsigned char> buffer(kPerRead * kLength);
   RecordOrder order{};
   const std::string key = "TX";
   int found = 0;
+  const int fd = open(path.c_str(), O_RDONLY);
   for (auto _ : state) {
-    const int fd = open(path.c_str(), O_RDONLY);
     struct stat st {};
     fstat(fd, &st);
-    const ssize_t got = pread(fd, buffer.data(), static_cast<size_t>(st.st_size), 0);
-    close(fd);
-    benchmark::DoNotOptimize(got);
+    const int count = static_cast<int>(st.st_size / static_cast<off_t>(kLength));
     found = 0;
-    for (int k = 1; k <= records; ++k) {
-      const char* field = buffer.data() + static_cast<size_t>(k - 1) * 126;
-      size_t i = 0;
-      while (i < key.size() && Upper(field[i]) == key[i]) ++i;
-      if (i == key.size() && found < kOrderSize)
-        order[static_cast<size_t>(++found)] = static_cast<int16_t>(k);
+    for (int first = 1; first <= count; first += kPerRead) {
+      const int n = std::min(kPerRead, count - first + 1);
+      const ssize_t got = pread(fd, buffer.data(), static_cast<size_t>(n) * kLength,
+                                static_cast<off_t>(first - 1) * static_cast<off_t>(kLength));
+      benchmark::DoNotOptimize(got);
+      const unsigned char* field = buffer.data();
+      for (int k = first; k < first + n; ++k, field += kLength) {
+        size_t i = 0;
+        while (i < key.size() && kCp437Upper[field[i]] == static_cast<unsigned char>(key[i])) ++i;
+        if (i == key.size() && found < kOrderSize) {
+          order[static_cast<size_t>(++found)] = static_cast<int16_t>(k);
+        }
+      }
     }
     benchmark::DoNotOptimize(order.data());
   }
+  close(fd);
   state.counters["matches"] = found;
 }
 
@@ -80,17 +93,33 @@ void LoadIndexDoor(benchmark::State& state) {
   state.counters["entries"] = count;
 }
 
-// The floor: the 20,000 bytes read with one call.
+// The floor: the index, open from the start as the door holds it, its
+// length asked, its 20,000 bytes read with one call, and each 4-byte entry
+// read by the same rule as the door's (blanks skipped wherever they stand,
+// digits up to the first other byte) into the order.
 void LoadIndexFloor(benchmark::State& state) {
   const std::string path = DirWithRecords(5000).path() + "/STATE.SDX";
-  std::string buffer(20000, ' ');
+  std::array<char, 20000> buffer{};
+  RecordOrder order{};
+  const int fd = open(path.c_str(), O_RDONLY);
   for (auto _ : state) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    const ssize_t got = pread(fd, buffer.data(), buffer.size(), 0);
-    close(fd);
+    struct stat st {};
+    fstat(fd, &st);
+    const ssize_t got =
+        pread(fd, buffer.data(), std::min(buffer.size(), static_cast<size_t>(st.st_size)), 0);
     benchmark::DoNotOptimize(got);
-    benchmark::DoNotOptimize(buffer.data());
+    for (size_t i = 0; i < buffer.size() / 4; ++i) {
+      int value = 0;
+      for (const char c : std::string_view(buffer.data() + i * 4, 4)) {
+        if (c == ' ') continue;
+        if (c < '0' || c > '9') break;
+        value = value * 10 + (c - '0');
+      }
+      order[i + 1] = static_cast<int16_t>(value);
+    }
+    benchmark::DoNotOptimize(order.data());
   }
+  close(fd);
 }
 
 BENCHMARK(SearchDoor)->Arg(5000)->Arg(32767)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "bench/bench_support.h"
+#include "directory/file_names.h"
 
 namespace zvl::bench {
 
@@ -44,7 +45,11 @@ std::string IndexFileBytes(int entries) {
   return bytes;
 }
 
+UpdateFolders::UpdateFolders() { std::filesystem::create_directory(nl); }
+
 BenchDoor::BenchDoor(const std::string& dir) : files(dir) {
+  // As the door's start-up holds them: each file opened once for the visit.
+  files.Hold(kDataFileNames);
   CallerInfo caller;
   caller.userName = "ANN SMITH";
   caller.callerName1 = "ANN";
@@ -61,5 +66,26 @@ std::map<std::string, double>& Timings() {
   static std::map<std::string, double> timings;
   return timings;
 }
+
+std::map<std::string, double>& CpuTimings() {
+  static std::map<std::string, double> timings;
+  return timings;
+}
+
+std::map<std::string, std::string>& Skipped() {
+  static std::map<std::string, std::string> skipped;
+  return skipped;
+}
+
+namespace {
+std::pair<int, int> goals;
+}  // namespace
+
+const char* Goal(bool met) {
+  ++(met ? goals.first : goals.second);
+  return met ? "met" : "MISSED";
+}
+
+std::pair<int, int> GoalCount() { return goals; }
 
 }  // namespace zvl::bench

@@ -1,9 +1,10 @@
-// zvldata update of a 5,000-entry list with two weekly diffs, against
-// import of the list they make: the scan, the unpacking, the two diffs,
-// their CRCs, keeping the new list and comparing with DIR cost little.
+// zvldata update of a 5,000-entry list with one and with two weekly diffs,
+// against import of the list they make: the scan, the diffs, the CRC of
+// each list they make (once), keeping the new list and comparing with DIR
+// cost little.
 // And the weekly run that finds DIR current, plain and packed, against
 // an import of the same list: the stamp in DIR and the folder's listing
-// tell it, so it costs a small part of an import (a third at most).
+// tell it, so it costs a small part of an import (a fifth at most).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -75,24 +76,20 @@ std::string Diff(int oldDay, const std::vector<std::string>& from, int newDay,
   return diff + "\x1A";
 }
 
-struct UpdateCase {
-  TempDir scratch;
-  std::string nl = scratch.path() + "/nodelists";
-  std::string dir = scratch.path() + "/data";
-  std::string importDir = scratch.path() + "/imported";
-  std::string made = nl + "/NODELIST.365";
-  UpdateCase() {
-    std::filesystem::create_directory(nl);
+// Last week's list and `diffs` weekly diffs after it (one or two).
+struct UpdateCase : UpdateFolders {
+  std::string made;
+  explicit UpdateCase(int diffs) : made(nl + (diffs == 1 ? "/NODELIST.358" : "/NODELIST.365")) {
     const auto w1 = Entries(0), w2 = Entries(1), w3 = Entries(2);
     scratch.Write("nodelists/NODELIST.351", List(351, w1));
     scratch.Write("nodelists/NODEDIFF.358", Diff(351, w1, 358, w2));
-    scratch.Write("nodelists/NODEDIFF.365", Diff(358, w2, 365, w3));
+    if (diffs == 2) scratch.Write("nodelists/NODEDIFF.365", Diff(358, w2, 365, w3));
   }
 };
 
-UpdateCase& Case() {
-  static UpdateCase c;
-  return c;
+UpdateCase& Case(int diffs) {
+  static UpdateCase one(1), two(2);
+  return diffs == 1 ? one : two;
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -102,8 +99,8 @@ int Run(const std::vector<std::string>& args) {
 
 // Each run finds last week's directory and no list made yet, as the
 // weekly job does.
-void UpdateTwoDiffs(benchmark::State& state) {
-  UpdateCase& c = Case();
+void UpdateWithDiffs(benchmark::State& state) {
+  UpdateCase& c = Case(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     ::unlink(c.made.c_str());
@@ -112,11 +109,11 @@ void UpdateTwoDiffs(benchmark::State& state) {
     if (Run({"update", "--quiet", c.nl, c.dir}) != 0) state.SkipWithError("update failed");
   }
 }
-BENCHMARK(UpdateTwoDiffs)->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateWithDiffs)->Arg(1)->Arg(2)->ArgName("diffs")->Unit(benchmark::kMillisecond);
 
 // The baseline: import of the list the update makes.
 void ImportOfUpdated(benchmark::State& state) {
-  UpdateCase& c = Case();
+  UpdateCase& c = Case(static_cast<int>(state.range(0)));
   if (!std::filesystem::exists(c.made) && Run({"update", "--quiet", c.nl, c.dir}) != 0) {
     state.SkipWithError("update failed");
     return;
@@ -125,18 +122,13 @@ void ImportOfUpdated(benchmark::State& state) {
     if (Run({"import", c.made, c.importDir}) != 0) state.SkipWithError("import failed");
   }
 }
-BENCHMARK(ImportOfUpdated)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportOfUpdated)->Arg(1)->Arg(2)->ArgName("diffs")->Unit(benchmark::kMillisecond);
 
 // A folder whose newest list is already in DIR, as most weeks find it:
 // the list plain, or packed as the network sends it.
-struct CurrentCase {
-  TempDir scratch;
-  std::string nl = scratch.path() + "/nodelists";
-  std::string dir = scratch.path() + "/data";
-  std::string importDir = scratch.path() + "/imported";
+struct CurrentCase : UpdateFolders {
   std::string listPath;
   explicit CurrentCase(bool packed) {
-    std::filesystem::create_directory(nl);
     const std::string list = List(365, Entries(2));
 #ifdef ZVL_HAVE_LIBARCHIVE
     if (packed) {

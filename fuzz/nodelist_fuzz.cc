@@ -53,6 +53,9 @@ void Import(std::string_view list, uint8_t select) {
   // What import writes straight from the list is what build makes of the
   // CSV that import --csv prints.
   Check(nodes == result.nodes);
+  // Made alone, each is what both together made.
+  Check(zvldata::ReadNodelist(lines, selection, rules, zvldata::Made::Csv).csv == result.csv);
+  Check(zvldata::ReadNodelist(lines, selection, rules, zvldata::Made::Records).nodes == nodes);
   for (const zvldata::Node& node : nodes) {
     for (const std::string& value : node.values) {
       for (char c : value) Check(!zvldata::IsStoredControl(static_cast<unsigned char>(c)));

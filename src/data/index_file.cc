@@ -9,16 +9,6 @@
 
 namespace zvl {
 
-int16_t ReadIndexEntry(std::string_view entry) {
-  int value = 0;
-  for (const char c : entry) {
-    if (c == ' ') continue;
-    if (c < '0' || c > '9') break;
-    value = value * 10 + (c - '0');
-  }
-  return static_cast<int16_t>(value);
-}
-
 int16_t LoadIndex(Door& door, const std::string& name, RecordOrder& order) {
   CloseIndexChannel(door);
   if (RunStep(door, loc::kOpenIndex, {name, "open"},
@@ -51,10 +41,9 @@ int16_t LoadIndex(Door& door, const std::string& name, RecordOrder& order) {
   CloseIndexChannel(door);
   if (read != StepResult::Done) return 0;
   door.orderFrom = name;
-  const std::string_view all(bytes);
-  for (int i = 1; i <= kept; ++i) {
-    order[static_cast<size_t>(i)] = ReadIndexEntry(
-        all.substr(static_cast<size_t>(i - 1) * kIndexEntryLength, kIndexEntryLength));
+  const char* entry = bytes.data();
+  for (size_t i = 1; i <= static_cast<size_t>(kept); ++i, entry += kIndexEntryLength) {
+    order[i] = ReadIndexEntry(std::string_view(entry, kIndexEntryLength));
   }
   return static_cast<int16_t>(kept);
 }

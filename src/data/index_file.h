@@ -12,8 +12,17 @@ namespace zvl {
 struct Door;
 
 // The record number an entry names: blanks are skipped wherever they stand,
-// digits are read up to the first other byte; no digit reads as 0.
-int16_t ReadIndexEntry(std::string_view entry);
+// digits are read up to the first other byte; no digit reads as 0. Inline,
+// so that over an entry of known length the loop unrolls.
+inline int16_t ReadIndexEntry(std::string_view entry) {
+  int value = 0;
+  for (const char c : entry) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+  }
+  return static_cast<int16_t>(value);
+}
 
 // Loads a sort index into `order` (entries 1..count) and returns the count.
 // The count is the length over 4 rounded to the nearest entry: a 3-byte

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     return Fail(log, err);
   }
   sink.SetToStderr(zvl::RouteAt(start, options, session).toStderr);
-  if (!options.local && !zvl::CallerCanBeThere(session, err)) return Fail(log, err);
+  if (!options.local && !zvl::CallerCanBeThere(session, start.std, err)) return Fail(log, err);
   // The data folder by the path the sysop gave, made absolute: the door
   // opens its files there, and the log names them by it.
   const std::string dataDir = options.dataDir.empty() ? "" : zvl::AbsolutePath(options.dataDir);

@@ -33,9 +33,6 @@ std::string OtherCaseHint(Door& door, std::string_view missing) {
 
 void StartUp(Door& door) {
   DoorKit& kit = door.kit;
-  // The visit reads the directory as it is now: each file is opened once,
-  // here, and a failed open is told where the door would have opened it.
-  door.files.Hold(kDirectoryFileNames);
   kit.doorTitle = "Zolvane List";
   kit.doorShortName = "ZVLDOOR";
   // The version screen's own text, not the programs' version (kit/version.h).
@@ -69,6 +66,11 @@ void StartUp(Door& door) {
   kit.KitShowLine();
   WaitThreeSeconds(door);
 
+  // The visit reads the directory as it is now, before its first record:
+  // each file is opened once, here, and a failed open is told where the
+  // door would have opened it. Not before the title, which the caller then
+  // gets without waiting on the data folder.
+  door.files.Hold(kDirectoryFileNames);
   // Probe both record files; a file that fails leaves its flag at 0.
   door.missingAtStartUp.clear();
   door.openContext = OpenContext::StartUp;

@@ -6,23 +6,56 @@
 namespace zvl {
 namespace {
 
-void AddTerminals(std::vector<int>& fds) {
+void AddTerminals(const StdFds& stdFds, std::vector<int>& fds) {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
-    if (isatty(fd) != 0) fds.push_back(fd);
+    if (stdFds[fd].terminal) fds.push_back(fd);
   }
 }
 
-// The null device, however it was reached.
-bool IsNullDevice(int fd) {
-  struct stat st {};
-  struct stat null {};
-  if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
-  return stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && st.st_rdev == null.st_rdev;
+// Nobody is behind a standard input on /dev/null (CallerCanBeThere says
+// so), whatever standard output is.
+bool NobodyOn(const Session& session, const StdFds& stdFds) {
+  return session.inFd == STDIN_FILENO && stdFds[STDIN_FILENO].null;
 }
 
 }  // namespace
 
-std::vector<int> CallerFds(const LaunchOptions& options) {
+StdFds StdFds::Now() {
+  StdFds now;
+  for (int fd = 0; fd < 3; ++fd) {
+    Fd& f = now.fds[static_cast<size_t>(fd)];
+    struct stat st {};
+    f.open = fstat(fd, &st) == 0;
+    if (!f.open) continue;
+    f.device = st.st_dev;
+    f.inode = st.st_ino;
+    if (fd == STDERR_FILENO) continue;
+    f.terminal = isatty(fd) != 0;
+    if (fd == STDIN_FILENO && S_ISCHR(st.st_mode)) {
+      struct stat null {};
+      f.null = stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && st.st_rdev == null.st_rdev;
+    }
+  }
+  return now;
+}
+
+bool StdFds::StderrIsOneOf(const std::vector<int>& callerFds) const {
+  const Fd& err = fds[STDERR_FILENO];
+  if (!err.open) return true;
+  for (const int fd : callerFds) {
+    if (fd < 0) continue;
+    if (fd < 3) {
+      const Fd& f = fds[static_cast<size_t>(fd)];
+      if (f.open && f.device == err.device && f.inode == err.inode) return true;
+      continue;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_dev == err.device && st.st_ino == err.inode) return true;
+  }
+  return false;
+}
+
+std::vector<int> CallerFds(const LaunchOptions& options, const StdFds& stdFds) {
   std::vector<int> fds;
   IoFacts facts;
   facts.option = IoOptionOf(options);
@@ -37,27 +70,23 @@ std::vector<int> CallerFds(const LaunchOptions& options) {
     case IoWay::Stdio:
       // As for a session: nobody is behind a standard input on /dev/null, so
       // a standard output beside it is the BBS's, not the caller's.
-      if (!IsNullDevice(STDIN_FILENO)) fds = {STDIN_FILENO, STDOUT_FILENO};
+      if (!stdFds[STDIN_FILENO].null) fds = {STDIN_FILENO, STDOUT_FILENO};
       break;
   }
-  AddTerminals(fds);
+  AddTerminals(stdFds, fds);
   return fds;
 }
 
-std::vector<int> CallerFds(const Session& session) {
+std::vector<int> CallerFds(const Session& session, const StdFds& stdFds) {
   std::vector<int> fds;
-  // Nobody is behind a standard input on /dev/null (CallerCanBeThere says
-  // so), whatever standard output is.
-  if (session.inFd != STDIN_FILENO || !IsNullDevice(STDIN_FILENO)) {
-    fds = {session.inFd, session.outFd};
-  }
+  if (!NobodyOn(session, stdFds)) fds = {session.inFd, session.outFd};
   if (session.spareSocket >= 0) fds.push_back(session.spareSocket);
-  AddTerminals(fds);
+  AddTerminals(stdFds, fds);
   return fds;
 }
 
-bool CallerCanBeThere(const Session& session, std::string& err) {
-  if (session.inFd != STDIN_FILENO || !IsNullDevice(STDIN_FILENO)) return true;
+bool CallerCanBeThere(const Session& session, const StdFds& stdFds, std::string& err) {
+  if (!NobodyOn(session, stdFds)) return true;
   err = "standard input is /dev/null: no caller there";
   if (session.spareSocket >= 0) {
     const std::string fd = std::to_string(session.spareSocket);

@@ -1,10 +1,8 @@
 #include "kit/diagnostics_route.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "kit/caller_fds.h"
-#include "kit/sysop_log.h"
 
 namespace zvl {
 
@@ -15,31 +13,31 @@ DiagnosticsRoute RouteFor(RouteStage stage, const RouteFacts& facts) {
 }
 
 StartFacts StartFacts::Now(const std::vector<std::string_view>& args) {
-  return {fcntl(STDERR_FILENO, F_GETFD) != -1, SysopFlags(args)};
+  return {StdFds::Now(), SysopFlags(args)};
 }
 
 DiagnosticsRoute RouteAt(const StartFacts& start) {
   return RouteFor(RouteStage::CommandLine,
-                  {start.stderrOpen, start.flags.quiet, start.flags.local || start.flags.help,
-                   StderrReachesCaller(CallerFds(start.flags))});
+                  {start.StderrOpen(), start.flags.quiet, start.flags.local || start.flags.help,
+                   start.std.StderrIsOneOf(CallerFds(start.flags, start.std))});
 }
 
 DiagnosticsRoute RouteAt(const StartFacts& start, const LaunchOptions& options) {
   return RouteFor(RouteStage::Options,
-                  {start.stderrOpen, options.quiet, options.local || options.help,
-                   StderrReachesCaller(CallerFds(options))});
+                  {start.StderrOpen(), options.quiet, options.local || options.help,
+                   start.std.StderrIsOneOf(CallerFds(options, start.std))});
 }
 
 DiagnosticsRoute RouteAt(const StartFacts& start, const LaunchOptions& options,
                          const Session& session) {
-  return RouteFor(RouteStage::Session, {start.stderrOpen, options.quiet, options.local,
-                                        StderrReachesCaller(CallerFds(session))});
+  return RouteFor(RouteStage::Session, {start.StderrOpen(), options.quiet, options.local,
+                                        start.std.StderrIsOneOf(CallerFds(session, start.std))});
 }
 
 DiagnosticsRoute RouteWhileRunning(const StartFacts& start, const LaunchOptions& options,
                                    const Session& session) {
-  return RouteFor(RouteStage::Run, {start.stderrOpen, options.quiet, options.local,
-                                    StderrReachesCaller(CallerFds(session))});
+  return RouteFor(RouteStage::Run, {start.StderrOpen(), options.quiet, options.local,
+                                    start.std.StderrIsOneOf(CallerFds(session, start.std))});
 }
 
 }  // namespace zvl

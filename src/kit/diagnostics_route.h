@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/caller_fds.h"
 #include "kit/launch.h"
 
 namespace zvl {
@@ -35,14 +36,17 @@ struct DiagnosticsRoute {
 DiagnosticsRoute RouteFor(RouteStage stage, const RouteFacts& facts);
 
 // What is known before anything is opened: the command line as given and
-// whether standard error is open. Made first thing in main.
+// what standard input, output and error are (whether standard error is
+// open among it). Made first thing in main; every stage answers from it.
 struct StartFacts {
-  bool stderrOpen = true;
+  StdFds std;
   LaunchOptions flags;  // as SysopFlags reads them
   static StartFacts Now(const std::vector<std::string_view>& args);
+  bool StderrOpen() const { return std[STDERR_FILENO].open; }
 };
 
-// The route at each stage, from the descriptors as they are when asked.
+// The route at each stage, from the descriptors as they were at the start
+// (and any other the session talks over, as it is when asked).
 DiagnosticsRoute RouteAt(const StartFacts& start);
 DiagnosticsRoute RouteAt(const StartFacts& start, const LaunchOptions& options);
 DiagnosticsRoute RouteAt(const StartFacts& start, const LaunchOptions& options,

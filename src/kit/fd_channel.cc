@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,12 +23,6 @@ int ToMillis(double seconds) {
   if (seconds <= 0) return 0;
   if (seconds > 3600) return 3600 * 1000;
   return static_cast<int>(std::ceil(seconds * 1000));
-}
-
-double MonotonicNow() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 // A second opening of the pty or pipe behind `fd`, non-blocking, that only
@@ -69,12 +62,13 @@ double WriteStallLimit() {
   return FdChannel::kWriteStall;
 }
 
-FdChannel::FdChannel(int inFd, int outFd, bool telnet, double writeStall)
+FdChannel::FdChannel(int inFd, int outFd, bool telnet, double writeStall, Clock* clock)
     : inFd_(inFd),
       outFd_(outFd),
       writeFd_(outFd),
       telnet_(telnet),
       writeStall_(writeStall),
+      clock_(clock != nullptr ? *clock : steady_),
       outIsSocket_(IsOpenSocket(outFd)) {
   if (!outIsSocket_) {
     ownOut_ = UniqueFd(NonBlockingOpening(outFd));
@@ -97,7 +91,7 @@ bool FdChannel::Push() {
                                      : write(writeFd_, data, len);
     if (put > 0) {
       sent_ += static_cast<size_t>(put);
-      lastProgress_ = MonotonicNow();
+      lastProgress_ = clock_.Now();
       continue;
     }
     if (put < 0 && errno == EINTR) {
@@ -116,7 +110,7 @@ bool FdChannel::Push() {
 bool FdChannel::ReadUntilRoom(double maxWait, size_t room, std::string& in) {
   if (Gone() || !Push()) return false;
   if (Unsent() < room) return true;
-  const double end = MonotonicNow() + std::max(0.0, maxWait);
+  const double end = clock_.Now() + std::max(0.0, maxWait);
   for (;;) {
     // One poll for everything that can end the wait: a key, room for queued
     // output, an ending signal, the stall limit and the caller's deadline.
@@ -133,7 +127,7 @@ bool FdChannel::ReadUntilRoom(double maxWait, size_t room, std::string& in) {
       }
     }
     if (HangUpFd() >= 0) p[n++] = {HangUpFd(), POLLIN, 0};
-    const double now = MonotonicNow();
+    const double now = clock_.Now();
     double wait = end - now;
     if (sending) wait = std::min(wait, lastProgress_ + writeStall_ - now);
     const int r = poll(p, n, ToMillis(wait));
@@ -174,7 +168,7 @@ bool FdChannel::ReadUntilRoom(double maxWait, size_t room, std::string& in) {
       Lost();
       return false;
     }
-    const double after = MonotonicNow();
+    const double after = clock_.Now();
     if (Unsent() > 0 && after - lastProgress_ >= writeStall_) {
       stalled_ = true;
       Lost();
@@ -189,7 +183,7 @@ bool FdChannel::Write(std::string_view bytes) {
   if (Unsent() == 0) {
     queued_.clear();
     sent_ = 0;
-    lastProgress_ = MonotonicNow();  // the stall is counted from here
+    lastProgress_ = clock_.Now();  // the stall is counted from here
   } else if (sent_ > queued_.size() / 2) {
     queued_.erase(0, sent_);
     sent_ = 0;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "kit/channel.h"
+#include "kit/clock.h"
 #include "kit/telnet.h"
 #include "kit/unique_fd.h"
 
@@ -24,8 +25,10 @@ namespace zvl {
 class FdChannel final : public Channel {
  public:
   // `writeStall`: how long queued output may make no progress before the
-  // link counts as dead (tests shorten it).
-  FdChannel(int inFd, int outFd, bool telnet, double writeStall = kWriteStall);
+  // link counts as dead (tests shorten it). `clock` times it (the machine's
+  // monotonic clock unless a test gives its own).
+  FdChannel(int inFd, int outFd, bool telnet, double writeStall = kWriteStall,
+            Clock* clock = nullptr);
   bool Read(double maxWait, std::string& in) override { return ReadUntilRoom(maxWait, 0, in); }
   bool ReadUntilRoom(double maxWait, size_t room, std::string& in) override;
   bool Write(std::string_view bytes) override;
@@ -48,6 +51,8 @@ class FdChannel final : public Channel {
   int writeFd_;      // ownOut_ or outFd_
   bool telnet_;
   double writeStall_;
+  SteadyClock steady_;
+  Clock& clock_;  // steady_ or the test's
   bool outIsSocket_;
   bool gone_ = false;
   bool stalled_ = false;

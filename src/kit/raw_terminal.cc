@@ -21,7 +21,8 @@ void OnCrash(int sig) {
 }  // namespace
 
 RawTerminal::RawTerminal(int fd) : fd_(fd) {
-  if (!isatty(fd_) || tcgetattr(fd_, &saved_) != 0) return;
+  // Fails on anything but a terminal (isatty asks the same question).
+  if (tcgetattr(fd_, &saved_) != 0) return;
   termios raw = saved_;
   // No CR-to-LF or other input mapping (the kit folds CR LF itself), no
   // XON/XOFF so Ctrl-S and Ctrl-Q reach us, 8 clean bits.

@@ -1,7 +1,6 @@
 #include "kit/sysop_log.h"
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <syslog.h>
 #include <time.h>
@@ -117,18 +116,6 @@ std::string LogSafe(std::string_view text) {
     }
   }
   return safe;
-}
-
-bool StderrReachesCaller(const std::vector<int>& callerFds) {
-  struct stat err {};
-  if (fstat(STDERR_FILENO, &err) != 0) return true;
-  for (const int fd : callerFds) {
-    struct stat st {};
-    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_dev == err.st_dev && st.st_ino == err.st_ino) {
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace zvl

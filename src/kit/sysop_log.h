@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zvl {
 
@@ -68,11 +67,5 @@ void WriteAll(int fd, std::string_view bytes);
 // as \xNN: a name from a drop file can neither break a log line nor forge
 // a second one, and a log reader gets text whatever the name's encoding.
 std::string LogSafe(std::string_view text);
-
-// True when standard error is the same open file (device and inode) as one
-// of `callerFds`: under a BBS that runs the door on a pseudo-terminal it is
-// the caller's screen, and a line there would land in the middle of a menu.
-// A standard error that cannot be examined counts as the caller's.
-bool StderrReachesCaller(const std::vector<int>& callerFds);
 
 }  // namespace zvl

@@ -93,6 +93,18 @@ TEST_F(ListOptionsTest, SubMenuOfEveryRowAndChoiceThreeLeavesForItsListMenu) {
   }
 }
 
+// Only the sub-menu's three numbers choose: a 4 leads nowhere, and the
+// caller is still at the sub-menu when it hangs up.
+TEST_F(ListOptionsTest, KeyFourInTheSubMenuIsIgnored) {
+  for (const List list : {List::State, List::Hub}) {
+    OptionRig t;
+    t.Type("4");
+    EXPECT_EQ(t.RunOptionOnly(list, 1), std::nullopt);
+    EXPECT_EQ(t.h.screen.Row(10), std::string(29, ' ') + "Press Choice (1 to 3)");
+    EXPECT_EQ(t.h.channel.output().find("\x1b[2J", 10), std::string::npos);
+  }
+}
+
 TEST_F(ListOptionsTest, ListAllPagesTheIndexExitRedrawsTheSubMenu) {
   Write("CITY.SDX", IndexBytes({3, 1}));
   Type("1N");
@@ -221,6 +233,7 @@ TEST_F(ListOptionsTest, NoMatchMessageAndWhereEachRowGoesNext) {
   const Case cases[] = {
       {S, 1, "ca", "CA", false},
       {S, 2, "paris", "paris", false},
+      {S, 2, "PaRis", "PaRis", false},  // as typed, neither folded way
       {S, 3, "hubx", "HUBX", true},
       {S, 4, "nodex", "NODEX", false},
       {S, 5, "zed", "zed", false},

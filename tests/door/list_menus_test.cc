@@ -168,5 +168,16 @@ TEST(ListMenusTest, HelpFromTheHubMenuReturnsToIt) {
   EXPECT_EQ(run.screen().Row(2), Centred("Zolvane Hub List Menu")) << run.screen().Dump();
 }
 
+// Help opened from the main menu goes back there, not to the list menu that
+// opened it the time before.
+TEST(ListMenusTest, HelpRemembersTheMenuThatOpenedItLast) {
+  MenuRun run;
+  double at = 1;
+  for (const char* key : {"H", "3", "J", "3", "3"}) run.KeyAt(at++, key);
+  run.HangUpAt(at);
+  EXPECT_EQ(run.Drive(ScreenId::StateMenu), kExitCallerGone);
+  EXPECT_EQ(run.screen().Row(2), Centred("Zolvane List Main Menu")) << run.screen().Dump();
+}
+
 }  // namespace
 }  // namespace zvl

@@ -46,8 +46,9 @@ TEST(CallerFds, TheCallerIsWhatTheDoorTalksOver) {
 
   // WWIV's socket styles: /dev/null in, the BBS's log out.
   const auto onLog = WithStdio(null, logPipe[1], [&] {
-    return std::vector<Fds>{CallerFds(plain), CallerFds(socket), CallerFds(connect),
-                            CallerFds(talks), CallerFds(stdio)};
+    const StdFds now = StdFds::Now();
+    return std::vector<Fds>{CallerFds(plain, now), CallerFds(socket, now), CallerFds(connect, now),
+                            CallerFds(talks, now), CallerFds(stdio, now)};
   });
   EXPECT_EQ(onLog[0], Fds{});  // nobody is on /dev/null: standard output is the BBS's log
   EXPECT_EQ(onLog[1], Fds{9});
@@ -60,7 +61,8 @@ TEST(CallerFds, TheCallerIsWhatTheDoorTalksOver) {
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   const auto onPty = WithStdio(slave, slave, [&] {
-    return std::vector<Fds>{CallerFds(talks), CallerFds(connect)};
+    const StdFds now = StdFds::Now();
+    return std::vector<Fds>{CallerFds(talks, now), CallerFds(connect, now)};
   });
   EXPECT_EQ(onPty[0], (Fds{9, 9, 0, 1}));
   EXPECT_EQ(onPty[1], (Fds{0, 1}));
@@ -85,7 +87,7 @@ TEST(CallerFds, NobodyOnDevNullSaysWhatToPass) {
   };
   auto check = [](const Session& s) {
     Got g;
-    g.ok = CallerCanBeThere(s, g.err);
+    g.ok = CallerCanBeThere(s, StdFds::Now(), g.err);
     return g;
   };
   const auto onNull = WithStdio(null, null, [&] {

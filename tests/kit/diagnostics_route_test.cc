@@ -123,5 +123,43 @@ TEST(DiagnosticsRoute, EachStageOfEachWiring) {
   }
 }
 
+// The descriptors are asked about once, when the door starts: a stage
+// answers from what they were then, whatever is put at 0, 1 or 2 later, so
+// a standard error that was the caller's screen stays the caller's.
+TEST(DiagnosticsRoute, EachStageAnswersFromTheStart) {
+  int master = -1, pty = -1;
+  ASSERT_EQ(openpty(&master, &pty, nullptr, nullptr, nullptr), 0);
+  int bbsLog[2];
+  ASSERT_EQ(pipe2(bbsLog, O_CLOEXEC), 0);
+  int result[2];
+  ASSERT_EQ(pipe2(result, O_CLOEXEC), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Started on the caller's terminal, standard error on it too.
+    for (int n = 0; n < 3; ++n) dup2(pty, n);
+    const std::vector<std::string_view> args = {"/bbs/node1/DOOR32.SYS"};
+    const StartFacts start = StartFacts::Now(args);
+    // Asked again, a standard error moved to the BBS's log would get them.
+    dup2(bbsLog[1], STDERR_FILENO);
+    LaunchOptions options;
+    std::string err;
+    Session session;
+    std::string got = ParseCommandLine(args, options, err) ? "" : "bad line";
+    for (const DiagnosticsRoute route :
+         {RouteAt(start), RouteAt(start, options), RouteAt(start, options, session),
+          RouteWhileRunning(start, options, session)}) {
+      got += route.toStderr ? '1' : '0';
+    }
+    (void)!write(result[1], got.data(), got.size());
+    _exit(0);
+  }
+  close(result[1]);
+  char buf[16];
+  const ssize_t n = read(result[0], buf, sizeof buf);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(n > 0 ? std::string(buf, static_cast<size_t>(n)) : "no answer", "0000");
+  for (const int f : {master, pty, bbsLog[0], bbsLog[1], result[0]}) close(f);
+}
+
 }  // namespace
 }  // namespace zvl

@@ -200,6 +200,32 @@ TEST_F(KitFixture, LoneEscapeIsAKeyWhenItsWaitEndsNotAtTheNextQuarter) {
   EXPECT_NEAR(clock.Now() - sent, KeyDecoder::kEscapeWait, 1e-6);
 }
 
+// A sequence split across reads is one key while its tail comes within the
+// escape wait, and a lone ESC and letters once it comes later.
+TEST(Kit, SplitSequenceIsOneKeyWithinTheEscapeWait) {
+  const struct {
+    double gap;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {KeyDecoder::kEscapeWait * 0.9, {"\x1b[5~", "y"}},
+      {KeyDecoder::kEscapeWait * 1.1, {"\x1b", "[", "5", "~", "y"}},
+  };
+  for (const auto& c : cases) {
+    FakeClock clock;
+    ScriptedChannel channel{clock};
+    DoorKit kit{channel, clock, CallerInfo{}};
+    kit.KitOpenDoor();
+    channel.After(0.1, "\x1b");
+    channel.After(c.gap, "[5~y");
+    std::vector<std::string> keys;
+    while (keys.empty() || keys.back() != "y") {
+      kit.KitGetChoice();
+      if (!kit.choiceText.empty()) keys.push_back(kit.choiceText);
+    }
+    EXPECT_EQ(keys, c.keys) << c.gap;
+  }
+}
+
 TEST(Kit, TimeUpComesOnTimeBetweenPolls) {
   FakeClock clock;
   ScriptedChannel channel{clock};

@@ -59,12 +59,12 @@ TEST(DoorPty, ArrowAndFunctionKeysAreOneKeyEach) {
   ASSERT_TRUE(door.Start({Door32(dir)}));
   ASSERT_TRUE(door.WaitFor(kMenu, 8)) << door.screen.Dump();
   // Read byte by byte, Page Down's "5" would ask the exit question and the
-  // "y" would end the door. As keys, they select nothing.
-  door.Send("\x1b[A");  // Up
-  door.Send("\x1b");    // Page Down, split across two reads
-  door.Drain(0.05);
-  door.Send("[5~");
-  door.Send("\x1bOA");  // Up in application cursor mode
+  // "y" would end the door. As keys, they select nothing. (A sequence split
+  // across reads is the kit's test, on the fake clock: here the door's real
+  // wait would make the outcome hang on the machine's load.)
+  door.Send("\x1b[A");   // Up
+  door.Send("\x1b[5~");  // Page Down
+  door.Send("\x1bOA");   // Up in application cursor mode
   door.Send("y");
   door.Send("5");
   ASSERT_TRUE(door.WaitFor("Press (Y) or (N)")) << door.screen.Dump();

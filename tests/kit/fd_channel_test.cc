@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -15,8 +16,8 @@
 
 #include "kit/raw_terminal.h"
 #include "kit/signals.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/pty_spawn.h"
-#include "tests/support/run_delay.h"
 
 namespace zvl {
 namespace {
@@ -101,24 +102,24 @@ TEST_F(SocketPair, APeerThatStopsReadingEndsAsGoneOnABlockingSocketToo) {
   // reset. The write must give up after the stall limit, not hold the node.
   InstallDoorSignals();
   const int before = fcntl(sv[0], F_GETFL);
-  FdChannel ch(sv[0], sv[0], false, /*writeStall=*/0.5);
+  testing::FakeClock clock;
+  FdChannel ch(sv[0], sv[0], false, /*writeStall=*/0.5, &clock);
   std::promise<bool> wrote;
   std::future<bool> result = wrote.get_future();
-  double took = 0, tookUnloaded = 0;
   std::thread writer([&] {
-    const std::string output(size_t{8} << 20, 'x');  // made before the clock starts
-    const double start = testing::MonotonicNow();
-    const testing::LoadFreeTimer timer;
     // The write queues what the socket does not take; the waits after it
-    // send the rest, and give up at the stall limit.
-    bool ok = ch.Write(output);
+    // send nothing more, and give up at the stall limit, not before.
+    bool ok = ch.Write(std::string(size_t{8} << 20, 'x'));
     std::string in;
-    while (ok && ch.Unsent() > 0) ok = ch.Read(3600, in);
-    took = testing::MonotonicNow() - start;
-    tookUnloaded = timer.Seconds();
+    EXPECT_GT(ch.Unsent(), 0u);
+    clock.Advance(0.45);
+    EXPECT_TRUE(ch.Read(0, in));
+    EXPECT_EQ(ch.StalledFor(), 0);
+    clock.Advance(0.1);
+    if (ok) ok = ch.Read(0, in);
     wrote.set_value(ok);
   });
-  const bool ended = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  const bool ended = result.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
   if (!ended) {
     close(sv[1]);  // frees the writer, so the test can report instead of hanging
     sv[1] = -1;
@@ -126,9 +127,6 @@ TEST_F(SocketPair, APeerThatStopsReadingEndsAsGoneOnABlockingSocketToo) {
   writer.join();
   ASSERT_TRUE(ended) << "the write blocked on a peer that stopped reading";
   EXPECT_FALSE(result.get());
-  // The limit's own figure: a limit twice as long takes a whole second.
-  EXPECT_GE(took, 0.4);
-  EXPECT_LT(tookUnloaded, 1.0);
   EXPECT_TRUE(ch.gone());
   EXPECT_EQ(ch.StalledFor(), 0.5);
   EXPECT_EQ(fcntl(sv[0], F_GETFL), before);
@@ -174,20 +172,29 @@ TEST(FdChannel, APtyOrPipeThatStopsTakingOutputEndsAtTheStallLimit) {
     ASSERT_EQ(pipe(in), 0);
     const int before = fcntl(writer, F_GETFL);
     ASSERT_EQ(before & O_NONBLOCK, 0);
-    FdChannel ch(in[0], writer, false, /*writeStall=*/0.3);
-    const std::string output(size_t{1} << 20, 'x');  // made before the clock starts
-    const double start = testing::MonotonicNow();
-    const testing::LoadFreeTimer timer;
-    bool ok = ch.Write(output);
-    EXPECT_TRUE(ok);
-    EXPECT_GT(ch.Unsent(), 0u);
-    EXPECT_LT(timer.Seconds(), 0.2);  // queued, not waited for
+    testing::FakeClock clock;
+    FdChannel ch(in[0], writer, false, /*writeStall=*/0.3, &clock);
+    // Queued, not waited for: a blocking write would never come back.
+    EXPECT_TRUE(ch.Write(std::string(size_t{1} << 20, 'x')));
+    const size_t queued = ch.Unsent();
+    EXPECT_GT(queued, 0u);
     std::string got;
-    while (ok && testing::MonotonicNow() - start < 5) ok = ch.Read(3600, got);
-    EXPECT_FALSE(ok);
+    clock.Advance(0.25);
+    EXPECT_TRUE(ch.Read(0, got));
+    // The reader takes some: the stall is counted again from there.
+    char buf[16384];
+    ASSERT_GT(read(reader, buf, sizeof buf), 0);
+    pollfd room{writer, POLLOUT, 0};
+    ASSERT_EQ(poll(&room, 1, 30000), 1);
+    EXPECT_TRUE(ch.Read(0, got));
+    EXPECT_LT(ch.Unsent(), queued);
+    clock.Advance(0.25);
+    EXPECT_TRUE(ch.Read(0, got));
+    EXPECT_EQ(ch.StalledFor(), 0);
+    clock.Advance(0.1);
+    EXPECT_FALSE(ch.Read(0, got));
     EXPECT_EQ(ch.StalledFor(), 0.3);
-    EXPECT_GE(testing::MonotonicNow() - start, 0.25);
-    EXPECT_LT(timer.Seconds(), 1.0);
+    EXPECT_TRUE(ch.gone());
     EXPECT_EQ(fcntl(writer, F_GETFL), before);
     for (const int fd : {reader, writer, in[0], in[1]}) close(fd);
   }

@@ -124,6 +124,7 @@ TEST(CommandLine, BadLines) {
       {{"--version="}, "--version takes no value"},
       {{"--frobnicate=1", "x"}, "unknown option --frobnicate"},
       {{"-h=1"}, "unknown option -h=1"},
+      {{"-x", "DOOR.SYS"}, "unknown option -x"},
       {{"--data="}, "--data needs a directory"},
       // After "--" every argument is a drop file.
       {{"--quiet", "--"}, "no drop file or node directory given"},

@@ -242,5 +242,31 @@ TEST(ZvldataCheck, NodeIdGivenTwiceIsAWarningInEachList) {
   }
 }
 
+// Records with no node ID share nothing, and an ID on three records is one
+// ID named once, with all three numbers.
+TEST(ZvldataCheck, BlankNodeIdsAreNotSharedAndAnIdOnThreeRecordsIsOne) {
+  zvl::testing::TempDir scratch;
+  const std::string dir = scratch.path() + "/data";
+  ASSERT_EQ(BuildFrom(scratch,
+                      "sysop,baud,phone,bbs_name,node_id,hub_id,city,state\n"
+                      "Ann,9600,555-0100,One,,100,Turkey,TX\n"
+                      "Bob,9600,555-0101,Two,300/7,300,Turkey,TX\n"
+                      "Cy,9600,555-0102,Three,,100,Turkey,TX\n"
+                      "Di,9600,555-0103,Four,300/7,300,Turkey,TX\n"
+                      "Ed,9600,555-0104,Five,300/7,300,Turkey,TX\n",
+                      dir),
+            0);
+  std::ostringstream out;
+  EXPECT_EQ(RunCheck(dir, out, out), kExitOk);
+  for (const char* file : {"STATE.DAT", "HUB.DAT"}) {
+    EXPECT_NE(out.str().find(std::string("warning: ") + file +
+                             ": 1 node ID is given to more than one record: node ID \"300/7\" in "
+                             "record 2, 4, 5\n"),
+              std::string::npos)
+        << out.str();
+  }
+  EXPECT_NE(out.str().find(": 0 errors, 2 warnings"), std::string::npos) << out.str();
+}
+
 }  // namespace
 }  // namespace zvldata

@@ -160,6 +160,34 @@ std::string OneRecord(const std::string& entry, Outcome* run = nullptr) {
   return got.records.size() == 3 ? got.records[2] : "";
 }
 
+// A selection of exactly 5000 systems fills the directory; one more is
+// refused, with the way out.
+TEST(ZvldataImport, FiveThousandRecordsAreTheMost) {
+  for (const int nodes : {4999, 5000}) {
+    SCOPED_TRACE(nodes);
+    std::vector<std::string> lines = {"Zone,9,Zone_Nine,Earth,Ann,-Unpublished-,300"};
+    for (int i = 1; i <= nodes; ++i) {
+      lines.push_back("," + std::to_string(i) + ",Board,Town,Sy,-Unpublished-,300");
+    }
+    TempDir scratch;
+    scratch.Write("NODELIST.122", MakeNodelist(lines));
+    const std::string list = scratch.path() + "/NODELIST.122", dir = scratch.path() + "/data";
+    const Outcome imported = Zvldata({"import", list, dir});
+    if (nodes < 5000) {
+      ASSERT_EQ(imported.status, 0) << imported.err;
+      EXPECT_EQ(RecordsOf(dir).size(), 5000u);
+    } else {
+      EXPECT_EQ(imported.status, 1);
+      EXPECT_NE(imported.err.find("zvldata: " + list +
+                                  ": the selection gives 5001 records; a list holds at most 5000: "
+                                  "choose part of the network with --zone or --net\n"),
+                std::string::npos)
+          << imported.err;
+      EXPECT_FALSE(std::filesystem::exists(dir));
+    }
+  }
+}
+
 TEST(ZvldataImport, FieldRules) {
   const struct {
     const char* what;
@@ -544,9 +572,11 @@ TEST(ZvldataImport, CrcWrongRefusedMissingWarned) {
   EXPECT_NE(run.err.find("--no-crc"), std::string::npos);
   EXPECT_EQ(ReadDir(dir), before);
 
+  // --no-crc computes none, so it names no number either.
   run = Zvldata({"import", "--no-crc", scratch.path() + "/wrong", dir});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("warning"), std::string::npos);
+  EXPECT_EQ(run.err,
+            scratch.path() + "/wrong:1: warning: the list's CRC is not checked (--no-crc)\n");
   EXPECT_EQ(RecordsOf(dir).size(), 2u);
 
   scratch.Write("none", MakeNodelist(lines, {FirstLine::NoCrc}));
@@ -557,6 +587,28 @@ TEST(ZvldataImport, CrcWrongRefusedMissingWarned) {
 
   // The check value of this CRC.
   EXPECT_EQ(Crc16("123456789"), 0x31C3);
+}
+
+// The CRC a table gives, eight bytes a step, against the bit-by-bit one:
+// every byte value, every length around the steps, and one CRC carried on
+// from piece to piece as a list's lines are.
+TEST(ZvldataImport, CrcIsTheBitByBitOne) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  for (int b = 0; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(Crc16(one), testing::ReferenceCrc(one)) << b;
+  }
+  for (size_t length = 0; length <= 40; ++length) {
+    const std::string bytes = all.substr(256 - 3 * length % 200, length);
+    EXPECT_EQ(Crc16(bytes), testing::ReferenceCrc(bytes)) << length;
+  }
+  EXPECT_EQ(Crc16(all), testing::ReferenceCrc(all));
+  for (size_t cut : {1, 7, 8, 9, 100, 255}) {
+    EXPECT_EQ(Crc16(all.substr(cut), Crc16(all.substr(0, cut))), testing::ReferenceCrc(all)) << cut;
+  }
+  const std::vector<std::string_view> lines = {";first", "Zone,1,Z", "", ",2,N,\xFF"};
+  EXPECT_EQ(ListCrc(lines), testing::ReferenceCrc("Zone,1,Z\r\n\r\n,2,N,\xFF\r\n"));
 }
 
 TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
@@ -620,6 +672,12 @@ TEST(ZvldataImport, RefusalsLeaveTheDirectoryAsItWas) {
        {},
        "NODELIST is a NODES.csv (line 1 names its columns), not a nodelist: zvldata build reads "
        "it\nzvldata: nothing written"},
+      // One column's name is no header: a line of text may well be a word.
+      {"a first line of one column's name",
+       "state\nTX\n",
+       {},
+       "NODELIST is not a nodelist (its first line is no comment, or its second neither a "
+       "comment nor an entry); none of it is shown\nzvldata: nothing written"},
       {"an entry with no net",
        MakeNodelist({",1,N,Oslo,S,x,300"}),
        {},

@@ -84,6 +84,30 @@ TEST(PathWalk, LeadsWhereTheKernelLeads) {
   EXPECT_FALSE(below.linkIsLast);
 }
 
+// Links are counted as the kernel counts them: a chain of 40 leads through,
+// one of 41 stops with ELOOP where the kernel's own lookup does.
+TEST(PathWalk, FollowsFortyLinksAndNoMore) {
+  const Tree t;
+  const std::string& r = t.root;
+  for (int k = 1; k <= 41; ++k) {
+    fs::create_symlink(k == 1 ? r + "/a" : "l" + std::to_string(k - 1),
+                       r + "/l" + std::to_string(k));
+  }
+  for (const int links : {40, 41}) {
+    SCOPED_TRACE(links);
+    const std::string path = r + "/l" + std::to_string(links) + "/b";
+    struct stat kernels {};
+    const int kernelError = ::stat(path.c_str(), &kernels) == 0 ? 0 : errno;
+    EXPECT_EQ(kernelError, links == 40 ? 0 : ELOOP);
+    const WalkedPath walked = WalkPath(path);
+    EXPECT_EQ(walked.error, kernelError);
+    if (links == 40) {
+      EXPECT_EQ(walked.folder.path(), r + "/a");
+      EXPECT_EQ(walked.left, (std::vector<std::string>{"b"}));
+    }
+  }
+}
+
 // The check sees each folder a name is looked up in and what stands
 // there; its first refusal is kept, and the walk still gets there.
 TEST(PathWalk, TheCheckSeesEachStepAndItsRefusalStays) {

@@ -782,18 +782,31 @@ TEST_F(ZvldataReplace, AFifoOrAHeldLockEndsTheRunInTime) {
   Prepare(true);
   const std::string lockPath = bbs + "/.data.zvldata-lock";
   using Clock = std::chrono::steady_clock;
-  ASSERT_EQ(::mkfifo(lockPath.c_str(), 0600), 0);
-  // Each upper bound leaves out what the machine's load held this process
-  // and the run back.
-  const zvl::testing::LoadFreeTimer fifoTimer;
-  const Ran fifo = RunProgram({"build", newCsv, dir});
-  EXPECT_LT(fifoTimer.Seconds() - fifo.runDelay, 5);
-  EXPECT_EQ(fifo.status, 1);
-  EXPECT_EQ(fifo.err, "zvldata: " + dir + ": its lock " + lockPath +
-                          " is not a regular file; remove it when no zvldata is running; nothing "
-                          "changed in " +
-                          dir + "\n");
-  fs::remove(lockPath);
+  // A FIFO, or a link (leading nowhere, or to a file another user chose),
+  // in the lock's place: never followed, never waited on.
+  const std::string elsewhere = bbs + "/elsewhere";
+  std::ofstream(elsewhere).put('\n');
+  const std::function<void()> placed[] = {
+      [&] { ASSERT_EQ(::mkfifo(lockPath.c_str(), 0600), 0); },
+      [&] { fs::create_symlink(bbs + "/nowhere", lockPath); },
+      [&] { fs::create_symlink(elsewhere, lockPath); },
+  };
+  for (const auto& place : placed) {
+    place();
+    SCOPED_TRACE(fs::is_symlink(lockPath) ? fs::read_symlink(lockPath).string() : "FIFO");
+    // Each upper bound leaves out what the machine's load held this process
+    // and the run back.
+    const zvl::testing::LoadFreeTimer fifoTimer;
+    const Ran fifo = RunProgram({"build", newCsv, dir});
+    EXPECT_LT(fifoTimer.Seconds() - fifo.runDelay, 5);
+    EXPECT_EQ(fifo.status, 1);
+    EXPECT_EQ(fifo.err, "zvldata: " + dir + ": its lock " + lockPath +
+                            " is not a regular file; remove it when no zvldata is running; "
+                            "nothing changed in " +
+                            dir + "\n");
+    fs::remove(lockPath);
+  }
+  EXPECT_EQ(ReadFileBytes(elsewhere), "\n");
 
   // Held by this process: the run waits its --wait and names the holder.
   const int lock = ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0444);

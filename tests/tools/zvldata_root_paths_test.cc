@@ -62,6 +62,10 @@ TEST(ZvldataRootPaths, ALinkInAFolderAnotherUserMayWriteIsRefusedBeforeItIsFollo
   link(roots + "/inner", bbs + "/data");
   link(roots, bbs + "/up");
   link(roots + "/inner", sticky + "/data");
+  // Not a link but a folder of the BBS user's in the sticky folder: its
+  // owner may still swap it for one.
+  fs::create_directory(sticky + "/theirs");
+  ASSERT_EQ(::chown((sticky + "/theirs").c_str(), kNobody, kNobody), 0);
   const struct {
     std::string dir;
     std::string refusal;
@@ -69,6 +73,7 @@ TEST(ZvldataRootPaths, ALinkInAFolderAnotherUserMayWriteIsRefusedBeforeItIsFollo
       {bbs + "/data", RefusalOf(bbs, "belongs to user nobody")},
       {bbs + "/up/inner", RefusalOf(bbs, "belongs to user nobody")},
       {sticky + "/data", RefusalOf(sticky + "/data", "belongs to user nobody")},
+      {sticky + "/theirs", RefusalOf(sticky + "/theirs", "belongs to user nobody")},
       // Through a link of root's to the BBS user's folder: the folder counts.
       {root + "/own/data", RefusalOf(bbs, "belongs to user nobody")},
   };
@@ -82,6 +87,7 @@ TEST(ZvldataRootPaths, ALinkInAFolderAnotherUserMayWriteIsRefusedBeforeItIsFollo
       EXPECT_EQ(ran.err, "zvldata: " + c.refusal + "; nothing changed in " + c.dir + "\n");
       EXPECT_EQ(ReadFileBytes(roots + "/inner/STATE.DAT"), "root's\n");
       EXPECT_EQ(std::distance(fs::directory_iterator(roots), fs::directory_iterator()), 1);
+      EXPECT_TRUE(fs::is_empty(sticky + "/theirs"));
     }
   }
   // A link of root's in root's own folders is followed as before.

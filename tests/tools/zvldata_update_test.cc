@@ -137,6 +137,37 @@ TEST(ZvldataUpdate, RerunTouchesNothing) {
   EXPECT_NE(Stamps(f.dir), dirBefore);
 }
 
+// A newer file that came empty, or as a server's page (one that starts
+// with a byte-order mark too), is a failed download to tell of, on this run
+// and on the next, never a directory current with nothing new.
+TEST(ZvldataUpdate, AFailedNewerDownloadIsToldOfOnEveryRun) {
+  const struct {
+    std::string bytes, why;
+  } cases[] = {
+      {"", "empty (0 bytes)"},
+      {"\xEF\xBB\xBF\r\n<!DOCTYPE html><html><body>404</body></html>",
+       "a web page (HTML), not a nodelist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Folders f;
+    f.PutWeeks351And358();
+    ASSERT_EQ(f.Update().status, 0);
+    f.Put("NODEDIFF.365", c.bytes);
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      const Outcome r = f.Update();
+      EXPECT_EQ(r.status, kExitRefused) << r.out;
+      EXPECT_EQ(r.out.find("no new file"), std::string::npos) << r.out;
+      EXPECT_NE(r.err.find(f.nl + "/NODEDIFF.365 (0 minutes old): " + c.why +
+                           ": a download that failed? Fetch it again, or remove it\n"),
+                std::string::npos)
+          << r.err;
+      EXPECT_NE(r.err.find("1 newer file needs you (see above)"), std::string::npos) << r.err;
+    }
+  }
+}
+
 TEST(ZvldataUpdate, BadCrcDiffIsRefusedAndTheChainStops) {
   const std::string list351 = ListOfDay(351, kWeek1);
   const std::string list358 = ListOfDay(358, Week2());

@@ -367,6 +367,59 @@ TEST(ZvldataUpdateYears, AFileFromTheFutureLeavesThisWeek) {
   EXPECT_EQ(ReadDir(f.dir), ImportOf(list));
 }
 
+// Nodes 1 to `count` of the last net, each entered twice: a warning each.
+void AddNodesTwice(std::vector<std::string>& lines, int count) {
+  for (int i = 1; i <= count; ++i) {
+    lines.push_back("," + std::to_string(i) + ",First,Town,Sy,-Unpublished-,300");
+    lines.push_back("," + std::to_string(i) + ",Again,Town,Sy,-Unpublished-,300");
+  }
+}
+
+// Three warnings are still a line each; the fourth sums them up.
+TEST(ZvldataUpdateYears, ThreeWarningsAreListedFourSummed) {
+  for (const int count : {3, 4}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> lines = {"Host,5,Net_5,Earth,Bo,-Unpublished-,300"};
+    AddNodesTwice(lines, count);
+    Folders f;
+    f.Put("NODELIST.100", ListOfDay(100, lines));
+    const auto r = Update(f);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string path = f.nl + "/NODELIST.100";
+    std::string listed;
+    for (int i = 1; i <= 3; ++i) {
+      listed += path + ":" + std::to_string(2 * i + 2) + ": warning: node ID 5/" +
+                std::to_string(i) + " is already at line " + std::to_string(2 * i + 1) +
+                "; both are kept\n";
+    }
+    EXPECT_EQ(r.err, count == 3 ? listed
+                                : path +
+                                      ": warning: 4 entries to look at, the first: line 4: node "
+                                      "ID 5/1 is already at line 3; both are kept; line 6: node "
+                                      "ID 5/2 is already at line 5; both are kept; line 8: node "
+                                      "ID 5/3 is already at line 7; both are kept; zvldata "
+                                      "import of the list names every one\n");
+  }
+}
+
+// A new week's list that changes no record brings back none of the
+// warnings the sysop has already been told of.
+TEST(ZvldataUpdateYears, ANewListThatChangesNoRecordRepeatsNoWarning) {
+  std::vector<std::string> lines = {"Host,5,Net_5,Earth,Bo,-Unpublished-,300"};
+  AddNodesTwice(lines, 2);
+  Folders f;
+  f.Put("NODELIST.100", ListOfDay(100, lines));
+  const auto first = Update(f);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.err.find(": warning: node ID 5/1 is already at line 3"), std::string::npos)
+      << first.err;
+  f.Put("NODELIST.107", ListOfDay(107, lines));
+  const auto next = Update(f);
+  ASSERT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(next.err, "");
+  EXPECT_NE(next.out.find("changes no record"), std::string::npos) << next.out;
+}
+
 // The stamp vouches only for the data files it names: a directory that
 // import replaced meanwhile (carrying the stamp over) is not current.
 TEST(ZvldataUpdateYears, AStampOutlivedByAnImportIsNoStamp) {
@@ -390,10 +443,7 @@ TEST(ZvldataUpdateYears, WarningsAreSummedAndSaidOnce) {
   std::vector<std::string> lines = {
       "Zone,21,Zone_21,Earth,Ann,-Unpublished-,300", "Host,21,Net_21,Earth,Ann,-Unpublished-,300",
       "Region,5,Region_5,Earth,Bo,-Unpublished-,300", "Host,5,Net_5,Earth,Bo,-Unpublished-,300"};
-  for (int i = 1; i <= 5; ++i) {
-    lines.push_back("," + std::to_string(i) + ",First,Town,Sy,-Unpublished-,300");
-    lines.push_back("," + std::to_string(i) + ",Again,Town,Sy,-Unpublished-,300");
-  }
+  AddNodesTwice(lines, 5);
   Folders f;
   f.Put("NODELIST.100", ListOfDay(100, lines));
   const auto r = Update(f);

@@ -1,5 +1,7 @@
 #include "zvldata/base/csv.h"
 
+#include <algorithm>
+
 #include "zvldata/base/text.h"
 
 namespace zvldata {
@@ -149,18 +151,26 @@ bool ReadCsv(std::string_view bytes, std::vector<CsvRow>& rows, size_t& rowCount
 }
 
 std::string CsvValue(std::string_view utf8) {
-  bool quote = !utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' ');
-  for (char c : utf8) {
-    if (c == ',' || c == '"' || c == '\n' || c == '\r') quote = true;
-  }
-  if (!quote) return std::string(utf8);
-  std::string out = "\"";
-  for (char c : utf8) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
+  std::string out;
+  AppendCsvValue(out, utf8);
   return out;
+}
+
+void AppendCsvValue(std::string& line, std::string_view utf8) {
+  const bool quote = (!utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' ')) ||
+                     std::any_of(utf8.begin(), utf8.end(), [](char c) {
+                       return c == ',' || c == '"' || c == '\n' || c == '\r';
+                     });
+  if (!quote) {
+    line += utf8;
+    return;
+  }
+  line += '"';
+  for (char c : utf8) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
 }
 
 }  // namespace zvldata

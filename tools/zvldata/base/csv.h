@@ -54,5 +54,7 @@ bool ReadCsv(std::string_view bytes, std::vector<CsvRow>& rows, size_t& rowCount
 // One value for a CSV line, quoted when it must be (or when it has blanks at
 // either end, which some spreadsheets drop).
 std::string CsvValue(std::string_view utf8);
+// The same value appended to `line`.
+void AppendCsvValue(std::string& line, std::string_view utf8);
 
 }  // namespace zvldata

@@ -36,7 +36,9 @@ int RunImport(const ImportOptions& options, std::ostream& out, std::ostream& err
   // Of an archive holding several files, which was read and which not.
   for (const std::string& note : notes) err << "zvldata: " << note << "\n";
   NodelistImport result;
-  if (!ReadListForImport(path, SplitListLines(bytes), options, nothing, result, err)) {
+  ListImportOptions reading = options;
+  reading.made = options.csv ? Made::Csv : Made::Records;
+  if (!ReadListForImport(path, SplitListLines(bytes), reading, nothing, result, err)) {
     return kExitRefused;
   }
   if (options.csv) {

@@ -159,8 +159,8 @@ std::string FirstRowHint(const CsvRow& header) {
 
 std::string StoredValue(std::string_view bytes, int width) {
   if (bytes.empty()) return std::string(static_cast<size_t>(width), 'z');
-  std::string out(bytes);
-  out.resize(static_cast<size_t>(width), ' ');
+  std::string out(static_cast<size_t>(width), ' ');
+  bytes.copy(out.data(), out.size());
   return out;
 }
 

@@ -75,6 +75,7 @@ bool FollowDiffs(const std::string& list, int day, const std::vector<ChainDiff>&
       std::string next = ListFileBytes(made.lines);
       current = std::move(next);
       currentDay = newDay;
+      chain.madeCrc = made.crc;
       chain.applied.push_back(i);
       more = true;
       break;

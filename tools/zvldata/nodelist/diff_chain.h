@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ struct DiffChain {
   std::vector<size_t> applied;     // the diffs applied to the list, in order
   std::string made;                // the newest list they made (CR LF, 1A); empty when none
   std::string madeName;            // BASE.nnn for `made`, nnn its day
+  uint16_t madeCrc = 0;            // the CRC of `made`, computed as it was made
   std::vector<size_t> passedOver;  // diffs made for another list
   std::vector<size_t> withoutCrc;  // applied diffs whose result states no CRC
 };

@@ -15,7 +15,11 @@
 namespace zvldata {
 namespace {
 
-bool SameLetters(std::string_view a, std::string_view b) { return UpperAscii(a) == UpperAscii(b); }
+bool SameLetters(std::string_view a, std::string_view b) {
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return upper(x) == upper(y); });
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

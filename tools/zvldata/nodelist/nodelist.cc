@@ -1,7 +1,9 @@
 #include "zvldata/nodelist/nodelist.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
+#include <utility>
 
 #include "directory/fields.h"
 #include "directory/records.h"
@@ -20,18 +22,26 @@ using zvl::InfoOf;
 
 enum class Keyword { Node, Pvt, Hold, Down, Zone, Region, Host, Hub, Boss, Point, Unknown };
 
+constexpr std::pair<std::string_view, Keyword> kKeywords[] = {
+    {"PVT", Keyword::Pvt},   {"HOLD", Keyword::Hold},     {"DOWN", Keyword::Down},
+    {"ZONE", Keyword::Zone}, {"REGION", Keyword::Region}, {"HOST", Keyword::Host},
+    {"HUB", Keyword::Hub},   {"BOSS", Keyword::Boss},     {"POINT", Keyword::Point}};
+
+// Whether `field` is `upper` in any letter case.
+bool IsWord(std::string_view field, std::string_view upper) {
+  if (field.size() != upper.size()) return false;
+  for (size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[i]) return false;
+  }
+  return true;
+}
+
 Keyword KeywordOf(std::string_view field) {
-  const std::string k = UpperAscii(field);
-  if (k.empty()) return Keyword::Node;
-  if (k == "PVT") return Keyword::Pvt;
-  if (k == "HOLD") return Keyword::Hold;
-  if (k == "DOWN") return Keyword::Down;
-  if (k == "ZONE") return Keyword::Zone;
-  if (k == "REGION") return Keyword::Region;
-  if (k == "HOST") return Keyword::Host;
-  if (k == "HUB") return Keyword::Hub;
-  if (k == "BOSS") return Keyword::Boss;
-  if (k == "POINT") return Keyword::Point;
+  if (field.empty()) return Keyword::Node;
+  for (const auto& [word, keyword] : kKeywords) {
+    if (IsWord(field, word)) return keyword;
+  }
   return Keyword::Unknown;
 }
 
@@ -45,14 +55,15 @@ std::optional<long> NumberOf(std::string_view field) {
   return n;
 }
 
-std::vector<std::string_view> SplitFields(std::string_view line) {
-  std::vector<std::string_view> fields;
+// Into `fields`, which keeps its room from one line to the next.
+void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
+  fields.clear();
   size_t start = 0;
   for (;;) {
     const size_t comma = line.find(',', start);
     if (comma == std::string_view::npos) {
       fields.push_back(line.substr(start));
-      return fields;
+      return;
     }
     fields.push_back(line.substr(start, comma - start));
     start = comma + 1;
@@ -81,12 +92,29 @@ bool Contains(const std::vector<long>& list, long value) {
 // Builds the records, each as stored and as one CSV row.
 class Importer {
  public:
-  Importer(NodelistImport& result, Charset charset) : result_(result), charset_(charset) {
-    result_.csv = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
+  // Room made at once for what `lines` can give: a row is no longer than
+  // its entry, and an import keeps no more records than a list may hold.
+  Importer(NodelistImport& result, Charset charset, Made made,
+           const std::vector<std::string_view>& lines)
+      : result_(result), charset_(charset), csv_(made != Made::Records) {
+    if (csv_) {
+      size_t bytes = 0;
+      for (std::string_view line : lines) bytes += line.size() + 1;
+      result_.csv.reserve(bytes + 64);
+      result_.csv = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
+    }
+    result_.nodes.reserve(std::min(lines.size(), static_cast<size_t>(zvl::kMaxRecords)));
   }
 
   // A field's bytes with control bytes replaced (and noted), in CP437.
   std::string Clean(std::string_view raw, int line, std::string_view label) {
+    // Most fields are printable ASCII, which both steps keep as it is.
+    if (std::all_of(raw.begin(), raw.end(), [](char c) {
+          const auto b = static_cast<unsigned char>(c);
+          return !IsControl(b) && b < 0x80;
+        })) {
+      return std::string(raw);
+    }
     std::string out(raw);
     for (char& c : out) {
       const auto b = static_cast<unsigned char>(c);
@@ -114,10 +142,17 @@ class Importer {
     }
     if (Full()) return;
     node_[static_cast<int>(field)] = StoredValue(bytes, width);
-    if (field != Field::State) row_ += ',';
+    if (!csv_) return;
+    std::string& row = result_.csv;
+    if (field != Field::State) row += ',';
     // A field of z over its whole width is what an empty value is stored as.
     if (static_cast<int>(bytes.size()) == width &&
         bytes.find_first_not_of('z') == std::string_view::npos) {
+      return;
+    }
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      AppendCsvValue(row, bytes);
       return;
     }
     std::string utf8;
@@ -129,7 +164,7 @@ class Importer {
         zvl::AppendUtf8(utf8, zvl::Cp437ToUnicode(b));
       }
     }
-    row_ += CsvValue(utf8);
+    AppendCsvValue(row, utf8);
   }
 
   void Internet(zvl::InternetAddress address) { node_.internet = std::move(address); }
@@ -139,9 +174,7 @@ class Importer {
       ++result_.records;
       return;
     }
-    result_.csv += row_;
-    result_.csv += '\n';
-    row_.clear();
+    if (csv_) result_.csv += '\n';
     result_.nodes.push_back(std::move(node_));
     node_ = {};
     ++result_.records;
@@ -154,7 +187,7 @@ class Importer {
 
   NodelistImport& result_;
   Charset charset_;
-  std::string row_;
+  bool csv_;  // the CSV is made too (the records always: its internet column is theirs)
   Node node_;
 };
 
@@ -175,7 +208,9 @@ bool IsNorthAmerican(std::string_view p) {
 std::string PhoneText(const std::string& phone, bool& replaced) {
   replaced = false;
   if (IsNorthAmerican(phone)) {
-    return "(" + phone.substr(2, 3) + ") " + phone.substr(6, 3) + "-" + phone.substr(10, 4);
+    std::string text = "(";
+    text.append(phone, 2, 3).append(") ").append(phone, 6, 3).append("-").append(phone, 10, 4);
+    return text;
   }
   if (phone == "000" || phone.rfind("000-", 0) == 0) {
     replaced = true;
@@ -207,13 +242,34 @@ std::vector<std::string_view> SplitListLines(std::string_view bytes) {
   return lines;
 }
 
-uint16_t Crc16(std::string_view bytes, uint16_t crc) {
-  for (char c : bytes) {
-    crc = static_cast<uint16_t>(crc ^ (static_cast<unsigned char>(c) << 8));
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = static_cast<uint16_t>((crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1);
+// The CRC of byte b followed by k zero bytes, in kCrcTables[k][b], worked
+// out bit by bit once: eight bytes then cost eight independent look-ups
+// rather than a chain of eight.
+constexpr std::array<std::array<uint16_t, 256>, 8> kCrcTables = [] {
+  std::array<std::array<uint16_t, 256>, 8> tables{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned crc = b << 8;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x8000) != 0 ? (crc << 1) ^ 0x1021 : crc << 1;
+    tables[0][b] = static_cast<uint16_t>(crc);
+  }
+  for (size_t k = 1; k < tables.size(); ++k) {
+    for (unsigned b = 0; b < 256; ++b) {
+      const unsigned before = tables[k - 1][b];
+      tables[k][b] = static_cast<uint16_t>((before << 8) ^ tables[0][before >> 8]);
     }
   }
+  return tables;
+}();
+
+uint16_t Crc16(std::string_view bytes, uint16_t crc) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t n = bytes.size();
+  const auto& t = kCrcTables;
+  for (; n >= 8; p += 8, n -= 8) {
+    crc = static_cast<uint16_t>(t[7][p[0] ^ (crc >> 8)] ^ t[6][p[1] ^ (crc & 0xFF)] ^ t[5][p[2]] ^
+                                t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+  }
+  for (; n > 0; ++p, --n) crc = static_cast<uint16_t>((crc << 8) ^ t[0][(crc >> 8) ^ *p]);
   return crc;
 }
 
@@ -240,9 +296,9 @@ std::optional<uint16_t> StatedCrc(std::string_view firstLine) {
 }
 
 NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Selection& selection,
-                            const ReadRules& rules) {
+                            const ReadRules& rules, Made made) {
   NodelistImport result;
-  Importer importer(result, rules.charset);
+  Importer importer(result, rules.charset, made, lines);
 
   // Where we are in the list, and the coordinators above the next entry
   // ("net/0" or "net/node"; empty when there is none).
@@ -251,6 +307,7 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
   bool inPoints = false;  // below a Boss line, up to the next coordinator
   // Node ID -> its first line; Zone lines and Region lines each apart.
   std::unordered_map<std::string, int> seen, seenZone, seenRegion;
+  std::vector<std::string_view> fields;
 
   for (size_t index = 0; index < lines.size(); ++index) {
     const int line = static_cast<int>(index) + 1;
@@ -258,7 +315,7 @@ NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Se
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     if (text.empty() || text[0] == ';') continue;
 
-    const std::vector<std::string_view> fields = SplitFields(text);
+    SplitFields(text, fields);
     const Keyword keyword = KeywordOf(fields[0]);
     if (keyword == Keyword::Boss) {
       inPoints = true;

@@ -47,10 +47,16 @@ struct LineNote {
   std::string message;
 };
 
+// What a reading makes of the entries it keeps: import writes the records,
+// import --csv prints their CSV, which is left unmade when not wanted (the
+// records are always made: the CSV's internet column comes from them).
+enum class Made { Records, Csv, Both };
+
 struct NodelistImport {
-  // NODES.csv text, as dump writes it, and the same records as stored, in
-  // the same order: of a list that gives more records than a directory
-  // holds, only as many as it holds (`records` counts them all).
+  // NODES.csv text, as dump writes it (Made::Csv, Both), and the same
+  // records as stored, in the same order: of a list that
+  // gives more records than a directory holds, only as many as it holds
+  // (`records` counts them all).
   std::string csv;
   std::vector<Node> nodes;
   int records = 0;
@@ -71,7 +77,7 @@ struct NodelistImport {
 // Turns the entry lines of a nodelist into one record each, in file order.
 // The first line's CRC is not checked here.
 NodelistImport ReadNodelist(const std::vector<std::string_view>& lines, const Selection& selection,
-                            const ReadRules& rules = {});
+                            const ReadRules& rules = {}, Made made = Made::Both);
 
 // The phone texts for what no caller can dial as written.
 inline constexpr std::string_view kInternetPhone = "-Internet-";

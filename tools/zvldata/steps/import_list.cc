@@ -79,21 +79,20 @@ bool ReadListForImport(const std::string& path, const std::vector<std::string_vi
     if (options.showWarnings) {
       err << path << ":1: warning: the first line gives no CRC; the list is not checked\n";
     }
-  } else if (const uint16_t crc = ListCrc(lines); crc != *stated) {
-    if (options.checkCrc) {
-      err << "zvldata: " << path << ": the first line gives CRC " << *stated
-          << " but the list's CRC is " << crc
-          << ": the list is damaged or was edited (--no-crc imports it anyway)\n"
-          << nothing;
-      return false;
-    }
+  } else if (!options.checkCrc) {
     if (options.showWarnings) {
-      err << path << ":1: warning: the first line gives CRC " << *stated
-          << " but the list's CRC is " << crc << "; imported anyway (--no-crc)\n";
+      err << path << ":1: warning: the list's CRC is not checked (--no-crc)\n";
     }
+  } else if (const uint16_t crc = options.knownCrc ? *options.knownCrc : ListCrc(lines);
+             crc != *stated) {
+    err << "zvldata: " << path << ": the first line gives CRC " << *stated
+        << " but the list's CRC is " << crc
+        << ": the list is damaged or was edited (--no-crc imports it anyway)\n"
+        << nothing;
+    return false;
   }
 
-  result = ReadNodelist(lines, options.selection, options.rules);
+  result = ReadNodelist(lines, options.selection, options.rules, options.made);
   const auto line = [&](std::string_view kind) {
     return [&path, kind](std::ostream& out, const LineNote& note) {
       out << path << ":" << note.line << ": " << kind << note.message << "\n";

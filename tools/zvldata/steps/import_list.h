@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,12 +24,17 @@ struct ListImportOptions {
   bool checkCrc = true;
   ReadRules rules;           // --charset, --na-zone
   bool showWarnings = true;  // false: only what refuses the list is printed
+  // The list's CRC, when what made the list computed it (update's diffs):
+  // the first line is checked against it, and it is not computed again.
+  std::optional<uint16_t> knownCrc;
+  Made made = Made::Records;  // import --csv makes the CSV as well
 };
 
 // Reads the lines of the list at `path` for an import: refuses a nodediff,
-// checks the first line's CRC, reads the entries with the selection and
-// refuses a list with problems, too many records or none. On refusal says
-// why on `err`, then `nothing`, and returns false. Warnings go to `err`.
+// checks the first line's CRC (--no-crc computes none), reads the entries
+// with the selection and refuses a list with problems, too many records or
+// none. On refusal says why on `err`, then `nothing`, and returns false.
+// Warnings go to `err`.
 bool ReadListForImport(const std::string& path, const std::vector<std::string_view>& lines,
                        const ListImportOptions& options, const std::string& nothing,
                        NodelistImport& result, std::ostream& err);

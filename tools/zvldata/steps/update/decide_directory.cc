@@ -43,6 +43,7 @@ ImportedList ImportTheList(const UpdateRun& run, const NodelistFolder& nl,
   const std::string nothing = NothingWritten(run, followed.kept);
   ListImportOptions reading = run.reading;
   reading.showWarnings = false;  // summed up in the report, once the directory changes
+  reading.knownCrc = followed.crc;
   std::vector<Node> nodes;
   if (!ReadListForImport(imported.path, SplitListLines(followed.list), reading, nothing,
                          imported.result, run.err) ||
@@ -90,7 +91,9 @@ DirectoryDecision DecideDirectory(const UpdateRun& run, const NodelistFolder& nl
   stamp.inputs =
       Stamp::InputsOf(run.reading, seen, !chosen.unusable.empty() || followed.passedOver);
   stamp.AddTo(decision.files);
-  decision.write = !DirectoryHolds(dir.place, decision.files);
+  // Other records are other files, whatever the stamp: DIR is read again
+  // only when it may hold them all.
+  decision.write = !decision.sameRecords || !DirectoryHolds(dir.place, decision.files);
   return decision;
 }
 

@@ -118,6 +118,7 @@ FollowedChain FollowTheChain(const UpdateRun& run, const NodelistFolder& nl, Cho
   }
   followed.kept = nl.folder.PathOf(followed.name);
   followed.list = std::move(chain.made);
+  followed.crc = chain.madeCrc;
   return followed;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "zvldata/steps/update/choose_list.h"
@@ -16,6 +18,8 @@ struct FollowedChain {
   std::string kept;          // its path when the diffs made it: kept in NLDIR for next week
   bool passedOver = false;   // a newer diff made for another list, said: it needs the sysop
   long long newestTime = 0;  // the modification time of the newest file it was made of
+  // Its CRC when the diffs made it: computed as it was made, not again.
+  std::optional<uint16_t> crc;
   RunEnds ends;
 };
 
