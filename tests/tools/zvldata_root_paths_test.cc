@@ -63,7 +63,8 @@ TEST(ZvldataRootPaths, ALinkInAFolderAnotherUserMayWriteIsRefusedBeforeItIsFollo
   link(roots, bbs + "/up");
   link(roots + "/inner", sticky + "/data");
   // Not a link but a folder of the BBS user's in the sticky folder: its
-  // owner may still swap it for one.
+  // owner may still swap it for one. The sticky folder itself is refused
+  // first: no folder in it is root's to write.
   fs::create_directory(sticky + "/theirs");
   ASSERT_EQ(::chown((sticky + "/theirs").c_str(), kNobody, kNobody), 0);
   const struct {
@@ -73,7 +74,7 @@ TEST(ZvldataRootPaths, ALinkInAFolderAnotherUserMayWriteIsRefusedBeforeItIsFollo
       {bbs + "/data", RefusalOf(bbs, "belongs to user nobody")},
       {bbs + "/up/inner", RefusalOf(bbs, "belongs to user nobody")},
       {sticky + "/data", RefusalOf(sticky + "/data", "belongs to user nobody")},
-      {sticky + "/theirs", RefusalOf(sticky + "/theirs", "belongs to user nobody")},
+      {sticky + "/theirs", RefusalOf(sticky, "is writable by every user")},
       // Through a link of root's to the BBS user's folder: the folder counts.
       {root + "/own/data", RefusalOf(bbs, "belongs to user nobody")},
   };
