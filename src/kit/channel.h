@@ -17,6 +17,12 @@ class Channel {
   // takes it. Returns false once the caller is gone, which includes output
   // that made no progress for the channel's stall limit.
   virtual bool Read(double maxWait, std::string& in) = 0;
+  // As Read, and returns as well as soon as fewer than `room` bytes are left
+  // unsent: a writer that waits for room goes on the moment it has some.
+  // A channel that queues nothing has room at once.
+  virtual bool ReadUntilRoom(double maxWait, size_t /*room*/, std::string& in) {
+    return Read(maxWait, in);
+  }
   // Sends `bytes`, or queues what the caller does not take at once (Read
   // sends the rest); never waits for a caller who stopped reading. Returns
   // false once the caller is gone.

@@ -74,9 +74,10 @@ void DoorKit::KeepQueueShort() {
   if (timeUp_) return;
   while (channel_.Unsent() >= kMaxQueued) {
     // A caller who stopped reading still runs out of time on time; the
-    // channel's stall limit ends the rest.
+    // channel's stall limit ends the rest. The wait ends the moment the
+    // caller has taken enough, so the screen goes on being drawn.
     if (clock_.Now() >= deadline_) TimeUp();
-    if (!Poll(deadline_ - clock_.Now())) EndRun(kExitCallerGone);
+    if (!Poll(deadline_ - clock_.Now(), kMaxQueued)) EndRun(kExitCallerGone);
   }
 }
 
@@ -176,10 +177,10 @@ void DoorKit::HoldTimeUp() {
   EndRun(kExitTimeUp);
 }
 
-bool DoorKit::Poll(double maxWait) {
+bool DoorKit::Poll(double maxWait, size_t room) {
   Flush();
   std::string got;
-  if (!channel_.Read(maxWait, got)) return false;
+  if (!channel_.ReadUntilRoom(maxWait, room, got)) return false;
   if (!decoder_.Feed(got, clock_.Now())) TellDropped();
   // Every wait ends here: the next screen shows the minutes of the moment
   // it is drawn, not of the moment the wait began.
@@ -279,7 +280,7 @@ void DoorKit::EndRun(int status) {
     // The last screen reaches the caller before the BBS takes over, within
     // the channel's stall limit; time up leaves at once, as it said.
     while (status != kExitTimeUp && !gone_ && channel_.Unsent() > 0) {
-      if (!Poll(kDrainWait)) EndRun(kExitCallerGone);
+      if (!Poll(kDrainWait, 1)) EndRun(kExitCallerGone);
     }
   } else {
     if (!gone_) log_.Visit(LogLevel::Notice, GoneLine());

@@ -121,7 +121,9 @@ class DoorKit {
   void Send(std::string_view text, bool centre);
   void Emit(std::string_view cp437);  // translated, colour already handled
   void SetColor();
-  bool Poll(double maxWait);  // reads into the decoder; false: caller gone
+  // Reads into the decoder, returning early once fewer than `room` bytes
+  // are unsent (0: only on input or at `maxWait`); false: caller gone.
+  bool Poll(double maxWait, size_t room = 0);
   // How long a wait for a key may sleep: until the time limit, a held-back
   // escape sequence or `due`, whichever comes first.
   double PollWait(double due) const;

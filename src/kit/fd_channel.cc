@@ -107,8 +107,9 @@ bool FdChannel::Push() {
   return true;
 }
 
-bool FdChannel::Read(double maxWait, std::string& in) {
+bool FdChannel::ReadUntilRoom(double maxWait, size_t room, std::string& in) {
   if (Gone() || !Push()) return false;
+  if (Unsent() < room) return true;
   const double end = clock_.Now() + std::max(0.0, maxWait);
   for (;;) {
     // One poll for everything that can end the wait: a key, room for queued
@@ -136,7 +137,10 @@ bool FdChannel::Read(double maxWait, std::string& in) {
       Lost();
       return false;
     }
-    if (sending && p[outAt].revents != 0 && !Push()) return false;
+    if (sending && p[outAt].revents != 0) {
+      if (!Push()) return false;
+      if (Unsent() < room) return true;
+    }
     const short got = p[0].revents;
     if (got & POLLNVAL) {
       Lost();

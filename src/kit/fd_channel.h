@@ -29,7 +29,8 @@ class FdChannel final : public Channel {
   // monotonic clock unless a test gives its own).
   FdChannel(int inFd, int outFd, bool telnet, double writeStall = kWriteStall,
             Clock* clock = nullptr);
-  bool Read(double maxWait, std::string& in) override;
+  bool Read(double maxWait, std::string& in) override { return ReadUntilRoom(maxWait, 0, in); }
+  bool ReadUntilRoom(double maxWait, size_t room, std::string& in) override;
   bool Write(std::string_view bytes) override;
   size_t Unsent() const override { return queued_.size() - sent_; }
   double StalledFor() const override { return stalled_ ? writeStall_ : 0; }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/io_choice.h"
@@ -79,13 +80,25 @@ IoWay WayOf(const std::string& cell) {
   return IoWay::Stdio;
 }
 
+// An option cell that adds --raw: the door then never speaks telnet.
+constexpr std::string_view kWithRaw = ", with `--raw`";
+constexpr std::string_view kWithRawAfterOption = " with `--raw`";
+
 TEST(IoChoiceGuide, EachRowOfTheGuidesTableIsTheDoorsChoice) {
   const auto rows = GuideRows();
   ASSERT_FALSE(rows.empty());
   for (const auto& row : rows) {
     ASSERT_EQ(row.size(), 7u) << row[0];
     SCOPED_TRACE(row[0] + " | " + row[1] + " | " + row[2] + " | " + row[3]);
-    for (const IoOption option : OptionsOf(row[0])) {
+    std::string options = row[0];
+    bool raw = false;
+    for (const std::string_view suffix : {kWithRaw, kWithRawAfterOption}) {
+      if (!raw && options.ends_with(suffix)) {
+        options.resize(options.size() - suffix.size());
+        raw = true;
+      }
+    }
+    for (const IoOption option : OptionsOf(options)) {
       for (const IoDrop drop : DropsOf(row[1])) {
         for (const int commType : CommTypesOf(row[2])) {
           for (const bool open : SocketsOf(row[3])) {
@@ -93,7 +106,7 @@ TEST(IoChoiceGuide, EachRowOfTheGuidesTableIsTheDoorsChoice) {
             EXPECT_EQ(choice.way, WayOf(row[4]))
                 << "drop " << static_cast<int>(drop) << ", comm type " << commType
                 << (open ? ", socket open" : ", no socket");
-            EXPECT_EQ(choice.telnet, row[5] == "yes");
+            EXPECT_EQ(choice.telnet && !raw, row[5] == "yes");
           }
         }
       }

@@ -1,32 +1,43 @@
 // The real program started as Synchronet's xtrn.cpp starts a native Linux
 // door, in the two modes a sysop can give this door:
-// - "Standard" I/O (Intercept I/O): forkpty with the BBS's cooked settings
-//   (ICRNL IXON IXANY, OPOST ONLCR, ECHO ICANON ISIG IEXTEN, ^C to interrupt)
-//   and the caller's window size; standard error a pipe the BBS copies into
-//   its log; on a hang-up SIGHUP, then SIGTERM five seconds later, then
-//   SIGKILL, with the pty still open;
+// - "Standard" I/O (Intercept I/O): forkpty with glibc's tty defaults
+//   (TTYDEF_*: ISTRIP, XTABS, CS7 with PARENB, echo and canonical input,
+//   ^C to interrupt) and the caller's window size; standard error a pipe the
+//   BBS copies into its log; on a hang-up SIGHUP, then SIGTERM five seconds
+//   later, then SIGKILL, with the pty still open;
 // - socket: a plain fork, standard input, output and error the null device,
-//   then standard error that same pipe; a copy of the caller's socket left
-//   open and named by DOOR32.SYS (comm type 2) and %h; the BBS stops reading
-//   the socket and only waits for the door, signalling nothing.
+//   then standard error that same pipe. Every connection runs through a
+//   loopback TCP pair (main.cpp), and the door is handed the accepted end,
+//   client_socket_dup, named by DOOR32.SYS (comm type 2) and %h. While the
+//   door runs the BBS keeps reading the caller: it strips telnet commands,
+//   undoubles 255 and passes the rest to the door, and it escapes 255 in what
+//   the door sends; it signals nothing.
 // Both add SBBSNODE, SBBSNNUM, SBBSCTRL, SBBSDATA, SBBSEXEC, DSZLOG and the
 // date variables to the environment, set TERM, change to the door's start-up
 // directory and split the command line at blanks (no shell). Drop files are
 // upper case with LF line ends in the node directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/ttydefaults.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
+#include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/drop_lines.h"
@@ -57,49 +68,53 @@ std::string Door32(bool socket) {
          kVersion + "\n1\nScout Caller\nScout\n90\n45\n1\n1\n";
 }
 
-// DOOR.SYS (GAP) as xtrndat() writes it: 52 lines, LF only, line 18 the
-// seconds left, line 19 the minutes.
+// The caller's password on DOOR.SYS line 14, which the door must leave alone.
+constexpr const char* kPassword = "Hunter2-Secret";
+
+// DOOR.SYS as xtrndat() writes it: LF only, line 14 the caller's password in
+// the clear, line 18 the seconds left (at most 32767), line 19 the minutes;
+// the 31 lines of the original type and then 21 blank ones, so lines 35 and
+// 36 (sysop, alias) are empty.
 std::string DoorSys(int seconds) {
-  return testing::DoorSys52({{1, "COM0:"},
-                             {2, "38400"},
-                             {3, "8"},
-                             {4, "1"},
-                             {10, "Scout"},
-                             {18, std::to_string(seconds)},
-                             {19, std::to_string(seconds / 60)},
-                             {20, "GR"},
-                             {21, "24"},
-                             {35, "Sam Sysop"},
-                             {36, "Scout"}},
-                            "\n");
+  std::map<int, std::string> lines = {{1, "COM0:"},
+                                      {2, "38400"},
+                                      {3, "8"},
+                                      {4, "1"},
+                                      {10, "Scout"},
+                                      {14, kPassword},
+                                      {18, std::to_string(std::min(seconds, 32767))},
+                                      {19, std::to_string(seconds / 60)},
+                                      {20, "GR"},
+                                      {21, "24"}};
+  for (int line = 32; line <= 52; ++line) lines[line] = "";
+  return testing::DoorSys52(lines, "\n");
 }
 
 // The terminal settings xtrn.cpp gives a standard I/O door that is not
-// marked binary: the BSD tty defaults, every control character disabled but
-// the classic ones.
+// marked binary: glibc's tty defaults.
 termios SynchronetModes() {
   termios t{};
-  cfsetispeed(&t, B19200);
-  cfsetospeed(&t, B19200);
-  t.c_iflag = BRKINT | ICRNL | IMAXBEL | IXON | IXANY;
-  t.c_oflag = OPOST | ONLCR;
-  t.c_lflag = ECHO | ICANON | ISIG | IEXTEN | ECHOE | ECHOKE | ECHOCTL;
-  t.c_cflag |= CREAD | CS8 | HUPCL;
+  cfsetispeed(&t, TTYDEF_SPEED);
+  cfsetospeed(&t, TTYDEF_SPEED);
+  t.c_iflag = TTYDEF_IFLAG;
+  t.c_oflag = TTYDEF_OFLAG;
+  t.c_lflag = TTYDEF_LFLAG;
+  t.c_cflag = TTYDEF_CFLAG;
   for (cc_t& c : t.c_cc) c = _POSIX_VDISABLE;
-  t.c_cc[VEOF] = 'D' & 037;
-  t.c_cc[VERASE] = 0177;
-  t.c_cc[VKILL] = 'U' & 037;
-  t.c_cc[VREPRINT] = 'R' & 037;
-  t.c_cc[VINTR] = 'C' & 037;
-  t.c_cc[VQUIT] = 034;
-  t.c_cc[VSUSP] = 'Z' & 037;
-  t.c_cc[VSTART] = 'Q' & 037;
-  t.c_cc[VSTOP] = 'S' & 037;
-  t.c_cc[VLNEXT] = 'V' & 037;
-  t.c_cc[VDISCARD] = 'O' & 037;
-  t.c_cc[VMIN] = 1;
-  t.c_cc[VTIME] = 0;
-  t.c_cc[VWERASE] = 'W' & 037;
+  t.c_cc[VEOF] = CEOF;
+  t.c_cc[VERASE] = CERASE;
+  t.c_cc[VKILL] = CKILL;
+  t.c_cc[VREPRINT] = CREPRINT;
+  t.c_cc[VINTR] = CINTR;
+  t.c_cc[VQUIT] = CQUIT;
+  t.c_cc[VSUSP] = CSUSP;
+  t.c_cc[VSTART] = CSTART;
+  t.c_cc[VSTOP] = CSTOP;
+  t.c_cc[VLNEXT] = CLNEXT;
+  t.c_cc[VDISCARD] = CDISCARD;
+  t.c_cc[VMIN] = CMIN;
+  t.c_cc[VTIME] = CTIME;
+  t.c_cc[VWERASE] = CWERASE;
   return t;
 }
 
@@ -210,6 +225,13 @@ TEST_F(SynchronetDoor, StandardIoAsXtrnStartsIt) {
   door.Send("\x03");  // ^C is the pty's interrupt character
   door.Send("1");
   ASSERT_TRUE(door.WaitFor(kStateMenu)) << door.screen.Dump();
+  // A letter above 127 (CP437 e acute) arrives whole: the door clears the
+  // ISTRIP the defaults set.
+  door.Send("A2");
+  ASSERT_TRUE(door.WaitFor("leave blank to exit, and Press (ENTER)")) << door.screen.Dump();
+  door.Send("t\x82");
+  EXPECT_TRUE(door.WaitUntil([&] { return door.output.find("t\x82") != std::string::npos; }))
+      << door.screen.Dump();
   const testing::LoadFreeTimer sinceSent([&] { return door.RunDelay(); });
   kill(door.pid(), SIGHUP);
   EXPECT_EQ(door.WaitExit(5), 3);
@@ -236,35 +258,171 @@ TEST_F(SynchronetDoor, StandardIoTimeRunsOut) {
   ASSERT_TRUE(door.WaitFor("Your time is up.", 10)) << door.screen.Dump();
   EXPECT_EQ(door.WaitExit(6), 4);
   EXPECT_EQ(Log(), "zvldoor: time limit reached, status 4; caller Scout; drop file " + drop + "\n");
+  EXPECT_EQ(door.output.find(kPassword), std::string::npos);
 }
 
-// Socket mode: the door takes the socket DOOR32.SYS names and speaks telnet
-// on it; the BBS sends no signal, so a hang-up reaches the door only as the
-// socket closing, and it ends by itself with status 3.
-TEST_F(SynchronetDoor, SocketModeAsXtrnStartsIt) {
+// Synchronet between a telnet caller and a socket door: the loopback TCP
+// pair whose accepted end the door is handed, and the BBS's pass-through,
+// which reads the caller all the while, takes out telnet commands, undoubles
+// 255, and escapes 255 in what the door sends.
+class Passthru {
+ public:
+  Passthru() {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof at;
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&at), len) != 0 ||
+        listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&at), &len) != 0) {
+      ADD_FAILURE() << "no loopback listener";
+      return;
+    }
+    bbs_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(bbs_, reinterpret_cast<sockaddr*>(&at), len) != 0) ADD_FAILURE() << "connect";
+    door_ = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    close(listener);
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) ADD_FAILURE() << "pair";
+    caller_ = pair[0];
+    node_ = pair[1];
+    relay_ = std::thread([this] { Run(); });
+  }
+  ~Passthru() {
+    stop_ = true;
+    relay_.join();
+    for (const int fd : {bbs_, door_, node_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+  Passthru(const Passthru&) = delete;
+  Passthru& operator=(const Passthru&) = delete;
+
+  // client_socket_dup, to hand to the door; closed here once it has it.
+  int door() const { return door_; }
+  void DoorHasIt() {
+    close(door_);
+    door_ = -1;
+  }
+  // The caller's telnet end, taken over by whoever plays the caller.
+  int TakeCaller() { return std::exchange(caller_, -1); }
+
+ private:
+  static bool SendAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+  // The caller's bytes less telnet: IAC IAC is a 255, the rest of IAC's
+  // commands (options, subnegotiations) are the BBS's own.
+  std::string FromCaller(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      switch (state_) {
+        case State::Data:
+          if (b == 255) {
+            state_ = State::Iac;
+          } else {
+            out += c;
+          }
+          break;
+        case State::Iac:
+          if (b == 255) {
+            out += c;
+            state_ = State::Data;
+          } else if (b == 250) {
+            state_ = State::Sb;
+          } else {
+            state_ = b >= 251 ? State::Option : State::Data;
+          }
+          break;
+        case State::Option:
+          state_ = State::Data;
+          break;
+        case State::Sb:
+          if (b == 255) state_ = State::SbIac;
+          break;
+        case State::SbIac:
+          state_ = b == 240 ? State::Data : State::Sb;
+          break;
+      }
+    }
+    return out;
+  }
+  void Run() {
+    char buf[4096];
+    while (!stop_) {
+      pollfd p[2] = {{node_, POLLIN, 0}, {bbs_, POLLIN, 0}};
+      if (poll(p, 2, 20) <= 0) continue;
+      if (p[0].revents != 0) {
+        const ssize_t n = read(node_, buf, sizeof buf);
+        if (n <= 0) {
+          // The caller hung up: the node lets go of the door's connection.
+          shutdown(bbs_, SHUT_RDWR);
+          return;
+        }
+        if (!SendAll(bbs_, FromCaller(std::string_view(buf, static_cast<size_t>(n))))) return;
+      }
+      if (p[1].revents != 0) {
+        const ssize_t n = read(bbs_, buf, sizeof buf);
+        if (n <= 0) return;
+        std::string out;
+        for (const char c : std::string_view(buf, static_cast<size_t>(n))) {
+          out += c;
+          if (static_cast<unsigned char>(c) == 255) out += c;
+        }
+        if (!SendAll(node_, out)) return;
+      }
+    }
+  }
+
+  enum class State { Data, Iac, Option, Sb, SbIac };
+  State state_ = State::Data;
+  int bbs_ = -1, door_ = -1, caller_ = -1, node_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread relay_;
+};
+
+// Socket mode: the door is handed the loopback end DOOR32.SYS names and
+// runs with --raw, since the BBS does the telnet. The caller's client
+// chatters; its 255 reaches the door single and comes back escaped once; at
+// a hang-up the BBS closes the door's connection and the door ends by
+// itself with status 3.
+TEST_F(SynchronetDoor, SocketModeAsTheSourceRunsIt) {
   const std::string drop = sbbs_.node + "DOOR32.SYS";
   sbbs_.dir.Write("node1/DOOR32.SYS", Door32(true));
-  int pair[2];
-  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-  HostStandIn caller(pair[0]);
+  Passthru bbs;
+  HostStandIn caller(bbs.TakeCaller());
   const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-  const pid_t pid = testing::SpawnPlain(CommandLine(drop), null, null, log_[1],
-                                        {{pair[1], kSocketDup}}, sbbs_.Env(), sbbs_.startup);
+  std::vector<std::string> line = CommandLine(drop);
+  line.insert(line.begin() + 1, "--raw");
+  const pid_t pid = testing::SpawnPlain(line, null, null, log_[1], {{bbs.door(), kSocketDup}},
+                                        sbbs_.Env(), sbbs_.startup);
   close(null);
   ASSERT_GT(pid, 0);
   CloseLogEnd();
-  close(pair[1]);
+  bbs.DoorHasIt();
   ASSERT_TRUE(caller.WaitFor(kMainMenu)) << caller.screen.Dump();
-  // Telnet: IAC DO takes the 1 as its option; the next 1 is a key.
   caller.Send(
-      "\xFF\xFD"
+      "\xFF\xFD\x01"
       "1");
-  caller.Drain(0.3);
-  EXPECT_EQ(caller.screen.FindRow(kStateMenu), 0) << caller.screen.Dump();
-  caller.Send("1");
   ASSERT_TRUE(caller.WaitFor(kStateMenu)) << caller.screen.Dump();
+  caller.Send("A2");
+  ASSERT_TRUE(caller.WaitFor("leave blank to exit, and Press (ENTER)")) << caller.screen.Dump();
+  caller.output.clear();
+  caller.Send(
+      "t\xFF\xFF"
+      "x");
+  EXPECT_TRUE(caller.WaitUntil([&] { return caller.output.find("x") != std::string::npos; }))
+      << caller.screen.Dump();
+  EXPECT_NE(caller.output.find("t\xFF\xFFx"), std::string::npos) << caller.output;
   caller.HangUp();
-  EXPECT_EQ(testing::WaitChildExit(pid, 3), 3) << "the door did not end by itself";
+  EXPECT_EQ(testing::WaitChildExit(pid, 5), 3) << "the door did not end by itself";
   EXPECT_EQ(Log(), "zvldoor: caller gone (connection closed), status 3; caller Scout; drop file " +
                        drop + "\n");
 }

@@ -175,6 +175,15 @@ TEST(DropFile, GoodFiles) {
               l[19] = "RIP";
             }),
        "Jane Doe", "Jane", "Doe", "", "", 45, true},
+      {"DOOR.SYS as Synchronet: 31 lines, 21 blank, 7E", DropKind::DoorSys,
+       Edit(
+           DoorSys52(),
+           [](auto& l) {
+             for (size_t i = 31; i < l.size(); ++i) l[i] = "";
+             l[19] = "7E";
+           },
+           "\n"),
+       "Jane Doe", "Jane", "Doe", "", "", 45, false},
       {"DOOR.SYS DoorWay", DropKind::DoorSys, Lines({"Jane Doe", "1", "2400", "45", "M", "x"}),
        "Jane Doe", "Jane", "Doe", "", "", 45, false},
       {"DOOR.SYS DoorWay graphics", DropKind::DoorSys,
@@ -216,6 +225,28 @@ TEST(DropFile, GoodFiles) {
     EXPECT_EQ(d.caller.ansi, c.ansi) << c.what;
     EXPECT_EQ(d.commType, c.commType) << c.what;
     EXPECT_EQ(d.handle, c.handle) << c.what;
+  }
+}
+
+// Line 14 is the caller's password in the clear: nothing the door keeps or
+// reports, even about a faulty file, holds it.
+TEST(DropFile, DoorSysPasswordIsNeverKept) {
+  const std::string password = "Hunter2-Secret";
+  for (const char* minutes : {"45", "soon"}) {
+    SCOPED_TRACE(minutes);
+    const std::string bytes = Edit(DoorSys52(), [&](auto& l) {
+      l[13] = password;
+      l[17] = "x";
+      l[18] = minutes;
+    });
+    DropFile d;
+    std::string err;
+    ParseDropFile(DropKind::DoorSys, "DOOR.SYS", bytes, d, err);
+    for (const std::string& kept :
+         {d.caller.userName, d.caller.callerName1, d.caller.callerName2, d.caller.sysopFirstName,
+          d.caller.sysopLastName, d.caller.dropFile, err}) {
+      EXPECT_EQ(kept.find(password), std::string::npos) << kept;
+    }
   }
 }
 
