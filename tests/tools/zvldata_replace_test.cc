@@ -314,8 +314,14 @@ TEST_F(ZvldataReplace, EachCallOfTheTablesIsMade) {
 
 // A generation with addresses over one without, and one without over one
 // with, each step of the file calls failed or killed in turn: DIR is whole
-// old or whole new, and an old INTERNET.DAT never stays in a new one.
-TEST_F(ZvldataReplace, TheAddressFileGoesWithItsGeneration) {
+// old or whole new, and an old INTERNET.DAT never stays in a new one. Each
+// call and order a test of its own, so that they run side by side.
+class ZvldataReplaceAddresses
+    : public ZvldataReplace,
+      public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
+
+TEST_P(ZvldataReplaceAddresses, TheAddressFileGoesWithItsGeneration) {
+  const auto& [call, addressesFirst] = GetParam();
   const std::string withAddresses =
       "state,city,hub_id,node_id,bbs_name,phone,baud,sysop,internet\n"
       "NZL,Dunedin,1,1/1,Agency,,,Paul,\"INA:bbs.example.org,ITN:2323,IBN\"\n"
@@ -334,20 +340,24 @@ TEST_F(ZvldataReplace, TheAddressFileGoesWithItsGeneration) {
   const Tree addressData = built(addressesCsv), plainData = built(plainCsv);
   ASSERT_EQ(addressData.count("INTERNET.DAT"), 1u);
   dir = bbs + "/data";
-  for (const bool addressesFirst : {true, false}) {
-    SCOPED_TRACE(addressesFirst ? "addresses, then none" : "none, then addresses");
-    fs::remove_all(root + "/old");
-    std::ostringstream o, e;
-    ASSERT_EQ(RunBuild(addressesFirst ? addressesCsv : plainCsv, root + "/old", o, e), 0);
-    oldData = addressesFirst ? addressData : plainData;
-    newData = addressesFirst ? plainData : addressData;
-    newCsv = addressesFirst ? plainCsv : addressesCsv;
-    for (const char* call : {"open", "write", "link", "renameat2", "unlink"}) {
-      EveryStep(call, true, false);
-    }
-  }
-  newCsv = plainCsv;
+  fs::remove_all(root + "/old");
+  std::ostringstream o, e;
+  ASSERT_EQ(RunBuild(addressesFirst ? addressesCsv : plainCsv, root + "/old", o, e), 0);
+  oldData = addressesFirst ? addressData : plainData;
+  newData = addressesFirst ? plainData : addressData;
+  newCsv = addressesFirst ? plainCsv : addressesCsv;
+  EveryStep(call, true, false);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachCall, ZvldataReplaceAddresses,
+                         ::testing::Combine(::testing::Values("open", "write", "link", "renameat2",
+                                                              "unlink"),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)) +
+                                  (std::get<1>(info.param) ? "_addresses_then_none"
+                                                           : "_none_then_addresses");
+                         });
 
 TEST_F(ZvldataReplace, ApplyDiffOutputIsWholeOldOrWholeNew) {
   const std::string out = bbs + "/NODELIST.358";
