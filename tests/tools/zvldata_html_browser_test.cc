@@ -26,6 +26,7 @@
 #include "tests/tools/zvldata_fixture.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/html_view.h"
+#include "zvldata/format/records.h"
 
 namespace zvldata::testing {
 namespace {
@@ -332,6 +333,29 @@ TEST_F(HtmlBrowserTest, NamesTheListItShowsAndItsDayAsText) {
       browser_->Load("file://" + out_ + "/hub-baud.html", "document.readyState === 'complete'"));
   EXPECT_EQ(browser_->Evaluate(kNamed),
             "From the fsxNet Nodelist for Friday, August 21, 2026, day 233.");
+}
+
+// The page's data gives a Hub List field once where the State List's same
+// record holds it; one that differs is its own, and the search finds it.
+TEST_F(HtmlBrowserTest, AHubFieldUnlikeTheStateListsIsSearchedAsItStands) {
+  const std::string dir = scratch_.path() + "/dir";
+  std::string hub = zvl::testing::ReadFileBytes(dir + "/HUB.DAT");
+  const std::string_view first = std::string_view(hub).substr(0, zvl::kHubLayout.length);
+  const size_t at =
+      static_cast<size_t>(FieldOf(first, zvl::kHubLayout, zvl::Field::BbsName).data() - hub.data());
+  hub.replace(at, 6, "Quartz");
+  std::filesystem::remove(dir + "/HUB.DAT");
+  scratch_.Write("dir/HUB.DAT", hub);
+  out_ = scratch_.path() + "/www-quartz";
+  ASSERT_EQ(Zvldata({"html", dir, out_}).status, kExitOk);
+  ASSERT_TRUE(Open("#list=hub&by=bbsname&q=quartz"));
+  EXPECT_EQ(Shown(), std::vector<int>{1});
+  ASSERT_TRUE(Open("#list=state&by=bbsname&q=copper"));
+  std::vector<int> copper = Shown();
+  std::sort(copper.begin(), copper.end());
+  EXPECT_EQ(copper, (std::vector<int>{1, 4}));
+  ASSERT_TRUE(Open("#list=hub&by=nodeid&q=200%2F2"));
+  EXPECT_EQ(Shown(), std::vector<int>{1});
 }
 
 TEST_F(HtmlBrowserTest, KeyboardAloneReachesEveryViewAndBackGoesBack) {

@@ -119,7 +119,7 @@ TEST_F(HtmlCommandTest, WritesAPageForEachOrderBesideItsScriptAndStyle) {
   EXPECT_EQ(files.at("title.txt"), "Kit's <BBS> list\n");
   // The records are in the markup; the stored CP437 letter comes out as
   // UTF-8, and the data holds each value without its trailing blanks.
-  EXPECT_NE(page.find("<td class=\"f-city\">\xC3\x96stenby</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"f-city\">\xC3\x96stenby<td "), std::string::npos);
   EXPECT_NE(page.find("\"\xC3\x96stenby\""), std::string::npos);
   EXPECT_EQ(page.find("\"\xC3\x96stenby "), std::string::npos);
   // The order pages only list: their data is null.
@@ -207,7 +207,7 @@ TEST(HtmlWeight, ThePageWeighsLittleMoreThanTheDataFiles) {
     std::cout << c.name << ": index.html " << page << " bytes, the 13 data files " << data
               << " bytes: " << ratio << "x\n";
     RecordProperty(std::string(c.name) + " page_to_data", std::to_string(ratio));
-    EXPECT_LE(ratio, 2.0) << c.name;
+    EXPECT_LE(ratio, 1.6) << c.name;
   }
 }
 

@@ -78,18 +78,21 @@ struct OrderTable {
 struct ListTable {
   const RecordLayout* layout = nullptr;
   std::string id, head;
+  std::string bytes;              // its data file
   std::vector<std::string> rows;  // record k's row at k - 1
   std::vector<OrderTable> orders;
 };
 
 // One list's part of the page's data: its columns, records (trailing
 // blanks cut: the script pads them back to compare) and orders; and its
-// rows and orders in `table`.
+// rows and orders in `table`. A field the same as the same field of the
+// same record of `first` (the list before, when there is one) is 0: the
+// Hub List's IDs, names and phones are the State List's.
 bool ListJson(const DirectoryReader& read,
               const std::function<std::string(std::string_view)>& pathOf,
-              const RecordLayout& layout, std::string_view internet, std::string& json,
-              ListTable& table, std::string& error) {
-  std::string bytes;
+              const RecordLayout& layout, std::string_view internet, const ListTable* first,
+              std::string& json, ListTable& table, std::string& error) {
+  std::string& bytes = table.bytes;
   if (!read(layout.file, bytes, error)) return false;
   const auto length = static_cast<size_t>(layout.length);
   if (bytes.size() % length != 0) {
@@ -108,13 +111,22 @@ bool ListJson(const DirectoryReader& read,
             ",\"cls\":" + JsonString(CellClass(slot.field)) + "}";
   }
   json += "],\"records\":[";
+  const auto firstLength = first != nullptr ? static_cast<size_t>(first->layout->length) : 0;
   for (int k = 0; k < count; ++k) {
-    const std::string_view record =
-        std::string_view(bytes).substr(static_cast<size_t>(k) * length, length);
+    const auto at = static_cast<size_t>(k);
+    const std::string_view record = std::string_view(bytes).substr(at * length, length);
+    const std::string_view before =
+        first != nullptr && (at + 1) * firstLength <= first->bytes.size()
+            ? std::string_view(first->bytes).substr(at * firstLength, firstLength)
+            : std::string_view();
     json += k > 0 ? ",[" : "[";
     for (size_t s = 0; s < layout.slots.size(); ++s) {
       if (s > 0) json += ',';
-      json += JsonString(TrimmedText(FieldOf(record, layout, layout.slots[s].field)));
+      const zvl::Field field = layout.slots[s].field;
+      const std::string value = TrimmedText(FieldOf(record, layout, field));
+      const bool same = !before.empty() && SlotOf(*first->layout, field) >= 0 &&
+                        TrimmedText(FieldOf(before, *first->layout, field)) == value;
+      json += same ? "0" : JsonString(value);
     }
     json += ']';
   }
@@ -306,7 +318,9 @@ HtmlViewResult HtmlViewOf(const DirectoryReader& read,
   std::vector<ListTable> tables(zvl::kLayouts.size());
   for (size_t l = 0; l < zvl::kLayouts.size(); ++l) {
     if (l > 0) data += ',';
-    if (!ListJson(read, pathOf, *zvl::kLayouts[l], internet, data, tables[l], result.error)) {
+    const ListTable* first = l > 0 ? &tables[0] : nullptr;
+    if (!ListJson(read, pathOf, *zvl::kLayouts[l], internet, first, data, tables[l],
+                  result.error)) {
       return result;
     }
   }
