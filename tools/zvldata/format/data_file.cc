@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "directory/orders.h"
 #include "directory/internet.h"
+#include "directory/orders.h"
 #include "directory/records.h"
 #include "zvldata/format/internet_records.h"
 

@@ -8,9 +8,9 @@
 #include "zvldata/base/csv.h"
 #include "zvldata/base/folder.h"
 #include "zvldata/base/text.h"
+#include "zvldata/format/data_file.h"
 #include "zvldata/format/internet_records.h"
 #include "zvldata/format/internet_text.h"
-#include "zvldata/format/data_file.h"
 #include "zvldata/format/records.h"
 
 namespace zvldata {
