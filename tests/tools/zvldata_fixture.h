@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -49,6 +50,18 @@ inline int BuildFrom(const zvl::testing::TempDir& scratch, const std::string& cs
   const int status = RunBuild(scratch.path() + "/fixture.csv", dir, out, errors);
   if (err != nullptr) *err = errors.str();
   return status;
+}
+
+// ZVL_REAL_LISTS, or data/ of the shared folder beside the checkout or
+// beside the worktrees' folder, which holds real weekly lists (FSXNET.233,
+// tqwnet.233); empty when there is none.
+inline std::string RealListsFolder() {
+  if (const char* named = std::getenv("ZVL_REAL_LISTS")) return named;
+  for (const char* up : {"/../shared/data", "/../../shared/data"}) {
+    const std::string folder = std::string(ZVL_SOURCE_DIR) + up;
+    if (std::filesystem::exists(folder + "/FSXNET.233")) return folder;
+  }
+  return {};
 }
 
 // What one run of zvldata gave: its exit status and what it printed.

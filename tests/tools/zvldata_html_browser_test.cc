@@ -22,9 +22,11 @@
 #include "kit/cp437.h"
 #include "tests/data/door_fixture.h"
 #include "tests/support/headless_browser.h"
+#include "tests/tools/update_fixture.h"
 #include "tests/tools/zvldata_fixture.h"
 #include "zvldata/base/text.h"
 #include "zvldata/format/html_view.h"
+#include "zvldata/format/records.h"
 
 namespace zvldata::testing {
 namespace {
@@ -285,6 +287,75 @@ TEST_F(HtmlBrowserTest, ValuesAreTextNeverMarkup) {
   ASSERT_TRUE(Open("#list=hub&by=nodeid"));
   EXPECT_EQ(cell(2, 2), "amber Relay  << Hub? >>");
   EXPECT_EQ(cell(6, 2), "\xC3\x9Cmlaut Board");
+}
+
+// The page says which list it shows and of what day, as text whatever the
+// list's first line holds; one built from CSV says nothing of a list.
+TEST_F(HtmlBrowserTest, NamesTheListItShowsAndItsDayAsText) {
+  constexpr std::string_view kNamed = "document.querySelector('header .list-of')?.textContent";
+  ASSERT_TRUE(Open(""));
+  EXPECT_EQ(browser_->Evaluate(kNamed), nullptr);
+  const auto importAndOpen = [&](const std::string& list, std::string_view name) {
+    const std::string dir = scratch_.path() + "/" + std::string(name);
+    out_ = dir + "-www";
+    const Outcome imported = Zvldata({"import", list, dir});
+    EXPECT_EQ(imported.status, kExitOk) << imported.err;
+    const Outcome made = Zvldata({"html", dir, out_});
+    EXPECT_EQ(made.status, kExitOk) << made.err;
+    return Open("");
+  };
+
+  std::string body;
+  for (const std::string& line : kWeek1) body += line + "\r\n";
+  const std::string hostile =
+      ";A <img src=x onerror=\"document.title='run'\"><b>Evil</b>\x1b[2J\x07 Nodelist -- Day "
+      "number 99";
+  scratch_.Write("hostile.list",
+                 hostile + " : " + std::to_string(ReferenceCrc(body)) + "\r\n" + body + "\x1A");
+  ASSERT_TRUE(importAndOpen(scratch_.path() + "/hostile.list", "hostile"));
+  EXPECT_EQ(browser_->Evaluate("document.querySelectorAll('body img, body b').length"), 0);
+  EXPECT_EQ(browser_->Evaluate("document.title"), std::string(kDefaultHtmlTitle));
+  const std::string named = browser_->Evaluate(kNamed).get<std::string>();
+  EXPECT_EQ(named,
+            "From the <img src=x onerror=\"document.title='run'\"><b>Evil</b>\\x1B[2J\\x07 "
+            "Nodelist, day 99.");
+  const std::string page = zvl::testing::ReadFileBytes(out_ + "/index.html");
+  EXPECT_EQ(page.find('\x1b'), std::string::npos);
+  EXPECT_EQ(page.find('\x07'), std::string::npos);
+
+  const std::string real = RealListsFolder();
+  if (real.empty()) GTEST_SKIP() << "the real lists are not here";
+  ASSERT_TRUE(importAndOpen(real + "/FSXNET.233", "fsxnet"));
+  EXPECT_EQ(browser_->Evaluate(kNamed),
+            "From the fsxNet Nodelist for Friday, August 21, 2026, day 233.");
+  // Every order's page, with the script or without it.
+  ASSERT_TRUE(
+      browser_->Load("file://" + out_ + "/hub-baud.html", "document.readyState === 'complete'"));
+  EXPECT_EQ(browser_->Evaluate(kNamed),
+            "From the fsxNet Nodelist for Friday, August 21, 2026, day 233.");
+}
+
+// The page's data gives a Hub List field once where the State List's same
+// record holds it; one that differs is its own, and the search finds it.
+TEST_F(HtmlBrowserTest, AHubFieldUnlikeTheStateListsIsSearchedAsItStands) {
+  const std::string dir = scratch_.path() + "/dir";
+  std::string hub = zvl::testing::ReadFileBytes(dir + "/HUB.DAT");
+  const std::string_view first = std::string_view(hub).substr(0, zvl::kHubLayout.length);
+  const size_t at =
+      static_cast<size_t>(FieldOf(first, zvl::kHubLayout, zvl::Field::BbsName).data() - hub.data());
+  hub.replace(at, 6, "Quartz");
+  std::filesystem::remove(dir + "/HUB.DAT");
+  scratch_.Write("dir/HUB.DAT", hub);
+  out_ = scratch_.path() + "/www-quartz";
+  ASSERT_EQ(Zvldata({"html", dir, out_}).status, kExitOk);
+  ASSERT_TRUE(Open("#list=hub&by=bbsname&q=quartz"));
+  EXPECT_EQ(Shown(), std::vector<int>{1});
+  ASSERT_TRUE(Open("#list=state&by=bbsname&q=copper"));
+  std::vector<int> copper = Shown();
+  std::sort(copper.begin(), copper.end());
+  EXPECT_EQ(copper, (std::vector<int>{1, 4}));
+  ASSERT_TRUE(Open("#list=hub&by=nodeid&q=200%2F2"));
+  EXPECT_EQ(Shown(), std::vector<int>{1});
 }
 
 TEST_F(HtmlBrowserTest, KeyboardAloneReachesEveryViewAndBackGoesBack) {

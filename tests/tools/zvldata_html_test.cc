@@ -39,6 +39,32 @@ TEST(HtmlJsonTest, NoValueCanEndTheScriptElementOrTheString) {
   for (const auto& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.text;
 }
 
+// The list's first line as the page names it: its name and date with the
+// day number, without the comment mark, flag and CRC; outside text, so
+// plain printable text of a bounded length whatever it holds.
+TEST(HtmlListShown, TheListsFirstLineAsAVisitorReadsIt) {
+  const std::string cut(kMaxListShownBytes - 3, 'x');
+  const struct {
+    std::string line, shown;
+  } cases[] = {
+      {";A fsxNet Nodelist for Friday, August 21, 2026 -- Day number 233 : 45613",
+       "fsxNet Nodelist for Friday, August 21, 2026, day 233"},
+      {";A Testnet Nodelist -- Day number 358 : 1234", "Testnet Nodelist, day 358"},
+      {";S FidoNet Nodelist for Friday, January 3, 2025 -- DAY NUMBER 3",
+       "FidoNet Nodelist for Friday, January 3, 2025, day 3"},
+      {";A Homenet list of this week", "Homenet list of this week"},
+      {";A -- Day number 12 : 1", "day 12"},
+      {";A <b>x</b> & \"y\"", "<b>x</b> & \"y\""},  // text here; escaped where it is shown
+      {";A a\x1b[2Jb\r\x7f\xC3\x96"
+       "c",
+       "a [2Jb c"},
+      {";A " + std::string(400, 'x'), cut + "..."},
+      {"", ""},
+      {";", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListShownText(c.line), c.shown) << c.line;
+}
+
 struct HtmlCommandTest : ::testing::Test {
   TempDir scratch;
   std::string dir = scratch.path() + "/data", out = scratch.path() + "/www";
@@ -93,7 +119,7 @@ TEST_F(HtmlCommandTest, WritesAPageForEachOrderBesideItsScriptAndStyle) {
   EXPECT_EQ(files.at("title.txt"), "Kit's <BBS> list\n");
   // The records are in the markup; the stored CP437 letter comes out as
   // UTF-8, and the data holds each value without its trailing blanks.
-  EXPECT_NE(page.find("<td class=\"f-city\">\xC3\x96stenby</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"f-city\">\xC3\x96stenby<td "), std::string::npos);
   EXPECT_NE(page.find("\"\xC3\x96stenby\""), std::string::npos);
   EXPECT_EQ(page.find("\"\xC3\x96stenby "), std::string::npos);
   // The order pages only list: their data is null.
@@ -181,7 +207,7 @@ TEST(HtmlWeight, ThePageWeighsLittleMoreThanTheDataFiles) {
     std::cout << c.name << ": index.html " << page << " bytes, the 13 data files " << data
               << " bytes: " << ratio << "x\n";
     RecordProperty(std::string(c.name) + " page_to_data", std::to_string(ratio));
-    EXPECT_LE(ratio, 2.0) << c.name;
+    EXPECT_LE(ratio, 1.6) << c.name;
   }
 }
 
@@ -252,6 +278,36 @@ TEST_F(HtmlCommandTest, BuildAndUpdateRefreshTheViewAfterDir) {
   EXPECT_EQ(current.status, kExitOk) << current.err;
   EXPECT_EQ(current.out, "");
   EXPECT_TRUE(std::filesystem::exists(www + "/index.html"));
+}
+
+// The page names the list the directory holds and its day, from the stamp
+// of the run that wrote it; one built from CSV names none, nor does one
+// built over an imported directory (its stamp no longer vouches for it).
+TEST(HtmlListOfDir, TheViewNamesTheListDirWasMadeOf) {
+  constexpr std::string_view kNamed = "<p class=\"list-of\">From the Testnet Nodelist, day ";
+  Folders f;
+  const std::string www = f.scratch.path() + "/www", again = f.scratch.path() + "/again";
+  f.PutWeeks351And358();
+  ASSERT_EQ(f.Update({"--html", www}).status, kExitOk);
+  EXPECT_NE(ReadFileBytes(www + "/index.html").find(std::string(kNamed) + "358.</p>"),
+            std::string::npos);
+  // Current: the view made again from what DIR holds says the same.
+  std::filesystem::remove_all(www);
+  ASSERT_EQ(f.Update({"--html", www}).status, kExitOk);
+  EXPECT_NE(ReadFileBytes(www + "/index.html").find(std::string(kNamed) + "358.</p>"),
+            std::string::npos);
+  ASSERT_EQ(Zvldata({"html", f.dir, again}).status, kExitOk);
+  EXPECT_EQ(ReadFileBytes(again + "/index.html"), ReadFileBytes(www + "/index.html"));
+  // Every order's page says it.
+  EXPECT_NE(ReadFileBytes(again + "/hub-baud.html").find(kNamed), std::string::npos);
+
+  ASSERT_EQ(BuildFrom(f.scratch, kFixtureCsv, f.dir), kExitOk);
+  ASSERT_EQ(Zvldata({"html", f.dir, again}).status, kExitOk);
+  EXPECT_EQ(ReadFileBytes(again + "/index.html").find("list-of"), std::string::npos);
+  const std::string csv = f.scratch.path() + "/nodes.csv";
+  f.scratch.Write("nodes.csv", kFixtureCsv);
+  ASSERT_EQ(Zvldata({"build", "--html", www, csv, f.dir}).status, kExitOk);
+  EXPECT_EQ(ReadFileBytes(www + "/index.html").find("list-of"), std::string::npos);
 }
 
 // OUT where the run may not write (a web root of root's): every run says

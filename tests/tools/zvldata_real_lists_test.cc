@@ -21,18 +21,8 @@ namespace zvldata {
 namespace {
 
 using testing::Outcome;
+using testing::RealListsFolder;
 using testing::Zvldata;
-
-// ZVL_REAL_LISTS, or data/ of the shared folder beside the checkout or
-// beside the worktrees' folder; empty when there is none.
-std::string RealListsFolder() {
-  if (const char* named = std::getenv("ZVL_REAL_LISTS")) return named;
-  for (const char* up : {"/../shared/data", "/../../shared/data"}) {
-    const std::string folder = std::string(ZVL_SOURCE_DIR) + up;
-    if (std::filesystem::exists(folder + "/FSXNET.233")) return folder;
-  }
-  return {};
-}
 
 // What one entry's flags promise, read here on their own.
 struct Promise {

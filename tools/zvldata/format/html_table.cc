@@ -65,10 +65,12 @@ std::string TableHeadHtml(const zvl::RecordLayout& layout, bool internet) {
 namespace {
 
 // As the script's internetCell: each link on a line, the caller's link a
-// telnet:// link when it has a port.
+// telnet:// link when it has a port. The end tags of a row and its cells
+// are left to the parser, which infers them: a row is read as it would be
+// with them, at a tenth less of the page.
 std::string InternetCellHtml(const zvl::InternetAddress* address) {
   std::string cell = "<td class=\"f-internet\">";
-  if (address == nullptr) return cell + "</td>";
+  if (address == nullptr) return cell;
   const zvl::InternetLink* caller = zvl::CallerLink(*address);
   for (const zvl::InternetLink& link : address->links) {
     const std::string at =
@@ -82,7 +84,7 @@ std::string InternetCellHtml(const zvl::InternetAddress* address) {
     cell += "</span>";
   }
   if (address->mailOnly) cell += "<span class=\"link mail-only\">mail only</span>";
-  return cell + "</td>";
+  return cell;
 }
 
 }  // namespace
@@ -104,10 +106,9 @@ std::string RecordRowHtml(const zvl::RecordLayout& layout, std::string_view reco
     } else {
       row += value;
     }
-    row += "</td>";
   }
   if (internet) row += InternetCellHtml(address);
-  return row + "</tr>";
+  return row;
 }
 
 }  // namespace zvldata

@@ -28,7 +28,7 @@ std::string TableHeadHtml(const zvl::RecordLayout& layout, bool internet);
 // Record `number`'s row as the page's script draws it: each field as
 // stored text (CP437 as Unicode), trailing blanks cut, an empty field
 // (all "z") as nothing, the door's hub mark, and its address cell when
-// `internet` (from `address`, null for none).
+// `internet` (from `address`, null for none). Its end tags are left out.
 std::string RecordRowHtml(const zvl::RecordLayout& layout, std::string_view record, int number,
                           bool internet, const zvl::InternetAddress* address);
 

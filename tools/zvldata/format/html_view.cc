@@ -78,18 +78,21 @@ struct OrderTable {
 struct ListTable {
   const RecordLayout* layout = nullptr;
   std::string id, head;
+  std::string bytes;              // its data file
   std::vector<std::string> rows;  // record k's row at k - 1
   std::vector<OrderTable> orders;
 };
 
 // One list's part of the page's data: its columns, records (trailing
 // blanks cut: the script pads them back to compare) and orders; and its
-// rows and orders in `table`.
+// rows and orders in `table`. A field the same as the same field of the
+// same record of `first` (the list before, when there is one) is 0: the
+// Hub List's IDs, names and phones are the State List's.
 bool ListJson(const DirectoryReader& read,
               const std::function<std::string(std::string_view)>& pathOf,
-              const RecordLayout& layout, std::string_view internet, std::string& json,
-              ListTable& table, std::string& error) {
-  std::string bytes;
+              const RecordLayout& layout, std::string_view internet, const ListTable* first,
+              std::string& json, ListTable& table, std::string& error) {
+  std::string& bytes = table.bytes;
   if (!read(layout.file, bytes, error)) return false;
   const auto length = static_cast<size_t>(layout.length);
   if (bytes.size() % length != 0) {
@@ -108,13 +111,22 @@ bool ListJson(const DirectoryReader& read,
             ",\"cls\":" + JsonString(CellClass(slot.field)) + "}";
   }
   json += "],\"records\":[";
+  const auto firstLength = first != nullptr ? static_cast<size_t>(first->layout->length) : 0;
   for (int k = 0; k < count; ++k) {
-    const std::string_view record =
-        std::string_view(bytes).substr(static_cast<size_t>(k) * length, length);
+    const auto at = static_cast<size_t>(k);
+    const std::string_view record = std::string_view(bytes).substr(at * length, length);
+    const std::string_view before =
+        first != nullptr && (at + 1) * firstLength <= first->bytes.size()
+            ? std::string_view(first->bytes).substr(at * firstLength, firstLength)
+            : std::string_view();
     json += k > 0 ? ",[" : "[";
     for (size_t s = 0; s < layout.slots.size(); ++s) {
       if (s > 0) json += ',';
-      json += JsonString(TrimmedText(FieldOf(record, layout, layout.slots[s].field)));
+      const zvl::Field field = layout.slots[s].field;
+      const std::string value = TrimmedText(FieldOf(record, layout, field));
+      const bool same = !before.empty() && SlotOf(*first->layout, field) >= 0 &&
+                        TrimmedText(FieldOf(before, *first->layout, field)) == value;
+      json += same ? "0" : JsonString(value);
     }
     json += ']';
   }
@@ -207,7 +219,52 @@ constexpr std::string_view kAbout =
     "list tells. A search finds the records whose field begins with what is typed "
     "(letter case aside where the door ignores it), in the order of the list shown.</p>";
 
+bool IsBlank(char c) { return c == ' ' || c == ',' || c == '-'; }
+
+// `text` without the blanks, commas and dashes at either end.
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
+
+std::string ListShownText(std::string_view firstLine) {
+  // Printable ASCII only: a control byte or a stray one is a blank, and a
+  // run of blanks one.
+  std::string line;
+  for (const char c : firstLine.substr(0, 4 * kMaxListShownBytes)) {
+    const auto b = static_cast<unsigned char>(c);
+    const char shown = b > 0x20 && b < 0x7F ? c : ' ';
+    if (shown != ' ' || !line.ends_with(' ')) line += shown;
+  }
+  std::string_view text = line;
+  // The comment mark and the flag letter of a list's first line.
+  if (text.starts_with(';')) text.remove_prefix(1);
+  if (text.size() >= 2 &&
+      ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')) &&
+      text[1] == ' ') {
+    text.remove_prefix(2);
+  }
+  std::string lower(text);
+  for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  std::string shown;
+  if (const size_t at = lower.find("day number"); at != std::string::npos) {
+    // The day number, without the CRC that follows it.
+    size_t digit = at + std::string_view("day number").size();
+    while (digit < text.size() && text[digit] == ' ') ++digit;
+    size_t end = digit;
+    while (end < text.size() && end < digit + 3 && text[end] >= '0' && text[end] <= '9') ++end;
+    shown = std::string(Trimmed(text.substr(0, at)));
+    if (end > digit)
+      shown += (shown.empty() ? "day " : ", day ") + std::string(text.substr(digit, end - digit));
+  } else {
+    shown = std::string(Trimmed(text));
+  }
+  if (shown.size() > kMaxListShownBytes) shown = shown.substr(0, kMaxListShownBytes - 3) + "...";
+  return shown;
+}
 
 bool IsHtmlTitle(std::string_view title) {
   if (title.size() > kMaxHtmlTitleBytes) return false;
@@ -247,7 +304,7 @@ std::string JsonString(std::string_view utf8) {
 
 HtmlViewResult HtmlViewOf(const DirectoryReader& read,
                           const std::function<std::string(std::string_view)>& pathOf,
-                          std::string_view title) {
+                          std::string_view title, std::string_view firstLine) {
   HtmlViewResult result;
   if (!IsHtmlTitle(title)) {
     result.error = "the title is longer than " + std::to_string(kMaxHtmlTitleBytes) +
@@ -261,7 +318,9 @@ HtmlViewResult HtmlViewOf(const DirectoryReader& read,
   std::vector<ListTable> tables(zvl::kLayouts.size());
   for (size_t l = 0; l < zvl::kLayouts.size(); ++l) {
     if (l > 0) data += ',';
-    if (!ListJson(read, pathOf, *zvl::kLayouts[l], internet, data, tables[l], result.error)) {
+    const ListTable* first = l > 0 ? &tables[0] : nullptr;
+    if (!ListJson(read, pathOf, *zvl::kLayouts[l], internet, first, data, tables[l],
+                  result.error)) {
       return result;
     }
   }
@@ -269,6 +328,13 @@ HtmlViewResult HtmlViewOf(const DirectoryReader& read,
   const std::string script = AssetName("view", kHtmlScript, ".js");
   const std::string style = AssetName("view", kHtmlStyle, ".css");
   const std::string titleHtml = HtmlEscape(title);
+  // Which list the directory holds and of what day: a feed that stopped
+  // shows its last list's date.
+  const std::string listShown = ListShownText(firstLine);
+  const std::string about =
+      (listShown.empty() ? std::string()
+                         : "<p class=\"list-of\">From the " + HtmlEscape(listShown) + ".</p>") +
+      std::string(kAbout);
   // Every order of both lists as a page of its own, the first in
   // index.html with the data the script searches: a reader without the
   // script follows the links between them.
@@ -305,7 +371,7 @@ HtmlViewResult HtmlViewOf(const DirectoryReader& read,
       const std::string status = n == 0 ? "There is nothing to list in this option"
                                         : std::to_string(n) + (n == 1 ? " record" : " records");
       const std::string page = HtmlIndexPage({.titleHtml = titleHtml,
-                                              .aboutHtml = kAbout,
+                                              .aboutHtml = about,
                                               .navHtml = nav,
                                               .listsHtml = lists,
                                               .bysHtml = bys,
@@ -326,7 +392,8 @@ HtmlViewResult HtmlViewOf(const DirectoryReader& read,
   return result;
 }
 
-HtmlViewResult MakeHtmlView(const Folder& folder, std::string_view title) {
+HtmlViewResult MakeHtmlView(const Folder& folder, std::string_view title,
+                            std::string_view firstLine) {
   return HtmlViewOf(
       [&](std::string_view name, std::string& bytes, std::string& error) {
         if (name == zvl::kInternetFile) {
@@ -337,10 +404,11 @@ HtmlViewResult MakeHtmlView(const Folder& folder, std::string_view title) {
         error = folder.PathOf(name) + ": " + error;
         return false;
       },
-      [&](std::string_view name) { return folder.PathOf(name); }, title);
+      [&](std::string_view name) { return folder.PathOf(name); }, title, firstLine);
 }
 
-HtmlViewResult MakeHtmlView(const DataFiles& files, std::string_view title) {
+HtmlViewResult MakeHtmlView(const DataFiles& files, std::string_view title,
+                            std::string_view firstLine) {
   return HtmlViewOf(
       [&](std::string_view name, std::string& bytes, std::string& error) {
         for (const auto& [file, written] : files) {
@@ -356,7 +424,7 @@ HtmlViewResult MakeHtmlView(const DataFiles& files, std::string_view title) {
         error = std::string(name) + ": not written";
         return false;
       },
-      [](std::string_view name) { return std::string(name); }, title);
+      [](std::string_view name) { return std::string(name); }, title, firstLine);
 }
 
 }  // namespace zvldata

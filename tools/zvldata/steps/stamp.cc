@@ -122,6 +122,18 @@ void Stamp::AddTo(DataFiles& files) const {
   files.emplace_back(std::string(kStampName), std::move(text));
 }
 
+std::string Stamp::FirstLineIn(const DataFiles& files) {
+  for (const auto& [name, text] : files) {
+    if (name != kStampName) continue;
+    const std::vector<std::string_view> lines = Lines(text);
+    if (lines.empty() || lines[0] != kHeader) return {};
+    for (const std::string_view line : lines) {
+      if (std::string_view rest; Starts(line, "first-line ", rest)) return std::string(rest);
+    }
+  }
+  return {};
+}
+
 std::optional<Stamp> Stamp::Read(const Folder& dir, DataFiles* files) {
   std::string text;
   int error = 0;

@@ -62,6 +62,10 @@ struct Stamp {
   // `files` with this stamp added (or replaced), naming each of them.
   void AddTo(DataFiles& files) const;
 
+  // The first line the stamp among `files` (what a run wrote) names; empty
+  // when there is no stamp there or it names none.
+  static std::string FirstLineIn(const DataFiles& files);
+
   // The stamp of the directory open as `dir`; none when there is none, it
   // cannot be read, it is beyond its limits, or a data file it names is
   // not there with the size and hash it gives. `files`, when given, gets

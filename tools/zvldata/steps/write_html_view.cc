@@ -8,6 +8,7 @@
 #include "zvldata/format/html_view.h"
 #include "zvldata/steps/directory_holds.h"
 #include "zvldata/steps/exit_status.h"
+#include "zvldata/steps/stamp.h"
 #include "zvldata/steps/write_directory.h"
 
 namespace zvldata {
@@ -85,18 +86,24 @@ int WriteHtmlView(const std::string& dir, const std::string& out,
   struct stat opened {};
   const std::optional<struct stat> dirSt =
       folder.Stat(opened) ? std::optional<struct stat>(opened) : std::nullopt;
+  // The list it was made of, as the stamp an import or update left names
+  // it: one that no longer vouches for the data files names none.
+  const std::optional<Stamp> stamp = Stamp::Read(folder);
+  const std::string firstLine = stamp ? stamp->firstLine : std::string();
   return WriteView(
-      dir, dirSt, [&](std::string_view shown) { return MakeHtmlView(folder, shown); }, out, title,
-      rules, messages, err);
+      dir, dirSt, [&](std::string_view shown) { return MakeHtmlView(folder, shown, firstLine); },
+      out, title, rules, messages, err);
 }
 
 int WriteHtmlAfter(const std::string& dir, const DataFiles& files, const std::string& out,
                    const std::optional<std::string>& title, const StoreRules& rules,
                    std::ostream& messages, std::ostream& err, std::string_view dirIs) {
   if (out.empty()) return kExitOk;
+  const std::string firstLine = Stamp::FirstLineIn(files);
   const int status = WriteView(
-      dir, FoundAt(dir, rules), [&](std::string_view shown) { return MakeHtmlView(files, shown); },
-      out, title, rules, messages, err);
+      dir, FoundAt(dir, rules),
+      [&](std::string_view shown) { return MakeHtmlView(files, shown, firstLine); }, out, title,
+      rules, messages, err);
   if (status != kExitOk) {
     err << "zvldata: " << dir << " " << dirIs << "; only its web view in " << out
         << " was not written\n";

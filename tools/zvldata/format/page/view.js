@@ -3,6 +3,17 @@
   const data = JSON.parse(document.getElementById('zvl-data').textContent);
   // A page of one order only lists; index.html holds the data to search.
   if (!data) return;
+  // A 0 in a later list's record is the first list's field of the same
+  // name in the same record.
+  for (const list of data.lists.slice(1)) {
+    const first = data.lists[0];
+    const from = list.columns.map((column) => first.columns.findIndex((f) => f.cls === column.cls));
+    for (const [k, record] of list.records.entries()) {
+      record.forEach((value, c) => {
+        if (value === 0) record[c] = first.records[k][from[c]];
+      });
+    }
+  }
   const byId = (id) => document.getElementById(id);
   const listSelect = byId('list'), bySelect = byId('by'), input = byId('q');
   const label = byId('q-label'), status = byId('status'), caption = byId('caption');

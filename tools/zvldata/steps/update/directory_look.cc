@@ -52,8 +52,11 @@ int SayCurrent(const UpdateRun& run, const NodelistFolder& nl, const DirectoryLo
   run.said << "zvldata: " << run.dir << " is current with " << path << "; no new file in "
            << run.nlDir << " since; nothing written\n";
   WarnOfOldList(run, path, DateOfHeldList(*dir.stamp, nl));
-  if (const int status = WriteHtmlAfter(run.dir, dir.files, run.html, run.htmlTitle, run.store,
-                                        run.said, run.err, "is current");
+  // The files as they stand, the stamp that names their list among them.
+  DataFiles held = dir.files;
+  dir.stamp->AddTo(held);
+  if (const int status = WriteHtmlAfter(run.dir, held, run.html, run.htmlTitle, run.store, run.said,
+                                        run.err, "is current");
       status != kExitOk) {
     return status;
   }
