@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/asan.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/fault_shim_env.h"
 #include "tests/tools/update_fixture.h"
@@ -70,8 +71,14 @@ struct RootsScratch {
 
 testing::ProgramRan Zvl(const std::vector<std::string>& args) {
   // A run that reads /dev/zero, or a FIFO, must fail in time and in memory.
-  return testing::RunZvldataProgram(
-      {.args = args, .memory = rlim_t{1} << 30, .timeoutSeconds = 60});
+  // The sanitizer maps terabytes of shadow at start: no address-space bound
+  // there, and the time bound still holds.
+#ifdef ZVL_ASAN
+  constexpr rlim_t kMemory = 0;
+#else
+  constexpr rlim_t kMemory = rlim_t{1} << 30;
+#endif
+  return testing::RunZvldataProgram({.args = args, .memory = kMemory, .timeoutSeconds = 60});
 }
 
 // Item: every command that reads DIR, as root, refuses a DIR another user
