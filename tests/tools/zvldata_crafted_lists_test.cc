@@ -78,6 +78,11 @@ void RunEach(const std::vector<Case>& cases) {
 }
 
 TEST(ZvldataCraftedLists, ImportAndUpdateStayWithinTheirBounds) {
+#ifdef ZVL_ASAN
+  // Runs of 64 MB each under the sanitizer outlast the test's time limit,
+  // and its memory hides the peak measured; the plain build runs them.
+  GTEST_SKIP() << "64 MB runs are measured without the sanitizer";
+#endif
   const Crafted t;
   const std::string dir = t.scratch.path() + "/data", nl = t.scratch.path() + "/nl";
   std::filesystem::create_directory(nl);
@@ -132,6 +137,11 @@ TEST(ZvldataCraftedLists, ImportAndUpdateStayWithinTheirBounds) {
 }
 
 TEST(ZvldataCraftedLists, BuildOfA64MbCsvStaysWithinItsBound) {
+#ifdef ZVL_ASAN
+  // Runs of 64 MB each under the sanitizer outlast the test's time limit,
+  // and its memory hides the peak measured; the plain build runs them.
+  GTEST_SKIP() << "64 MB runs are measured without the sanitizer";
+#endif
   const Crafted t;
   const std::string header = "state,city,hub_id,node_id,bbs_name,phone,baud,sysop\n";
   const std::string dir = t.scratch.path() + "/data";
