@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -239,7 +240,9 @@ class ZvldataReplace : public ::testing::Test {
     return std::stol(ReadFileBytes(root + "/count"));
   }
 
-  void EveryStep(const std::string& call, bool existing, bool noExchange) {
+  // Each run of `call` failed, or killed (`kills`), in turn.
+  void EveryStep(const std::string& call, bool existing, bool noExchange,
+                 std::initializer_list<bool> kills = {false, true}) {
     Prepare(existing);
     const Ran clean =
         RunProgram({"build", newCsv, dir}, ShimEnv(bbs, {"", 0, false, noExchange, ""}));
@@ -249,7 +252,7 @@ class ZvldataReplace : public ::testing::Test {
     const Tree cleanTree = Snapshot(bbs);
     const long calls = CallsOf(call, existing, noExchange);
     for (long at = 1; at <= calls; ++at) {
-      for (const bool kill : {false, true}) {
+      for (const bool kill : kills) {
         const Fault fault{call, at, kill, noExchange, ""};
         SCOPED_TRACE(Trace(fault));
         Prepare(existing);
@@ -284,20 +287,21 @@ void PrintTo(const Replacement& r, std::ostream* os) { *os << r.name; }
 
 class ZvldataReplaceStep
     : public ZvldataReplace,
-      public ::testing::WithParamInterface<std::tuple<const char*, Replacement>> {};
+      public ::testing::WithParamInterface<std::tuple<const char*, Replacement, bool>> {};
 
 TEST_P(ZvldataReplaceStep, FailedOrKilledLeavesOneWholeGeneration) {
-  const auto& [call, replacement] = GetParam();
+  const auto& [call, replacement, kill] = GetParam();
   dir = bbs + replacement.dir;
-  EveryStep(call, replacement.existing, replacement.noExchange);
+  EveryStep(call, replacement.existing, replacement.noExchange, {kill});
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCall, ZvldataReplaceStep,
                          ::testing::Combine(::testing::ValuesIn(kCalls),
-                                            ::testing::ValuesIn(kReplacements)),
+                                            ::testing::ValuesIn(kReplacements), ::testing::Bool()),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param)) + "_" +
-                                  std::get<1>(info.param).name;
+                                  std::get<1>(info.param).name +
+                                  (std::get<2>(info.param) ? "_killed" : "_failed");
                          });
 
 // The tables above mean something only for calls a build makes.
@@ -318,10 +322,10 @@ TEST_F(ZvldataReplace, EachCallOfTheTablesIsMade) {
 // call and order a test of its own, so that they run side by side.
 class ZvldataReplaceAddresses
     : public ZvldataReplace,
-      public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
+      public ::testing::WithParamInterface<std::tuple<const char*, bool, bool>> {};
 
 TEST_P(ZvldataReplaceAddresses, TheAddressFileGoesWithItsGeneration) {
-  const auto& [call, addressesFirst] = GetParam();
+  const auto& [call, addressesFirst, kill] = GetParam();
   const std::string withAddresses =
       "state,city,hub_id,node_id,bbs_name,phone,baud,sysop,internet\n"
       "NZL,Dunedin,1,1/1,Agency,,,Paul,\"INA:bbs.example.org,ITN:2323,IBN\"\n"
@@ -346,17 +350,18 @@ TEST_P(ZvldataReplaceAddresses, TheAddressFileGoesWithItsGeneration) {
   oldData = addressesFirst ? addressData : plainData;
   newData = addressesFirst ? plainData : addressData;
   newCsv = addressesFirst ? plainCsv : addressesCsv;
-  EveryStep(call, true, false);
+  EveryStep(call, true, false, {kill});
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCall, ZvldataReplaceAddresses,
                          ::testing::Combine(::testing::Values("open", "write", "link", "renameat2",
                                                               "unlink"),
-                                            ::testing::Bool()),
+                                            ::testing::Bool(), ::testing::Bool()),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param)) +
                                   (std::get<1>(info.param) ? "_addresses_then_none"
-                                                           : "_none_then_addresses");
+                                                           : "_none_then_addresses") +
+                                  (std::get<2>(info.param) ? "_killed" : "_failed");
                          });
 
 TEST_F(ZvldataReplace, ApplyDiffOutputIsWholeOldOrWholeNew) {
