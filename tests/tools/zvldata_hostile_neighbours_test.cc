@@ -169,7 +169,9 @@ TEST(ZvldataHostileNeighbours, ADataFileIsReadNoFurtherThanAListHolds) {
   const testing::ProgramRan html = Zvl({"html", dir, out});
   EXPECT_EQ(html.status, 1);
   EXPECT_EQ(html.err, "zvldata: " + tooLarge + "; nothing changed in " + out + "\n");
+#ifndef ZVL_ASAN  // the sanitizer's own memory alone passes the bound
   for (const auto* ran : {&check, &dump, &html}) EXPECT_LT(ran->peakKb, 64 * 1024);
+#endif
 }
 
 // Item: DIR of another user's inside root's own folder is refused by
