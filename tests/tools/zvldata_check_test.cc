@@ -257,7 +257,7 @@ TEST(ZvldataCheck, BlankNodeIdsAreNotSharedAndAnIdOnThreeRecordsIsOne) {
                       dir),
             0);
   std::ostringstream out;
-  EXPECT_EQ(RunCheck(dir, out), kExitOk);
+  EXPECT_EQ(RunCheck(dir, out, out), kExitOk);
   for (const char* file : {"STATE.DAT", "HUB.DAT"}) {
     EXPECT_NE(out.str().find(std::string("warning: ") + file +
                              ": 1 node ID is given to more than one record: node ID \"300/7\" in "
