@@ -45,9 +45,9 @@ struct PagerTest : DoorTest {
   }
 
   // The BBS names shown and the wrap messages, in the order they came.
-  std::vector<std::string> Shown() const {
+  std::vector<std::string> Shown() const { return ShownIn(Lines()); }
+  static std::vector<std::string> ShownIn(const std::vector<std::string>& lines) {
     std::vector<std::string> shown;
-    const std::vector<std::string> lines = Lines();
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
       if (lines[i] == kStateHeader2) shown.push_back(Trim(lines[i + 1].substr(0, 30)));
       if (lines[i] == kHubHeader1) shown.push_back(Trim(lines[i + 1].substr(20, 30)));
@@ -93,6 +93,27 @@ TEST_F(PagerTest, PreviousNeverGoesPastTheFilesLastRecord) {
   Page(List::State, "PNNP");
   EXPECT_EQ(Shown(), (Names{"BBS 1", "start", "BBS 8", "", "", "BBS 8"}));
   EXPECT_EQ(Count("#"), 0);
+}
+
+TEST_F(PagerTest, PreviousFromTheStartOfALongerIndexThanItsFile) {
+  // A one-record file steps back onto its record; an empty one leaves the
+  // position where the wrap put it: blank records, never entry 0.
+  const struct Case {
+    int records;
+    Names shown;
+  } cases[] = {{1, {"BBS 1", "start", "BBS 1", "start", "BBS 1"}}, {0, {"", "start", "", ""}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.records) + " records");
+    DoorRig rig;
+    rig.Write("STATE.DAT", c.records ? StateBytes({"TX", "Town", "", "", "BBS 1"}) : "");
+    for (int i = 1; i <= 3; ++i) rig.door.stateOrder->at(static_cast<size_t>(i)) = i;
+    rig.door.orderCount = 3;
+    rig.h.Keys("PP");
+    rig.h.channel.HangUpAtEnd();
+    rig.UntilEnd([&] { RecordPager(rig.door, List::State); });
+    EXPECT_EQ(ShownIn(rig.Lines()), c.shown) << rig.h.screen.Dump();
+    EXPECT_EQ(rig.Count("Error"), 0);
+  }
 }
 
 TEST_F(PagerTest, PromptAndIgnoredKeys) {

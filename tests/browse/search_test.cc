@@ -152,6 +152,19 @@ TEST_F(SearchTest, ScanAcrossBufferEdgesFindsEachMatchOnceInOrder) {
   EXPECT_EQ(cities.back(), 2500);
 }
 
+// The scan buffer outlives a search: a short last record is tested with
+// blanks where its bytes are missing, never with what an earlier scan left.
+TEST_F(SearchTest, AShortLastRecordIsTestedWithoutAnEarlierScansBytes) {
+  const std::string hit = StateBytes({"TX", "Waco", "", "", "Board", "555-010"});
+  Write("STATE.DAT", hit + hit + hit);
+  EXPECT_EQ(Found(List::State, 6, "555"), (std::vector<int>{1, 2, 3}));
+  // Record 3 cut to 64 bytes: counted, but its phone number (from byte 66)
+  // is missing.
+  Write("STATE.DAT", hit + hit + hit.substr(0, 64));
+  EXPECT_EQ(Found(List::State, 6, "555"), (std::vector<int>{1, 2}));
+  EXPECT_EQ(Found(List::State, 1, "TX"), (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(SearchTest, StoresAtMost5000Matches) {
   std::string many;
   for (int i = 0; i < 5003; ++i) many += StateBytes({"TX"});

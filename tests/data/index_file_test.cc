@@ -89,6 +89,22 @@ TEST_F(IndexFileTest, CountAbove32767GoesToTheRoute) {
   EXPECT_GT(h.screen.FindRow("Error #  6in line  301"), 0) << h.screen.Dump();
 }
 
+TEST_F(IndexFileTest, ASizeFailureATrapCatchesLeavesTheIndexClosed) {
+  // A trap that lets the door go on (as while paging) gets back no open
+  // index: the next load starts clean and reads its own file.
+  files.FakeSize("BBSNAME.SDX", int64_t{32768} * 4);
+  door.route = ErrorRoute::StateTrap;
+  door.openContext = OpenContext::Pager;
+  EXPECT_EQ(LoadIndex(door, "BBSNAME.SDX", order), 0);
+  EXPECT_EQ(door.indexChannel, nullptr);
+  EXPECT_EQ(door.indexName, "");
+  EXPECT_EQ(door.orderFrom, "");
+  door.openContext = OpenContext::None;
+  Write("STATE.SDX", IndexBytes({2}));
+  EXPECT_EQ(LoadIndex(door, "STATE.SDX", order), 1);
+  EXPECT_EQ(order[1], 2);
+}
+
 TEST_F(IndexFileTest, MissingIndexTakesTheActiveRoute) {
   // Right after start-up the door-wide handler ends the door.
   EXPECT_EQ(UntilEnd([&] { LoadIndex(door, "STATE.SDX", order); }), kExitFatalError);

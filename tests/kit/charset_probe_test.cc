@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/door_kit.h"
+#include "kit/key_decoder.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_channel.h"
 #include "tests/support/vterm_screen.h"
@@ -114,6 +115,27 @@ TEST(CharsetProbe, AnswersAsTheyArriveOnTheLine) {
     EXPECT_LE(clock.Now() - start, kCharsetProbeWait + 1e-9) << c.what;
     // The question goes out first, whatever comes back.
     EXPECT_EQ(channel.output().substr(0, 10), "\x1b[6n\xC3\xA9\x1b[6n") << c.what;
+  }
+}
+
+TEST(CharsetProbe, AFloodOfKeysStopsBeingReadAtTheTypeAheadBound) {
+  // Keys are read while at most kMaxTypeAhead wait; past that nothing more is
+  // looked at, answers included, and the terminal is taken as silent.
+  constexpr size_t kBound = KeyDecoder::kMaxTypeAhead;
+  const struct Case {
+    size_t keys;
+    bool answered;
+  } cases[] = {{kBound - 1, true}, {kBound, true}, {kBound + 1, false}, {4 * kBound, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.keys) + " keys");
+    FakeClock clock;
+    ScriptedChannel channel{clock};
+    channel.At(clock.Now() + 0.05, std::string(c.keys, 'k'));
+    channel.At(clock.Now() + 0.1, "\x1b[3;5R\x1b[3;6R");
+    channel.At(clock.Now() + 0.2, "z");
+    const CharsetAnswer a = ProbeCharset(channel, clock);
+    EXPECT_EQ(a.answered, c.answered);
+    EXPECT_EQ(a.typed, std::string(c.keys, 'k'));  // neither answers nor later keys
   }
 }
 

@@ -121,6 +121,7 @@ TEST(ZvldataCheck, ReportsEachProblem) {
          std::string state = f.Read("STATE.DAT");
          state[80 + 3] = '\x0B';            // record 1's sysop: "Ann" + VT
          state[3 * 126 + 36 + 2] = '\x1B';  // record 4's BBS name
+         state[3 * 126 + 80 + 1] = '\x01';  // and its sysop: one record still
          f.Write("STATE.DAT", state);
        },
        Severity::Warning, "STATE.DAT",

@@ -528,12 +528,17 @@ TEST(ZvldataImport, FileFormsAllGiveTheSameRecords) {
       "Boss,1:102/1",
       ",1,Point_One,Tacoma_WA,P,-Unpublished-,300",
       "Hub,5,Hub_Five,Tacoma_WA,S,-Unpublished-,300",
+      // A Host line ends the points as a Hub line does.
+      "Boss,1:102/5",
+      ",2,Point_Two,Tacoma_WA,P,-Unpublished-,300",
+      "Host,103,H3,Olympia_WA,T,1-360-555-0100,9600",
   };
   const std::vector<std::string> expected = {
       "ZZ|Z|1/0|1/0|Z|-Unpublished-|300|Z",
       "WA|Seattle|102/0|102/0|H|(206) 555-0100|9600|H",
       "WA|Tacoma|102/0|102/1|N|(253) 555-0101|2400|S",
       "WA|Tacoma|102/5|102/5|Hub Five|-Unpublished-|300|S",
+      "WA|Olympia|103/0|103/0|H3|(360) 555-0100|9600|T",
   };
   const struct {
     const char* what;
@@ -549,7 +554,7 @@ TEST(ZvldataImport, FileFormsAllGiveTheSameRecords) {
     ASSERT_EQ(got.run.status, 0) << f.what << "\n" << got.run.err;
     EXPECT_EQ(got.records, expected) << f.what;
     EXPECT_EQ(got.run.err, "") << f.what;
-    EXPECT_NE(got.run.out.find("1 point"), std::string::npos) << got.run.out;
+    EXPECT_NE(got.run.out.find("2 points"), std::string::npos) << got.run.out;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "tests/tools/update_fixture.h"
 #include "tests/tools/zvldata_fixture.h"
 #include "zvldata/app/app.h"
+#include "zvldata/base/nanoseconds.h"
 #include "zvldata/nodelist/diff_chain.h"
 #include "zvldata/nodelist/list_files.h"
 #include "zvldata/steps/exit_status.h"
@@ -304,6 +305,36 @@ TEST(ZvldataUpdate, DayNumbersWrapAtTheYearsEnd) {
   EXPECT_EQ(ReadDir(f.dir), ImportOf(list011));
 }
 
+// A packed diff's name keeps two digits of its day; when the list it makes
+// states no day, those digits after day 362 are the new year's day 4.
+TEST(ZvldataUpdate, APackedDiffWhoseListStatesNoDayIsNamedAcrossTheYearsEnd) {
+#ifndef ZVL_HAVE_LIBARCHIVE
+  GTEST_SKIP() << "packed diffs need libarchive";
+#else
+  const std::string list362 = ListOfDay(362, kWeek1);
+  std::string list004 = ListOfDay(4, Week2());
+  list004.replace(0, list004.find("\r\n"), ";A Testnet Nodelist");  // no day, no CRC
+  Folders f;
+  f.Put("NODELIST.362", list362);
+  f.Put("NODEDIFF.Z04", testing::MakeZip({{"NODEDIFF.004", DiffOf(list362, list004)}}));
+  const Outcome r = f.Update();
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFileBytes(f.nl + "/NODELIST.004"), list004)
+      << ::testing::PrintToString(Names(f.nl));
+  EXPECT_EQ(ReadDir(f.dir), ImportOf(list004));
+  EXPECT_NE(r.err.find("/NODEDIFF.Z04: warning: the new list's first line gives no CRC; it is "
+                       "not checked\n"),
+            std::string::npos)
+      << r.err;
+  // Next week's diff, made for day 4, follows it.
+  const std::string list011 = ListOfDay(11, Week3());
+  f.Put("NODEDIFF.011", DiffOf(list004, list011));
+  const Outcome next = f.Update();
+  ASSERT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(ReadDir(f.dir), ImportOf(list011)) << next.out << next.err;
+#endif
+}
+
 TEST(ZvldataUpdate, LastYearsFilesOfAnUnprunedFolderAreNotThisWeeks) {
   // A folder the mailer never prunes: last year's days 352 and 359 come
   // after this year's 351 on the day circle, only their times tell.
@@ -551,6 +582,30 @@ TEST(ListFolderTest, NewestFirstByTimeThenOnTheDaysCircle) {
   EXPECT_FALSE(IsLaterDay(122, 122, false));
   EXPECT_TRUE(IsLaterDay(29, 122, true));  // .X29 after day 122: day 129
   EXPECT_FALSE(IsLaterDay(15, 122, true));
+}
+
+TEST(ListFolderTest, ADayAheadOfTheClockIsDriftAndMoreIsDatedAhead) {
+  // A file up to a day ahead of the clock is a clock's drift, ranked by its
+  // time; beyond that it is dated ahead and goes last.
+  const long long now = 1'700'000'000'000'000'000;
+  FolderFile drift;
+  drift.modified = now + kDayNanoseconds;
+  EXPECT_FALSE(IsDatedAhead(drift, now));
+  drift.modified += 1;
+  EXPECT_TRUE(IsDatedAhead(drift, now));
+
+  // Ranked on the real clock, an hour either side of the day.
+  constexpr long long kHour = kDayNanoseconds / 24;
+  for (const auto& [ahead, first] :
+       {std::pair{23 * kHour, "NODELIST.107"}, std::pair{25 * kHour, "NODELIST.100"}}) {
+    std::vector<FolderFile> files;
+    for (const auto& [name, time] : {std::pair{"NODELIST.100", NowNanoseconds() - kHour},
+                                     std::pair{"NODELIST.107", NowNanoseconds() + ahead}}) {
+      files.push_back({*ParseListFileName(name, "NODELIST", "NODEDIFF"), time, 100, 0, 0});
+    }
+    SortNewestFirst(files);
+    EXPECT_EQ(files[0].file.name, first) << ahead / kHour << " hours ahead";
+  }
 }
 
 }  // namespace

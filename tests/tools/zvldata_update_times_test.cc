@@ -33,6 +33,12 @@ void DateFile(const std::string& path, int hours) {
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
+// Sets a file's modification time to `at`, to the nanosecond.
+void DateFileAt(const std::string& path, timespec at) {
+  const timespec times[2] = {at, at};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
 testing::ProgramRan Update(const Folders& f) {
   return testing::RunZvldataProgram({{"update", f.nl, f.dir}});
 }
@@ -94,6 +100,33 @@ TEST(ZvldataUpdateTimes, DiffThatCameBeforeItsListIsApplied) {
   EXPECT_EQ(next.status, kExitOk) << next.err;
   EXPECT_EQ(ReadDir(f.dir), ImportOf(list007)) << next.out << next.err;
   EXPECT_EQ(next.err.find("passed over"), std::string::npos) << next.err;
+}
+
+// A diff that came before its list is looked for a week back from the
+// list's time: one exactly a week older still chains, one older yet is
+// another week's and is not read.
+TEST(ZvldataUpdateTimes, AnEarlyDiffIsReadUpToAWeekBeforeItsList) {
+  const std::string list358 = ListOfDay(358, testing::Week2());
+  const std::string list365 = ListOfDay(365, testing::Week3());
+  constexpr long long kWeek = 7LL * 24 * 60 * 60 * 1'000'000'000;
+  for (const auto& [before, applied] : {std::pair{kWeek, true}, std::pair{kWeek + 1, false}}) {
+    SCOPED_TRACE(std::to_string(before) + " ns before the list");
+    Folders f;
+    f.Put("NODELIST.358", list358);
+    f.Put("NODEDIFF.365", DiffOf(list358, list365));
+    timespec listTime{};
+    ::clock_gettime(CLOCK_REALTIME, &listTime);
+    listTime.tv_sec -= 60 * 60;
+    listTime.tv_nsec = 500'000'000;
+    DateFileAt(f.nl + "/NODELIST.358", listTime);
+    const long long diffTime =
+        listTime.tv_sec * 1'000'000'000LL + listTime.tv_nsec - static_cast<long long>(before);
+    DateFileAt(f.nl + "/NODEDIFF.365", {static_cast<time_t>(diffTime / 1'000'000'000),
+                                        static_cast<long>(diffTime % 1'000'000'000)});
+    const testing::ProgramRan ran = Update(f);
+    EXPECT_EQ(ran.status, kExitOk) << ran.err;
+    EXPECT_EQ(ReadDir(f.dir), ImportOf(applied ? list365 : list358)) << ran.out << ran.err;
+  }
 }
 
 }  // namespace

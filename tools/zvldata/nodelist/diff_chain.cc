@@ -70,7 +70,9 @@ bool FollowDiffs(const std::string& list, int day, const std::vector<ChainDiff>&
       int newDay = stated.value_or(named.day);
       if (!stated && named.packed) {
         newDay = currentDay + (((named.day - currentDay % 100) % 100) + 100) % 100;
-        if (newDay > kDays) newDay -= kDays;
+        // Past the year's last day: the first day of the new year that
+        // ends in those digits (day 4 after day 362, never day 38).
+        if (newDay > kDays) newDay = named.day == 0 ? 100 : named.day;
       }
       std::string next = ListFileBytes(made.lines);
       current = std::move(next);
