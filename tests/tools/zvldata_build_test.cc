@@ -161,6 +161,10 @@ TEST(ZvldataBuild, RefusesBadInputWithLineAndColumnAndLeavesDirAlone) {
       {header + "TX,Turkey,200,200/1,C,555-010-2000,9600\n",
        ":2:40:", "row has 7 values; the header names 8"},
       {header + "TX,Turkey,200,200/1,C,555-010-2000,9600,Ann,x\n", ":2:45:", "row has 9 values"},
+      // With the internet column too, the first value past it is named.
+      {header.substr(0, header.size() - 1) + ",internet\n" +
+           "TX,Turkey,200,200/1,C,555-010-2000,9600,Ann,,x,y\n",
+       ":2:46:", "row has 11 values; the header names 9"},
       {tooMany, ":5002:1:", "more than 5000 rows"},
       {header + "TX,Tur\xFFkey,200,200/1,C,555-010-2000,9600,Ann\n", ":2:7:", "not valid UTF-8"},
       // e-acute in three bytes where two are its form.

@@ -20,10 +20,11 @@ using zvl::kMaxRecords;
 namespace {
 
 // What of a CSV is kept: the header, a row past a list's records (to say
-// where they go past), a value past the fields (to say where a row has too
-// many), and more characters of a value than any field holds.
+// where they go past), a value past the columns a header may name (the
+// fields and the internet column: to say where a row has too many), and
+// more characters of a value than any field holds.
 constexpr CsvLimits kKept = {.rows = static_cast<size_t>(kMaxRecords) + 2,
-                             .cells = static_cast<size_t>(zvl::kFieldCount) + 1,
+                             .cells = static_cast<size_t>(zvl::kFieldCount) + 2,
                              .chars = 256};
 
 std::string Utf8(const std::u32string& text) {
